@@ -17,7 +17,8 @@ void Rect::setRect(float x, float y, float width, float height)
 
 bool Rect::equals(const Rect& rect) const
 {
-    return origin.equals(rect.origin) && std::fabs(size.width - rect.size.width) < REEF_FLT_EPSILON &&
+    return origin.equals(rect.origin) &&
+           std::fabs(size.width - rect.size.width) < REEF_FLT_EPSILON &&
            std::fabs(size.height - rect.size.height) < REEF_FLT_EPSILON;
 }
 

@@ -13,7 +13,10 @@ public:
     Size size;
 
     constexpr Rect() = default;
-    constexpr Rect(float x, float y, float width, float height) : origin(x, y), size(width, height) {}
+    constexpr Rect(float x, float y, float width, float height)
+        : origin(x, y), size(width, height)
+    {
+    }
     constexpr Rect(const Vec2& pos, const Size& dimension) : origin(pos), size(dimension) {}
     Rect(const Rect& other) = default;
     Rect& operator=(const Rect& other) = default;

@@ -8,9 +8,15 @@ namespace reef {
 
 const Size Size::ZERO(0.0f, 0.0f);
 
-Size Size::operator+(const Size& right) const { return Size(width + right.width, height + right.height); }
+Size Size::operator+(const Size& right) const
+{
+    return Size(width + right.width, height + right.height);
+}
 
-Size Size::operator-(const Size& right) const { return Size(width - right.width, height - right.height); }
+Size Size::operator-(const Size& right) const
+{
+    return Size(width - right.width, height - right.height);
+}
 
 Size Size::operator*(float s) const { return Size(width * s, height * s); }
 

@@ -26,7 +26,7 @@ public:
     float dot(const Vec2& v) const { return x * v.x + y * v.y; }
     float distance(const Vec2& v) const;
 
-    // Scales to unit length; a vector already of length 1 or of (near) zero length is left as it is.
+    // Scales to unit length; a vector of length 1 or of (near) zero length is left as it is.
     void normalize();
     Vec2 getNormalized() const;
 
