@@ -5,7 +5,8 @@
 
 #include <utility>
 
-#include "base/Vector.h"
+#include "base/Log.h"
+#include "base/RefCArray.h"
 
 namespace reef {
 
@@ -36,9 +37,16 @@ struct HashUpdateEntry {
 
 // A target's timers and the state of the walk over them during an update.
 struct HashTimerEntry {
-    HashTimerEntry() : timers(kTimersPerTargetCapacity) {}
+    ~HashTimerEntry()
+    {
+        if (timers) {
+            refCArrayFree(&timers);  // releases the remaining timers
+        }
+    }
+    ssize_t timerCount() const { return timers ? timers->count : 0; }
+    Timer* timerAt(ssize_t index) const { return static_cast<Timer*>(timers->items[index]); }
 
-    Vector<Timer*> timers;
+    RefCArray* timers = nullptr;  // retained timers, made on the first schedule
     void* target = nullptr;  // key
     int timerIndex = 0;
     Timer* currentTimer = nullptr;
@@ -138,7 +146,7 @@ void Scheduler::removeHashElement(HashTimerEntry* element)
 {
     if (element) {
         HASH_DEL(_hashForTimers, element);
-        delete element;  // releases the remaining timers
+        delete element;
     }
 }
 
@@ -159,9 +167,17 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
         HASH_ADD_PTR(_hashForTimers, target, element);
         // Only a new record takes the paused flag; an existing one keeps its own.
         element->paused = paused;
+    }
+
+    if (!element->timers) {
+        element->timers = refCArrayNew(kTimersPerTargetCapacity);
+        if (!element->timers) {
+            log("Scheduler::schedule: out of memory for the timers of target %p", static_cast<void*>(target));
+            return;
+        }
     } else {
-        for (Timer* timer : element->timers) {
-            auto* selectorTimer = dynamic_cast<TimerTargetSelector*>(timer);
+        for (ssize_t i = 0; i < element->timerCount(); ++i) {
+            auto* selectorTimer = dynamic_cast<TimerTargetSelector*>(element->timerAt(i));
             if (selectorTimer && selectorTimer->getSelector() == selector) {
                 selectorTimer->setInterval(interval);
                 return;
@@ -171,7 +187,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
 
     auto* timer = new TimerTargetSelector();
     timer->initWithSelector(this, selector, target, interval, repeat, delay);
-    element->timers.pushBack(timer);
+    refCArrayAppendObjectWithResize(element->timers, timer);
     timer->release();  // the array holds the only reference
 }
 
@@ -187,8 +203,8 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
         return;
     }
 
-    for (ssize_t i = 0; i < element->timers.size(); ++i) {
-        auto* timer = dynamic_cast<TimerTargetSelector*>(element->timers.at(i));
+    for (ssize_t i = 0; i < element->timerCount(); ++i) {
+        auto* timer = dynamic_cast<TimerTargetSelector*>(element->timerAt(i));
         if (!timer || timer->getSelector() != selector) {
             continue;
         }
@@ -197,12 +213,12 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target)
             timer->retain();
             element->currentTimerSalvaged = true;
         }
-        element->timers.erase(i);
+        refCArrayRemoveObjectAtIndex(element->timers, i);
         // Keep the walk over the array from skipping or repeating a timer.
         if (element->timerIndex >= i) {
             element->timerIndex--;
         }
-        if (element->timers.empty()) {
+        if (element->timerCount() == 0) {
             if (_currentTarget == element) {
                 _currentTargetSalvaged = true;
             } else {
@@ -318,12 +334,14 @@ void Scheduler::unscheduleAllForTarget(void* target)
     HashTimerEntry* element = nullptr;
     HASH_FIND_PTR(_hashForTimers, &target, element);
     if (element) {
-        if (element->currentTimer && element->timers.contains(element->currentTimer) &&
-            !element->currentTimerSalvaged) {
+        if (element->currentTimer && !element->currentTimerSalvaged &&
+            refCArrayContainsObject(element->timers, element->currentTimer)) {
             element->currentTimer->retain();
             element->currentTimerSalvaged = true;
         }
-        element->timers.clear();
+        if (element->timers) {
+            refCArrayRemoveAllObjects(element->timers);
+        }
         if (_currentTarget == element) {
             _currentTargetSalvaged = true;
         } else {
@@ -433,8 +451,8 @@ void Scheduler::update(float delta)
         _currentTargetSalvaged = false;
 
         if (!element->paused) {
-            for (element->timerIndex = 0; element->timerIndex < element->timers.size(); ++element->timerIndex) {
-                element->currentTimer = element->timers.at(element->timerIndex);
+            for (element->timerIndex = 0; element->timerIndex < element->timerCount(); ++element->timerIndex) {
+                element->currentTimer = element->timerAt(element->timerIndex);
                 element->currentTimerSalvaged = false;
 
                 element->currentTimer->update(delta);
@@ -449,7 +467,7 @@ void Scheduler::update(float delta)
 
         // The successor is read only now: the timers may have removed other records.
         auto* next = static_cast<HashTimerEntry*>(element->hh.next);
-        if (_currentTargetSalvaged && element->timers.empty()) {
+        if (_currentTargetSalvaged && element->timerCount() == 0) {
             removeHashElement(element);
         }
         element = next;
