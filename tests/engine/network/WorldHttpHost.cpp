@@ -1,0 +1,115 @@
+#include "WorldHttpHost.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// How long the host may take to report its port before the tests give up on it.
+constexpr int kStartTimeoutMs = 15000;
+// The host ends itself after these, so a crashed test run never leaves it behind for long.
+constexpr const char* kIdleSeconds = "120";
+constexpr const char* kMaxSeconds = "600";
+
+}  // namespace
+
+WorldHttpHost::WorldHttpHost()
+{
+    char pattern[] = "/tmp/reef_http_host_XXXXXX";
+    if (mkdtemp(pattern) != nullptr) {
+        _folder = pattern;
+    }
+}
+
+WorldHttpHost::~WorldHttpHost()
+{
+    stop();
+    if (!_folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+}
+
+void WorldHttpHost::addFile(const std::string& relativePath, const std::string& contents)
+{
+    std::filesystem::path path = std::filesystem::path(_folder) / "root" / relativePath;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+bool WorldHttpHost::start()
+{
+    if (_folder.empty()) {
+        return false;
+    }
+    std::filesystem::create_directories(_folder + "/root");
+    std::ofstream(_folder + "/rules.json") << _rules;
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return false;
+    }
+    std::string script = std::string(REEF_SOURCE_DIR) + "/tools/world/http_host.py";
+    std::string root = _folder + "/root";
+    std::string rules = _folder + "/rules.json";
+    std::string log = _folder + "/host.log";
+    const char* argv[] = {"/usr/bin/python3", script.c_str(), "--port", "0", "--root", root.c_str(),
+                          "--script", rules.c_str(), "--log", log.c_str(), "--idle", kIdleSeconds,
+                          "--max-time", kMaxSeconds, nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    int spawned = posix_spawn(&_pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        _pid = -1;
+        close(pipeFds[0]);
+        return false;
+    }
+
+    // First line: "http_host listening on 127.0.0.1:<port>".
+    std::string line;
+    pollfd watch{pipeFds[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&watch, 1, kStartTimeoutMs) > 0) {
+        char buffer[256];
+        ssize_t got = read(pipeFds[0], buffer, sizeof(buffer));
+        if (got <= 0) {
+            break;
+        }
+        line.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeFds[0]);
+    size_t colon = line.rfind(':');
+    _port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+    if (_port <= 0) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void WorldHttpHost::stop()
+{
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
+}
+
+std::string WorldHttpHost::url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(_port) + path;
+}
