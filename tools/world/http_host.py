@@ -70,28 +70,28 @@ _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 class Rule:
     """One scripted reply or fault, matched by exact path and optional method."""
 
-    def __init__(self, spec):
-        if not isinstance(spec, dict) or not isinstance(spec.get("path"), str):
-            raise ValueError("a rule needs a \"path\" text: %r" % (spec,))
-        fault = spec.get("fault")
+    def __init__(self, entry):
+        if not isinstance(entry, dict) or not isinstance(entry.get("path"), str):
+            raise ValueError("a rule needs a \"path\" text: %r" % (entry,))
+        fault = entry.get("fault")
         if fault is not None and fault not in FAULT_MODES:
             raise ValueError("unknown fault mode %r" % (fault,))
-        self.path = spec["path"]
-        self.method = spec.get("method")
-        self.remaining = spec.get("times")
-        self.status = int(spec.get("status", 200))
-        self.headers = dict(spec.get("headers", {}))
+        self.path = entry["path"]
+        self.method = entry.get("method")
+        self.remaining = entry.get("times")
+        self.status = int(entry.get("status", 200))
+        self.headers = dict(entry.get("headers", {}))
         self.fault = fault
-        self.cut = spec.get("cut")
-        self.rate = int(spec.get("rate", DEFAULT_THROTTLE_BYTES_PER_SECOND))
-        self.location = spec.get("location", "/")
+        self.cut = entry.get("cut")
+        self.rate = int(entry.get("rate", DEFAULT_THROTTLE_BYTES_PER_SECOND))
+        self.location = entry.get("location", "/")
         self.body = None
         self.content_type = None
-        if "json" in spec:
-            self.body = json.dumps(spec["json"]).encode("utf-8")
+        if "json" in entry:
+            self.body = json.dumps(entry["json"]).encode("utf-8")
             self.content_type = "application/json"
-        elif "body" in spec:
-            self.body = str(spec["body"]).encode("utf-8")
+        elif "body" in entry:
+            self.body = str(entry["body"]).encode("utf-8")
             self.content_type = "text/plain; charset=utf-8"
         if self.rate <= 0:
             raise ValueError("throttle rate must be positive")

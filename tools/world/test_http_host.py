@@ -168,10 +168,10 @@ class ScriptedRepliesTest(HostTestCase):
         self.assertEqual(self.request("GET", "/pay/once")[0], 404)
 
     def test_bad_rules_are_refused(self):
-        for spec in [{"json": {}}, {"path": "/x", "fault": "explode"}, {"path": "/x", "rate": 0}]:
-            with self.subTest(spec=spec):
+        for entry in [{"json": {}}, {"path": "/x", "fault": "explode"}, {"path": "/x", "rate": 0}]:
+            with self.subTest(entry=entry):
                 with self.assertRaises(ValueError):
-                    http_host.Rule(spec)
+                    http_host.Rule(entry)
 
     def test_script_file_forms(self):
         with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
