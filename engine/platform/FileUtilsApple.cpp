@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "base/UTFConversion.h"
 #include "platform/linux/LinuxPaths.h"
 #include "platform/linux/PlistFile.h"
 
@@ -11,6 +12,7 @@ namespace reef {
 namespace {
 
 Value valueFromPlistNode(plist_t node, bool* converted);
+void addEntries(plist_t dict, const ValueMap& map);
 
 // Fills a map from a dictionary node; entries with no engine counterpart (data, date) are skipped.
 ValueMap mapFromPlistDict(plist_t dict)
@@ -91,7 +93,15 @@ Value valueFromPlistNode(plist_t node, bool* converted)
     }
 }
 
-// The node for a value, or null for kinds a property list cannot hold (none, byte, int-keyed map).
+// Property-list text must be UTF-8; keys and strings that are not are left out of the file.
+bool isUtf8(const std::string& text)
+{
+    const auto* cursor = reinterpret_cast<const uint8_t*>(text.data());
+    return utfIsLegalString8(&cursor, cursor + text.size());
+}
+
+// The node for a value, or null for what a property list cannot hold (none, byte, int-keyed map,
+// text that is not UTF-8).
 plist_t plistNodeFromValue(const Value& value)
 {
     switch (value.getType()) {
@@ -103,8 +113,10 @@ plist_t plistNodeFromValue(const Value& value)
         return plist_new_bool(value.asBool() ? 1 : 0);
     case Value::Type::INTEGER:
         return plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(value.asInt())));
-    case Value::Type::STRING:
-        return plist_new_string(value.asString().c_str());
+    case Value::Type::STRING: {
+        const std::string text = value.asString();
+        return isUtf8(text) ? plist_new_string(text.c_str()) : nullptr;
+    }
     case Value::Type::VECTOR: {
         plist_t array = plist_new_array();
         for (const auto& element : value.asValueVector()) {
@@ -116,15 +128,23 @@ plist_t plistNodeFromValue(const Value& value)
     }
     case Value::Type::MAP: {
         plist_t dict = plist_new_dict();
-        for (const auto& entry : value.asValueMap()) {
-            if (plist_t item = plistNodeFromValue(entry.second)) {
-                plist_dict_set_item(dict, entry.first.c_str(), item);
-            }
-        }
+        addEntries(dict, value.asValueMap());
         return dict;
     }
     default:
         return nullptr;
+    }
+}
+
+void addEntries(plist_t dict, const ValueMap& map)
+{
+    for (const auto& entry : map) {
+        if (!isUtf8(entry.first)) {
+            continue;
+        }
+        if (plist_t item = plistNodeFromValue(entry.second)) {
+            plist_dict_set_item(dict, entry.first.c_str(), item);
+        }
     }
 }
 
@@ -218,11 +238,7 @@ ValueVector FileUtilsApple::getValueVectorFromFile(const std::string& filename)
 bool FileUtilsApple::writeToFile(const ValueMap& dict, const std::string& fullPath)
 {
     PlistPtr root(plist_new_dict());
-    for (const auto& entry : dict) {
-        if (plist_t item = plistNodeFromValue(entry.second)) {
-            plist_dict_set_item(root.get(), entry.first.c_str(), item);
-        }
-    }
+    addEntries(root.get(), dict);
     return PlistFile::writeXml(root.get(), fullPath, PlistFile::kDefaultFileMode);
 }
 

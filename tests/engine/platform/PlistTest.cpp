@@ -93,6 +93,8 @@ TEST_F(PlistTest, WrittenMapsRoundTripAndPlistlibReadsThem)
     map["byte"] = Value(static_cast<unsigned char>(7));
     map["intkeys"] = Value(reef::ValueMapIntKey{{1, Value(1)}});
     map["none"] = Value();
+    map["bad\xff"] = Value(1);
+    map["badtext"] = Value("\xc3");
     ValueMap deep{{"leaf", Value(1)}};
     for (int level = 0; level < 20; ++level) {
         deep = ValueMap{{"in", Value(ValueVector{Value(std::move(deep))})}};
@@ -114,6 +116,8 @@ TEST_F(PlistTest, WrittenMapsRoundTripAndPlistlibReadsThem)
     EXPECT_EQ(back.at("s"), map.at("s"));
     EXPECT_EQ(back.at("deep"), map.at("deep"));
     EXPECT_EQ(back.count("byte") + back.count("intkeys") + back.count("none"), 0u);
+    EXPECT_EQ(back.count("bad\xff") + back.count("badtext"), 0u);  // not UTF-8: left out
+    EXPECT_EQ(back.size(), 6u);
 
     const std::string check = "import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
                               "assert d['i']==-12 and d['b'] is True and d['s']=='\\u9c7c & <tag>', d; "
