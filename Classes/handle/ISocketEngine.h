@@ -1,0 +1,24 @@
+// What game code asks of the socket engine: one link at a time, packets by main and sub command.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class ISocketEngine {
+public:
+    virtual ~ISocketEngine() = default;
+
+    // Resets the scrambler and starts connecting to a numeric IPv4 address; false while a link is
+    // connecting or connected (nothing changes then) or when the connect cannot start.
+    virtual bool Connect(const char* ip, uint16_t port) = 0;
+    // Closes a connected link and resets the scrambler; true.
+    virtual bool Close() = 0;
+    // Frames, scrambles and queues one packet; false when it would exceed the largest packet.
+    virtual bool Send(uint16_t main, uint16_t sub, const void* data = nullptr, size_t length = 0) = 0;
+    virtual bool IsConnected() = 0;
+    // Stored and never read.
+    virtual void SetParamA(uint32_t value) = 0;
+    virtual void SetParamB(uint32_t value) = 0;
+    virtual void SetFlagC(uint8_t value) = 0;
+    virtual void ResetCipher() = 0;
+};

@@ -1,0 +1,225 @@
+#include "handle/NetDelegate.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace reef {
+
+namespace {
+
+NetDelegate::PollHook s_pollHook = nullptr;
+
+// recv/send answered -1 only because nothing could move right now: the link is still fine.
+bool isTransient(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+}  // namespace
+
+void NetDelegate::setPollHook(PollHook hook)
+{
+    s_pollHook = hook;
+}
+
+NetDelegate::NetDelegate()
+{
+    std::memset(_recvBuffer, 0, sizeof(_recvBuffer));
+}
+
+NetDelegate::~NetDelegate()
+{
+    stopPoll();
+    _socket.close();
+}
+
+void NetDelegate::startPoll()
+{
+    if (!_pollScheduled) {
+        _pollScheduled = true;
+        if (s_pollHook) {
+            s_pollHook(this, true);
+        }
+    }
+}
+
+void NetDelegate::stopPoll()
+{
+    if (_pollScheduled) {
+        _pollScheduled = false;
+        if (s_pollHook) {
+            s_pollHook(this, false);
+        }
+    }
+}
+
+void NetDelegate::clearReceived()
+{
+    _storedCount = 0;
+    _readOffset = 0;
+    _pendingCount = 0;
+}
+
+bool NetDelegate::connect()
+{
+    if (_state == NetState::Connecting || _state == NetState::Connected) {
+        return false;
+    }
+    // Blocks and bytes of an earlier link were scrambled for that link; they mean nothing on this one.
+    ++_linkGeneration;
+    _sendQueue.clear();
+    clearReceived();
+    _connectElapsed = 0.0f;
+    _socket.setInetAddress(_address);
+    if (!_socket.connect()) {
+        _socket.close();
+        _state = NetState::ConnectFailed;
+        onExceptionCaught(NetState::ConnectFailed);
+        return false;
+    }
+    startPoll();
+    _state = NetState::Connecting;
+    return true;
+}
+
+void NetDelegate::send(const void* data, size_t length)
+{
+    if (!data || length == 0 || _state != NetState::Connected) {
+        return;
+    }
+    SendBlock block;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    block.bytes.assign(bytes, bytes + length);
+    _sendQueue.push_back(std::move(block));
+}
+
+void NetDelegate::dropLink(NetState state)
+{
+    ++_linkGeneration;
+    stopPoll();
+    _socket.close();
+    clearReceived();
+    _state = state;
+    onDisconnected();
+}
+
+void NetDelegate::close()
+{
+    if (_state == NetState::Connected) {
+        dropLink(NetState::Disconnected);
+    }
+}
+
+void NetDelegate::poll(float delta)
+{
+    if (_state == NetState::Connecting) {
+        switch (static_cast<NetState>(_socket.checkConnect())) {
+        case NetState::ConnectFailed:
+            stopPoll();
+            _socket.close();
+            _state = NetState::ConnectFailed;
+            onExceptionCaught(NetState::ConnectFailed);
+            break;
+        case NetState::Connected:
+            _state = NetState::Connected;
+            onConnected();
+            break;
+        default:
+            // The comparison comes before the addition: the time-out fires on the first frame
+            // that starts with more than the time-out elapsed.
+            if (_connectElapsed > _connectTimeout) {
+                stopPoll();
+                _socket.close();
+                _state = NetState::Disconnected;
+                onConnectTimeout();
+                _connectElapsed = 0.0f;
+            } else {
+                _connectElapsed += delta;
+            }
+            break;
+        }
+        return;
+    }
+    if (_state != NetState::Connected) {
+        return;
+    }
+    while (_socket.isReadable()) {
+        if (!readStep()) {
+            return;
+        }
+    }
+    while (!_sendQueue.empty() && _socket.isWritable()) {
+        if (!writeStep()) {
+            return;
+        }
+    }
+}
+
+// True while the link is up and reading may go on in this frame.
+bool NetDelegate::readStep()
+{
+    ssize_t n = _socket.read(receiveSpace(), static_cast<size_t>(receiveRoom()));
+    if (n < 0 && isTransient(errno)) {
+        return false;  // nothing to read after all; the link stays, writing still runs next frame
+    }
+    if (n <= 0) {
+        dropLink(NetState::Closed);
+        return false;
+    }
+    return takeReceived(static_cast<int>(n));
+}
+
+bool NetDelegate::takeReceived(int n)
+{
+    const uint32_t generation = _linkGeneration;
+    const int offered = _pendingCount + n;
+    const int consumed = onMessageReceived(_recvBuffer + _readOffset, offered);
+    if (generation != _linkGeneration) {
+        // The hook closed the link (and maybe started another); these counters belong to the new one.
+        return false;
+    }
+    if (consumed == offered) {
+        clearReceived();
+    } else if (consumed < 0 || consumed > offered) {
+        clearReceived();
+    } else {
+        _readOffset += consumed;
+        _pendingCount = offered - consumed;
+        _storedCount += n;
+        if (_storedCount >= kReceiveBufferSize) {
+            // Move the unconsumed tail to the front so the rest of a message still fits; dropping it
+            // would put the stream out of step with the peer.
+            if (_pendingCount < kReceiveBufferSize) {
+                std::memmove(_recvBuffer, _recvBuffer + _readOffset, static_cast<size_t>(_pendingCount));
+                _readOffset = 0;
+                _storedCount = _pendingCount;
+            } else {
+                clearReceived();
+            }
+        }
+    }
+    return _state == NetState::Connected;
+}
+
+// True while the link is up and writing may go on in this frame.
+bool NetDelegate::writeStep()
+{
+    SendBlock& block = _sendQueue.front();
+    const size_t remaining = block.bytes.size() - block.written;
+    ssize_t sent = _socket.write(block.bytes.data() + block.written, remaining);
+    if (sent < 0 && isTransient(errno)) {
+        return false;  // the socket is full for now; the block goes on next frame
+    }
+    if (sent < 0) {
+        dropLink(NetState::Closed);
+        return false;
+    }
+    if (static_cast<size_t>(sent) == remaining) {
+        _sendQueue.pop_front();
+    } else {
+        block.written += static_cast<uint32_t>(sent);
+    }
+    return true;
+}
+
+}  // namespace reef

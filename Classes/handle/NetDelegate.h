@@ -1,0 +1,104 @@
+// The client's one TCP connection: non-blocking connect with a time-out, a queue of outgoing
+// blocks, a fixed receive buffer, and a per-frame poll that offers received bytes to a hook.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "base/Ref.h"
+#include "handle/ByteBuffer.h"
+#include "handle/InetAddress.h"
+#include "handle/TcpSocket.h"
+
+namespace reef {
+
+enum class NetState : int32_t {
+    Closed = 0,         // initial; also after a read or write failure or a peer close
+    Connected = 1,      // the stream is up
+    Connecting = 2,     // a non-blocking connect is in progress
+    Disconnected = 3,   // closed by close() or by the connect time-out
+    ConnectFailed = 4,  // the connect was refused or failed
+};
+
+class NetDelegate : public Ref {
+public:
+    static constexpr float kConnectTimeoutSeconds = 30.0f;
+    static constexpr int kReceiveBufferSize = 32768;
+
+    // Runs or stops a connection's poll(delta) once per frame. The scheduler glue installs it;
+    // without one nothing polls by itself and the owner (a test) calls poll() directly.
+    using PollHook = void (*)(NetDelegate* connection, bool run);
+    static void setPollHook(PollHook hook);
+
+    NetDelegate();
+    ~NetDelegate() override;
+
+    NetDelegate(const NetDelegate&) = delete;
+    NetDelegate& operator=(const NetDelegate&) = delete;
+
+    void setInetAddress(const InetAddress& address) { _address = address; }
+
+    // Starts a non-blocking connect to the stored address on a fresh link (empty send queue and
+    // receive buffer). False, changing nothing, while connecting or connected; false when the
+    // connect cannot start (state ConnectFailed).
+    bool connect();
+    // Queues a copy of the bytes while connected; drops them silently otherwise.
+    void send(const void* data, size_t length);
+    // Closes a connected link (state Disconnected); does nothing in any other state.
+    void close();
+    bool isConnected() const { return _state == NetState::Connected; }
+    NetState getState() const { return _state; }
+
+    // The per-frame step: finishes the connect, reads what the socket holds, writes queued blocks.
+    // delta: seconds since the last frame, the clock of the connect time-out.
+    void poll(float delta);
+
+    // Offered the unconsumed received bytes; returns how many it consumed (the rest stays pending
+    // and is offered again, joined with the next bytes).
+    virtual int onMessageReceived(uint8_t* data, int length) = 0;
+    virtual void onConnected() {}
+    virtual void onConnectTimeout() {}
+    virtual void onDisconnected() {}
+    virtual void onExceptionCaught(NetState state) { (void)state; }
+
+protected:
+    // Takes n bytes that were just received at the end of the stored bytes: offers the pending
+    // bytes to onMessageReceived and keeps the rest. False when the hook ended or replaced the link.
+    bool takeReceived(int n);
+    // Where the next received bytes go and how many fit there.
+    uint8_t* receiveSpace() { return _recvBuffer + _storedCount; }
+    int receiveRoom() const { return kReceiveBufferSize - _storedCount; }
+    int pendingCount() const { return _pendingCount; }
+
+private:
+    struct SendBlock {
+        std::vector<uint8_t> bytes;
+        uint32_t written = 0;
+    };
+
+    bool readStep();
+    bool writeStep();
+    void dropLink(NetState state);
+    void clearReceived();
+    void startPoll();
+    void stopPoll();
+
+    bool _pollScheduled = false;
+    float _connectElapsed = 0.0f;
+    float _connectTimeout = kConnectTimeoutSeconds;
+    std::list<SendBlock> _sendQueue;
+    ByteBuffer _byteBuffer;
+    InetAddress _address;
+    TcpSocket _socket;
+    uint8_t _recvBuffer[kReceiveBufferSize];
+    int32_t _storedCount = 0;
+    int32_t _readOffset = 0;
+    int32_t _pendingCount = 0;
+    NetState _state = NetState::Closed;
+    // Changes whenever a link starts or ends, so a step can tell that a hook replaced the link.
+    uint32_t _linkGeneration = 0;
+};
+
+}  // namespace reef

@@ -1,0 +1,1 @@
+"""The local game world: servers that speak the client's protocols on loopback, for tests and demos."""

@@ -1,0 +1,258 @@
+"""The local world's TCP server: accepts client links on 127.0.0.1 and speaks the packet layer.
+
+Each accepted link is a Session with its own scrambler state (wire.Link). The session logs every
+packet it receives, sends the server's heartbeats and checks that the client echoes them, and hands
+every other packet to a Service. A Service is what a server says (the echo service here; the login
+and room servers grow from the same base). The World stops by itself after an idle time with no
+traffic, after a maximum lifetime, or on SIGTERM/SIGINT.
+
+Run:  /usr/bin/python3 -m world.server --port 0 --port-file PATH   (with tools/ on PYTHONPATH)
+"""
+
+import argparse
+import asyncio
+import logging
+import os
+import signal
+import struct
+import sys
+import time
+
+from world import wire
+
+LOOPBACK = "127.0.0.1"
+LOG_PAYLOAD_BYTES = 64  # payload bytes shown per logged message
+READ_CHUNK_BYTES = 65536
+WATCHDOG_PERIOD_SECONDS = 0.1
+
+log = logging.getLogger("world")
+
+
+class Service:
+    """What a server answers. Subclasses override the hooks; the base answers nothing."""
+
+    name = "silent"
+
+    def on_connect(self, session):
+        pass
+
+    def on_message(self, session, packet):
+        pass
+
+    def on_close(self, session):
+        pass
+
+
+class EchoService(Service):
+    """Sends every message back with the same commands and payload: proof that both ends agree."""
+
+    name = "echo"
+
+    def on_message(self, session, packet):
+        session.send(packet.main, packet.sub, packet.payload)
+
+
+SERVICES = {cls.name: cls for cls in (Service, EchoService)}
+
+
+class Session:
+    """One client link: framing, scrambling both ways, heartbeats and the message log."""
+
+    def __init__(self, world, reader, writer, number):
+        self.world = world
+        self.reader = reader
+        self.writer = writer
+        self.number = number
+        self.link = wire.Link()
+        peer = writer.get_extra_info("peername")
+        self.peer = "%s:%d" % (peer[0], peer[1]) if peer else "?"
+        self.heartbeats_sent = 0
+        self.heartbeats_echoed = 0
+        self._outstanding = []  # payloads of heartbeats not echoed yet, oldest first
+        self._closed = False
+
+    def tag(self):
+        return "link %d (%s)" % (self.number, self.peer)
+
+    def send(self, main, sub, payload=b""):
+        if self._closed:
+            return
+        data = self.link.pack(main, sub, payload)
+        log.info("%s send main=%d sub=%d size=%d", self.tag(), main, sub, len(payload))
+        self.writer.write(data)
+
+    def send_heartbeat(self):
+        payload = struct.pack("<I", self.heartbeats_sent + 1)
+        self.heartbeats_sent += 1
+        self._outstanding.append(payload)
+        self.send(wire.MAIN_HEARTBEAT, wire.SUB_HEARTBEAT, payload)
+
+    def close(self, reason):
+        if self._closed:
+            return
+        self._closed = True
+        log.info("%s closed: %s", self.tag(), reason)
+        self.writer.close()
+
+    async def run(self, service):
+        log.info("%s accepted", self.tag())
+        service.on_connect(self)
+        heartbeat = None
+        if self.world.heartbeat_interval > 0:
+            heartbeat = asyncio.ensure_future(self._heartbeats())
+        try:
+            while not self._closed:
+                data = await self.reader.read(READ_CHUNK_BYTES)
+                if not data:
+                    self.close("peer closed")
+                    break
+                self.world.touch()
+                try:
+                    packets = self.link.feed(data)
+                except wire.WireError as error:
+                    log.warning("%s wire error: %s", self.tag(), error)
+                    self.close("wire error")
+                    break
+                for packet in packets:
+                    self._received(service, packet)
+                await self.writer.drain()
+        except (ConnectionError, OSError) as error:
+            self.close("socket error: %s" % error)
+        finally:
+            if heartbeat:
+                heartbeat.cancel()
+            service.on_close(self)
+            self.close("session over")
+            log.info("%s heartbeats sent=%d echoed=%d", self.tag(), self.heartbeats_sent,
+                     self.heartbeats_echoed)
+
+    def _received(self, service, packet):
+        shown = packet.payload[:LOG_PAYLOAD_BYTES].hex(" ")
+        more = " ..." if len(packet.payload) > LOG_PAYLOAD_BYTES else ""
+        key = " key=%08X" % packet.key if packet.key is not None else ""
+        log.info("%s recv main=%d sub=%d size=%d%s payload=[%s%s]", self.tag(), packet.main,
+                 packet.sub, len(packet.payload), key, shown, more)
+        if packet.main == wire.MAIN_HEARTBEAT:
+            if packet.sub == wire.SUB_HEARTBEAT:
+                self._heartbeat_echo(packet.payload)
+            return
+        service.on_message(self, packet)
+
+    def _heartbeat_echo(self, payload):
+        if self._outstanding and self._outstanding[0] == payload:
+            self._outstanding.pop(0)
+            self.heartbeats_echoed += 1
+            log.info("%s heartbeat echoed ok", self.tag())
+        else:
+            log.warning("%s heartbeat echo mismatch", self.tag())
+
+    async def _heartbeats(self):
+        while not self._closed:
+            await asyncio.sleep(self.world.heartbeat_interval)
+            if not self._closed:
+                self.send_heartbeat()
+
+
+class World:
+    """The listening server with its self-stop rules."""
+
+    def __init__(self, service_factory, port=0, heartbeat_interval=5.0, idle_timeout=60.0,
+                 max_lifetime=600.0, port_file=None):
+        self.service_factory = service_factory
+        self.port = port
+        self.heartbeat_interval = heartbeat_interval
+        self.idle_timeout = idle_timeout
+        self.max_lifetime = max_lifetime
+        self.port_file = port_file
+        self.sessions = []
+        self._started = time.monotonic()
+        self._last_activity = self._started
+        self._stop = None
+        self._server = None
+        self._count = 0
+
+    def touch(self):
+        self._last_activity = time.monotonic()
+
+    def stop(self, reason):
+        if self._stop and not self._stop.is_set():
+            log.info("world stopping: %s", reason)
+            self._stop.set()
+
+    async def _accept(self, reader, writer):
+        self._count += 1
+        self.touch()
+        session = Session(self, reader, writer, self._count)
+        self.sessions.append(session)
+        await session.run(self.service_factory())
+        self.touch()
+
+    async def serve(self):
+        """Runs until a stop rule fires; returns the list of sessions it served."""
+        self._stop = asyncio.Event()
+        self._server = await asyncio.start_server(self._accept, LOOPBACK, self.port)
+        self.port = self._server.sockets[0].getsockname()[1]
+        log.info("world listening on %s:%d", LOOPBACK, self.port)
+        if self.port_file:
+            temp = self.port_file + ".tmp"
+            with open(temp, "w") as f:
+                f.write("%d\n" % self.port)
+            os.replace(temp, self.port_file)
+        watchdog = asyncio.ensure_future(self._watchdog())
+        try:
+            await self._stop.wait()
+        finally:
+            watchdog.cancel()
+            self._server.close()
+            for session in self.sessions:
+                session.close("world stopped")
+            await self._server.wait_closed()
+        return self.sessions
+
+    async def _watchdog(self):
+        while True:
+            await asyncio.sleep(WATCHDOG_PERIOD_SECONDS)
+            now = time.monotonic()
+            if now - self._started > self.max_lifetime:
+                self.stop("max lifetime reached")
+            elif now - self._last_activity > self.idle_timeout:
+                self.stop("idle timeout")
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description="Local game world on 127.0.0.1.")
+    parser.add_argument("--port", type=int, default=0, help="TCP port; 0 picks a free one")
+    parser.add_argument("--port-file", help="write the bound port to this file")
+    parser.add_argument("--service", choices=sorted(SERVICES), default="echo")
+    parser.add_argument("--heartbeat-interval", type=float, default=5.0,
+                        help="seconds between heartbeats on each link; 0 sends none")
+    parser.add_argument("--idle-timeout", type=float, default=60.0,
+                        help="stop after this many seconds without traffic")
+    parser.add_argument("--max-lifetime", type=float, default=600.0,
+                        help="stop after this many seconds in any case")
+    parser.add_argument("--log", help="append the message log to this file instead of stderr")
+    return parser.parse_args(argv)
+
+
+def main(argv=None):
+    args = parse_args(sys.argv[1:] if argv is None else argv)
+    handler = logging.FileHandler(args.log) if args.log else logging.StreamHandler(sys.stderr)
+    handler.setFormatter(logging.Formatter("%(asctime)s %(levelname)s %(message)s"))
+    log.addHandler(handler)
+    log.setLevel(logging.INFO)
+    world = World(SERVICES[args.service], port=args.port,
+                  heartbeat_interval=args.heartbeat_interval, idle_timeout=args.idle_timeout,
+                  max_lifetime=args.max_lifetime, port_file=args.port_file)
+
+    async def run():
+        loop = asyncio.get_running_loop()
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            loop.add_signal_handler(sig, world.stop, "signal %d" % sig)
+        await world.serve()
+
+    asyncio.run(run())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
