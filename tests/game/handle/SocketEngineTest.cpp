@@ -250,7 +250,7 @@ TEST(SocketEngine, PacketsAtTheReceiveBufferEnd)
         const char* name;
         size_t lastEndsAt;  // where the last packet ends, counted from the buffer start
     };
-    for (const Case& c : {Case{"ends on the last byte", kBuffer}, Case{"runs past the end", kBuffer + 30}}) {
+    for (const Case& c : {Case{"ends on the last byte", kBuffer}, Case{"runs past the end", kBuffer + 31}}) {
         SCOPED_TRACE(c.name);
         TestEngine engine;
         RecordingSink sink;

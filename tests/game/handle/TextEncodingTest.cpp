@@ -18,7 +18,13 @@ protected:
     void SetUp() override
     {
         g_lines.clear();
-        reef::setLogSink([](const char* line) { g_lines.emplace_back(line); });
+        reef::setLogSink([](const char* line) {
+            std::string text(line);
+            while (!text.empty() && text.back() == '\n') {
+                text.pop_back();
+            }
+            g_lines.push_back(text);
+        });
     }
     void TearDown() override { reef::setLogSink(nullptr); }
     static std::string logged()
