@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PeerLink.h"
+#include "base/Scheduler.h"
 #include "handle/NetDelegate.h"
 
 using namespace handle_test;
@@ -203,6 +204,49 @@ TEST(NetDelegate, PollHookRunsFromConnectUntilTheLinkEnds)
         EXPECT_EQ(g_hookCalls[1], (std::pair<reef::NetDelegate*, bool>(&connection, false)));
     }
     reef::NetDelegate::setPollHook(nullptr);
+}
+
+// The hook as the director's glue installs it: poll() every frame on the scheduler.
+reef::Scheduler* g_scheduler = nullptr;
+
+TEST(NetDelegate, PollRunsAsAPerFrameTimerOfTheScheduler)
+{
+    reef::Scheduler scheduler;
+    g_scheduler = &scheduler;
+    reef::NetDelegate::setPollHook([](reef::NetDelegate* c, bool run) {
+        if (run) {
+            g_scheduler->schedule(REEF_SCHEDULE_SELECTOR(reef::NetDelegate::poll), c, 0.0f, false);
+        } else {
+            g_scheduler->unschedule(REEF_SCHEDULE_SELECTOR(reef::NetDelegate::poll), c);
+        }
+    });
+    {
+        LoopbackServer server;
+        RecordConnection connection;
+        ASSERT_TRUE(connection.connectTo(server.port()));
+        ASSERT_TRUE(server.accept());
+        for (int i = 0; i < LoopbackServer::kWaitMs && !connection.isConnected(); ++i) {
+            scheduler.update(0.016f);
+            ::usleep(1000);
+        }
+        ASSERT_TRUE(connection.isConnected());
+        server.write({1, 2, 3, 4});
+        for (int i = 0; i < LoopbackServer::kWaitMs && connection.consumed.empty(); ++i) {
+            scheduler.update(0.016f);
+            ::usleep(1000);
+        }
+        EXPECT_EQ(connection.consumed, (Bytes{1, 2, 3, 4}));
+
+        server.closePeer();  // the poll ends the link, taking itself off the scheduler
+        for (int i = 0; i < LoopbackServer::kWaitMs && connection.isConnected(); ++i) {
+            scheduler.update(0.016f);
+            ::usleep(1000);
+        }
+        EXPECT_EQ(connection.getState(), reef::NetState::Closed);
+    }
+    scheduler.update(0.016f);  // nothing left to poll: the connection is gone
+    reef::NetDelegate::setPollHook(nullptr);
+    g_scheduler = nullptr;
 }
 
 }  // namespace
