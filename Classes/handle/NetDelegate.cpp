@@ -178,10 +178,8 @@ bool NetDelegate::takeReceived(int n)
         // The hook closed the link (and maybe started another); these counters belong to the new one.
         return false;
     }
-    if (consumed == offered) {
-        clearReceived();
-    } else if (consumed < 0 || consumed > offered) {
-        clearReceived();
+    if (consumed == offered || consumed < 0 || consumed > offered) {
+        clearReceived();  // all consumed, or a count that cannot be trusted
     } else {
         _readOffset += consumed;
         _pendingCount = offered - consumed;
