@@ -1,0 +1,107 @@
+#include "platform/linux/GLContext.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "base/Log.h"
+#include "platform/linux/GLExtensions.h"
+
+namespace reef {
+
+namespace {
+
+constexpr int kGLESMajorVersion = 2;
+constexpr int kGLESMinorVersion = 0;
+
+bool displayAvailable()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+GLContext* GLContext::create(const std::string& title, int width, int height)
+{
+    // Without a display (CI, tools) the offscreen driver gives a GLES context on Mesa's software
+    // rasteriser; an explicit SDL_VIDEODRIVER from the environment always wins.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    bool headless = false;
+    if (!(requested && *requested) && !displayAvailable()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        headless = true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("GLContext: SDL video init failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    headless = headless || (driver && SDL_strcmp(driver, "offscreen") == 0);
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGLESMajorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGLESMinorVersion);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, kColorChannelBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, kColorChannelBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, kColorChannelBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, kColorChannelBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, kDepthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, kStencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, flags);
+    if (!window) {
+        log("GLContext: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        log("GLContext: cannot create an OpenGL ES %d.%d context: %s", kGLESMajorVersion,
+            kGLESMinorVersion, SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+
+    auto* result = new GLContext();
+    result->_window = window;
+    result->_context = context;
+    result->_width = width;
+    result->_height = height;
+    result->_headless = headless;
+    result->makeCurrent();
+    GLExtensions::load(&GLContext::getProcAddress);
+    return result;
+}
+
+GLContext::~GLContext()
+{
+    GLExtensions::unload();
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GLContext::makeCurrent()
+{
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
+}
+
+void GLContext::swapBuffers()
+{
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+}
+
+void* GLContext::getProcAddress(const char* name)
+{
+    return SDL_GL_GetProcAddress(name);
+}
+
+}  // namespace reef

@@ -1,0 +1,45 @@
+// The GL context of the engine on Linux: an SDL2 window with an OpenGL ES 2.0 context where a
+// display exists, otherwise SDL's offscreen video driver, which gives the same context headless.
+#pragma once
+
+#include <string>
+
+namespace reef {
+
+class GLContext {
+public:
+    // Colour, depth and stencil bits asked of the default framebuffer.
+    static constexpr int kColorChannelBits = 8;
+    static constexpr int kDepthBits = 24;
+    static constexpr int kStencilBits = 8;
+
+    // Opens a window (or an offscreen surface) of width x height pixels, makes its context current
+    // and loads the GL extension entry points. Null on failure, which is logged.
+    static GLContext* create(const std::string& title, int width, int height);
+
+    ~GLContext();
+
+    void makeCurrent();
+    void swapBuffers();
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    // True when the context draws to SDL's offscreen driver rather than a visible window.
+    bool isHeadless() const { return _headless; }
+
+    // Entry point of a GL function by name, or null.
+    static void* getProcAddress(const char* name);
+
+private:
+    GLContext() = default;
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+
+    void* _window = nullptr;   // SDL_Window
+    void* _context = nullptr;  // SDL_GLContext
+    int _width = 0;
+    int _height = 0;
+    bool _headless = false;
+};
+
+}  // namespace reef
