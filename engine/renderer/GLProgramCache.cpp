@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "base/Configuration.h"
 #include "base/Log.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/GLProgram.h"
@@ -18,11 +19,6 @@ constexpr float kMaxLoadFactor = 1.0f;
 constexpr size_t kLightDefinesBufferSize = 255;
 // Program 10 also answers to this older name of its position attribute.
 constexpr const char* kLegacyPositionAttribute = "aVertex";
-
-// How many lights of each kind the lit shaders are built for.
-constexpr int kMaxDirectionalLights = 1;
-constexpr int kMaxPointLights = 1;
-constexpr int kMaxSpotLights = 1;
 
 }  // namespace
 
@@ -85,7 +81,10 @@ void GLProgramCache::loadBuiltInProgram(GLProgram* program, int kind)
     const BuiltinShader& shader = kBuiltinShaders[kind];
     bool compiled = true;
     if (shader.lit) {
-        const std::string defines = buildLightCountDefines(kMaxDirectionalLights, kMaxPointLights, kMaxSpotLights);
+        const Configuration* config = Configuration::getInstance();
+        const std::string defines =
+            buildLightCountDefines(config->getMaxSupportDirLightInShader(), config->getMaxSupportPointLightInShader(),
+                                   config->getMaxSupportSpotLightInShader());
         compiled = program->initWithByteArrays((defines + shader.vertexSource).c_str(),
                                                (defines + shader.fragmentSource).c_str());
     } else {

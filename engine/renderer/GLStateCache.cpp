@@ -1,5 +1,6 @@
 #include "renderer/GLStateCache.h"
 
+#include "base/Configuration.h"
 #include "platform/linux/GLExtensions.h"
 #include "renderer/RenderHost.h"
 
@@ -138,7 +139,7 @@ void setProjectionMatrixDirty() {}
 
 bool supportsVertexArrayObjects()
 {
-    return GLExtensions::hasVertexArrayObjects();
+    return Configuration::getInstance()->supportsVertexArrayObject() && GLExtensions::hasVertexArrayObjects();
 }
 
 }  // namespace GL

@@ -8,6 +8,7 @@
 namespace reef {
 
 class Mat4;
+class Renderer;
 class Size;
 struct SceneLight;
 
@@ -33,6 +34,8 @@ public:
     virtual bool isDefaultCameraVisiting() const = 0;
     // Depth of a transform in front of the visiting camera; 0 when no camera visits.
     virtual float getDepthInVisitingCamera(const Mat4& transform) const = 0;
+    // The renderer of the frame; group commands take their queue ids from it.
+    virtual Renderer* getRenderer() const = 0;
     // The running scene's lights, in order; empty without a scene.
     virtual const std::vector<SceneLight>& getSceneLights() const = 0;
 

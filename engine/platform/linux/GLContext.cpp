@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include <GLES2/gl2.h>
+
+#include "base/Configuration.h"
 #include "base/Log.h"
 #include "platform/linux/GLExtensions.h"
 
@@ -19,6 +22,25 @@ bool displayAvailable()
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Not part of core GLES 2.0; a driver without the multisample extension answers with an error.
+constexpr GLenum kMaxSamplesApple = 0x8D57;
+
+// The GPU probe's questions to the current context's driver.
+bool queryGLDriver(GLDriverInfo& info)
+{
+    info.vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    info.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    info.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    info.extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &info.maxTextureSize);
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &info.maxTextureUnits);
+    glGetIntegerv(kMaxSamplesApple, &info.maxSamplesAllowed);
+    // The errors of unsupported queries must not be reported later against unrelated GL calls.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return info.version != nullptr;
 }
 
 }  // namespace
@@ -77,6 +99,7 @@ GLContext* GLContext::create(const std::string& title, int width, int height)
     result->_headless = headless;
     result->makeCurrent();
     GLExtensions::load(&GLContext::getProcAddress);
+    Configuration::setGLDriverQuery(queryGLDriver);
     return result;
 }
 

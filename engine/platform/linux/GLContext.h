@@ -13,8 +13,9 @@ public:
     static constexpr int kDepthBits = 24;
     static constexpr int kStencilBits = 8;
 
-    // Opens a window (or an offscreen surface) of width x height pixels, makes its context current
-    // and loads the GL extension entry points. Null on failure, which is logged.
+    // Opens a window (or an offscreen surface) of width x height pixels, makes its context current,
+    // loads the GL extension entry points and gives the configuration's GPU probe its driver query.
+    // Null on failure, which is logged.
     static GLContext* create(const std::string& title, int width, int height);
 
     ~GLContext();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/Configuration.h"
 #include "platform/linux/GLContext.h"
 #include "platform/linux/GLExtensions.h"
 #include "renderer/GLStateCache.h"
@@ -137,6 +138,9 @@ bool ensureGLContext()
         tried = true;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         context = GLContext::create("reef renderer tests", kSurfaceWidth, kSurfaceHeight);
+        if (context) {
+            Configuration::getInstance()->gatherGPUInfo();
+        }
         if (context && GLExtensions::bindVertexArrayOES) {
             s_realBindVertexArray = GLExtensions::bindVertexArrayOES;
             GLExtensions::bindVertexArrayOES = countingBindVertexArray;
@@ -167,6 +171,32 @@ GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return texture;
+}
+
+TestRenderHost::TestRenderHost()
+{
+    Mat4::createOrthographicOffCenter(0, kSurfaceWidth, 0, kSurfaceHeight, -1024, 1024, &projection);
+    RenderHost::set(this);
+}
+
+TestRenderHost::~TestRenderHost()
+{
+    RenderHost::set(nullptr);
+}
+
+V3F_C4B_T2F_Quad makeQuad(float x0, float y0, float x1, float y1, Color4B color)
+{
+    V3F_C4B_T2F_Quad quad;
+    quad.tl = {Vec3(x0, y1, 0), color, Tex2F(0, 1)};
+    quad.bl = {Vec3(x0, y0, 0), color, Tex2F(0, 0)};
+    quad.tr = {Vec3(x1, y1, 0), color, Tex2F(1, 1)};
+    quad.br = {Vec3(x1, y0, 0), color, Tex2F(1, 0)};
+    return quad;
+}
+
+GLuint makeSolidTexture(Color4B color)
+{
+    return makeTexture(1, 1, {color.r, color.g, color.b, color.a});
 }
 
 }  // namespace test

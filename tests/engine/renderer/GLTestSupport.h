@@ -10,6 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/Types.h"
+#include "math/Mat4.h"
+#include "math/Size.h"
+#include "renderer/RenderHost.h"
+#include "renderer/SceneLight.h"
+
 namespace reef {
 namespace test {
 
@@ -50,6 +56,38 @@ std::array<uint8_t, 4> readPixel(int x, int y);
 
 // A GL texture of width x height RGBA pixels (row-major, bottom row first), nearest filtering.
 GLuint makeTexture(int width, int height, const std::vector<uint8_t>& rgba);
+
+// The frame owner of the tests: a pixel-exact orthographic projection of the test surface.
+class TestRenderHost : public RenderHost {
+public:
+    TestRenderHost();
+    ~TestRenderHost() override;
+
+    const Mat4& getMatrix(int kind) const override { return kind == kProjection ? projection : modelView; }
+    void resetMatrixStack() override { ++matrixResets; }
+    unsigned int getTotalFrames() const override { return totalFrames; }
+    double getAnimationInterval() const override { return interval; }
+    Size getWinSize() const override { return Size(kSurfaceWidth, kSurfaceHeight); }
+    bool isDefaultCameraVisiting() const override { return defaultCameraVisiting; }
+    float getDepthInVisitingCamera(const Mat4& transform) const override { return -transform.m[14]; }
+    Renderer* getRenderer() const override { return renderer; }
+    const std::vector<SceneLight>& getSceneLights() const override { return lights; }
+
+    Mat4 projection;
+    Mat4 modelView;
+    unsigned int totalFrames = 0;
+    double interval = 1.0 / 60.0;
+    bool defaultCameraVisiting = true;
+    int matrixResets = 0;
+    Renderer* renderer = nullptr;
+    std::vector<SceneLight> lights;
+};
+
+// A quad covering [x0, x1] x [y0, y1] in pixels with one colour and the whole texture.
+V3F_C4B_T2F_Quad makeQuad(float x0, float y0, float x1, float y1, Color4B color = Color4B::WHITE);
+
+// A 1x1 texture of one colour.
+GLuint makeSolidTexture(Color4B color);
 
 }  // namespace test
 }  // namespace reef

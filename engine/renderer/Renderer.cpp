@@ -1,0 +1,585 @@
+#include "renderer/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "math/Mat4.h"
+#include "math/Size.h"
+#include "platform/linux/GLExtensions.h"
+#include "renderer/BatchCommand.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/GroupCommand.h"
+#include "renderer/GroupCommandManager.h"
+#include "renderer/IndexedTrianglesCommand.h"
+#include "renderer/MeshCommand.h"
+#include "renderer/PrimitiveCommand.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/RenderHost.h"
+
+namespace reef {
+
+namespace {
+
+constexpr size_t kReservedTriangleCommands = 64;
+constexpr int kIndicesPerQuad = 6;
+constexpr int kVerticesPerQuad = 4;
+
+// Position, colour and texture coordinate of V3F_C4B_T2F, as GL attribute arrays.
+void pointVertexAttributes()
+{
+    const GLsizei stride = sizeof(V3F_C4B_T2F);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+// Copies vertices with their positions taken to eye space: model-view x (x, y, z, 1).
+void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3F_C4B_T2F* destination)
+{
+    const float* m = mv.m;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3& p = source[i].vertices;
+        destination[i].vertices.set(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                                    m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                                    m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+        destination[i].colors = source[i].colors;
+        destination[i].texCoords = source[i].texCoords;
+    }
+}
+
+// Uploads size bytes into the bound array buffer, orphaning its old storage first when the buffer
+// can be mapped, so that GL never waits for a draw that still reads it.
+void uploadArrayBuffer(const void* data, size_t size)
+{
+    if (GLExtensions::hasMapBuffer()) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_DYNAMIC_DRAW);
+        void* mapped = GLExtensions::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+        if (mapped) {
+            std::memcpy(mapped, data, size);
+            GLExtensions::unmapBufferOES(GL_ARRAY_BUFFER);
+            return;
+        }
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), data, GL_DYNAMIC_DRAW);
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : _verts(VBO_SIZE),
+      _indices(INDEX_VBO_SIZE),
+      _quadVerts(VBO_SIZE),
+      _quadIndices(INDEX_VBO_SIZE)
+{
+    _groupCommandManager = new GroupCommandManager(this);
+    _commandGroupStack.push_back(0);
+    _renderGroups.emplace_back();
+    _queuedTriangleCommands.reserve(kReservedTriangleCommands);
+}
+
+Renderer::~Renderer()
+{
+    _renderGroups.clear();
+    _groupCommandManager->release();
+    if (!_glViewAssigned) {
+        return;
+    }
+    glDeleteBuffers(2, _buffersVBO);
+    glDeleteBuffers(2, _quadbuffersVBO);
+    if (_useVAO && GLExtensions::deleteVertexArraysOES) {
+        GL::bindVAO(0);
+        GLExtensions::deleteVertexArraysOES(1, &_buffersVAO);
+        GLExtensions::deleteVertexArraysOES(1, &_quadVAO);
+    }
+}
+
+void Renderer::initGLView()
+{
+    for (int i = 0; i < MAX_QUADS; ++i) {
+        const GLushort first = static_cast<GLushort>(i * kVerticesPerQuad);
+        GLushort* quad = &_quadIndices[static_cast<size_t>(i) * kIndicesPerQuad];
+        quad[0] = first;
+        quad[1] = first + 1;
+        quad[2] = first + 2;
+        quad[3] = first + 3;
+        quad[4] = first + 2;
+        quad[5] = first + 1;
+    }
+    createBuffers();
+    _glViewAssigned = true;
+}
+
+void Renderer::createBuffers()
+{
+    _useVAO = GL::supportsVertexArrayObjects();
+    const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * VBO_SIZE);
+    const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(sizeof(GLushort) * INDEX_VBO_SIZE);
+    struct Batch {
+        GLuint* vao;
+        GLuint* buffers;
+        const V3F_C4B_T2F* verts;
+        const GLushort* indices;
+    };
+    const Batch batches[] = {
+        {&_buffersVAO, _buffersVBO, _verts.data(), _indices.data()},
+        {&_quadVAO, _quadbuffersVBO, _quadVerts.data(), _quadIndices.data()},
+    };
+    for (const Batch& batch : batches) {
+        if (_useVAO) {
+            GLExtensions::genVertexArraysOES(1, batch.vao);
+            GL::bindVAO(*batch.vao);
+        }
+        glGenBuffers(2, batch.buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, batch.buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, batch.verts, GL_DYNAMIC_DRAW);
+        if (_useVAO) {
+            // Recorded in the vertex array object, not in the cache's default attribute state.
+            for (GLuint attrib = 0; attrib < 3; ++attrib) {
+                glEnableVertexAttribArray(attrib);
+            }
+            pointVertexAttributes();
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, batch.indices, GL_STATIC_DRAW);
+        if (_useVAO) {
+            GL::bindVAO(0);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+void Renderer::addCommand(RenderCommand* command)
+{
+    addCommand(command, _commandGroupStack.back());
+}
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue)
+{
+    if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size()) {
+        return;
+    }
+    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID)
+{
+    _commandGroupStack.push_back(renderQueueID);
+}
+
+void Renderer::popGroup()
+{
+    // The main queue stays at the bottom.
+    if (_commandGroupStack.size() > 1) {
+        _commandGroupStack.pop_back();
+    }
+}
+
+int Renderer::createRenderQueue()
+{
+    _renderGroups.emplace_back();
+    return static_cast<int>(_renderGroups.size()) - 1;
+}
+
+void Renderer::render()
+{
+    _isRendering = true;
+    if (_glViewAssigned) {
+        for (RenderQueue& queue : _renderGroups) {
+            queue.sort();
+        }
+        visitRenderQueue(_renderGroups[0]);
+    }
+    resetQueues();
+    _isRendering = false;
+}
+
+void Renderer::resetQueues()
+{
+    for (RenderQueue& queue : _renderGroups) {
+        queue.clear();
+    }
+    _queuedTriangleCommands.clear();
+    _queuedQuadCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _numberQuads = 0;
+    _lastMaterialID = 0;
+    _lastQuadMaterial = nullptr;
+    _lastTrianglesMaterial = nullptr;
+    _lastBatchedMeshCommand = nullptr;
+}
+
+void Renderer::clear()
+{
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+}
+
+void Renderer::setDepthTest(bool enable)
+{
+    if (enable) {
+        glClearDepthf(1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    _isDepthTestFor2D = enable;
+}
+
+void Renderer::visitRenderQueue(RenderQueue& queue)
+{
+    queue.saveRenderState();
+    const auto set2DDepth = [this]() {
+        if (_isDepthTestFor2D) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+        }
+    };
+    const auto process = [this, &queue](RenderQueue::QueueGroup group) {
+        for (RenderCommand* command : queue.getSubQueue(group)) {
+            processRenderCommand(command);
+        }
+        flush();
+    };
+
+    if (!queue.getSubQueue(RenderQueue::GLOBALZ_NEG).empty()) {
+        set2DDepth();
+        process(RenderQueue::GLOBALZ_NEG);
+    }
+    if (!queue.getSubQueue(RenderQueue::OPAQUE_3D).empty()) {
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        process(RenderQueue::OPAQUE_3D);
+    }
+    if (!queue.getSubQueue(RenderQueue::TRANSPARENT_3D).empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        process(RenderQueue::TRANSPARENT_3D);
+    }
+    if (!queue.getSubQueue(RenderQueue::GLOBALZ_ZERO).empty()) {
+        set2DDepth();
+        process(RenderQueue::GLOBALZ_ZERO);
+    }
+    if (!queue.getSubQueue(RenderQueue::GLOBALZ_POS).empty()) {
+        process(RenderQueue::GLOBALZ_POS);
+    }
+    queue.restoreRenderState();
+}
+
+void Renderer::processRenderCommand(RenderCommand* command)
+{
+    switch (command->getType()) {
+    case RenderCommand::Type::QUAD_COMMAND:
+        processQuadCommand(static_cast<QuadCommand*>(command));
+        break;
+    case RenderCommand::Type::TRIANGLES_COMMAND:
+        processTrianglesCommand(static_cast<IndexedTrianglesCommand*>(command));
+        break;
+    case RenderCommand::Type::CUSTOM_COMMAND:
+        flush();
+        static_cast<CustomCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::BATCH_COMMAND:
+        flush();
+        static_cast<BatchCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::PRIMITIVE_COMMAND:
+        flush();
+        static_cast<PrimitiveCommand*>(command)->execute(this);
+        break;
+    case RenderCommand::Type::GROUP_COMMAND: {
+        flush();
+        const int queueID = static_cast<GroupCommand*>(command)->getRenderQueueID();
+        // Queue 0 is the frame itself; only nested queues can stand for a group.
+        if (queueID > 0 && static_cast<size_t>(queueID) < _renderGroups.size()) {
+            visitRenderQueue(_renderGroups[static_cast<size_t>(queueID)]);
+        }
+        break;
+    }
+    case RenderCommand::Type::MESH_COMMAND:
+        processMeshCommand(static_cast<MeshCommand*>(command));
+        break;
+    default:
+        break;
+    }
+}
+
+void Renderer::processQuadCommand(QuadCommand* command)
+{
+    endMeshBatch();
+    drawBatchedTriangles();
+
+    const ssize_t total = std::max<ssize_t>(command->getQuadCount(), 0);
+    if (command->isSkipBatching() || _numberQuads + total > MAX_QUADS) {
+        drawPendingQuadsNow();
+    }
+    // A command with more quads than the arrays hold is spread over as many batches as it needs.
+    ssize_t done = 0;
+    for (;;) {
+        const ssize_t chunk = std::min<ssize_t>(MAX_QUADS - _numberQuads, total - done);
+        appendQuads(command, done, chunk);
+        done += chunk;
+        if (done >= total) {
+            break;
+        }
+        drawPendingQuadsNow();
+    }
+    if (command->isSkipBatching()) {
+        drawPendingQuadsNow();
+    }
+}
+
+void Renderer::processTrianglesCommand(IndexedTrianglesCommand* command)
+{
+    endMeshBatch();
+    drawBatchedQuads();
+
+    const IndexedTrianglesCommand::Triangles& triangles = command->getTriangles();
+    // 16-bit indices reach only the first VBO_SIZE vertices, so no more are ever copied; the indices
+    // go in whole triangles, at most one full index array at a time.
+    const ssize_t vertexCount = std::min<ssize_t>(std::max<ssize_t>(triangles.vertCount, 0), VBO_SIZE);
+    const ssize_t indexTotal = std::max<ssize_t>(triangles.indexCount, 0);
+    ssize_t done = 0;
+    do {
+        const ssize_t chunk = std::min<ssize_t>(indexTotal - done, INDEX_VBO_SIZE);
+        if (command->isSkipBatching() || _filledVertex + vertexCount > VBO_SIZE ||
+            _filledIndex + chunk > INDEX_VBO_SIZE) {
+            drawPendingTrianglesNow();
+        }
+        appendTriangles(command, vertexCount, done, chunk);
+        done += chunk;
+    } while (done < indexTotal);
+    if (command->isSkipBatching()) {
+        drawPendingTrianglesNow();
+    }
+}
+
+void Renderer::processMeshCommand(MeshCommand* command)
+{
+    drawBatchedQuads();
+    drawBatchedTriangles();
+    if (command->isSkipBatching()) {
+        endMeshBatch();
+        command->execute(this);
+        return;
+    }
+    if (_lastBatchedMeshCommand && _lastBatchedMeshCommand->getMaterialID() == command->getMaterialID()) {
+        command->batchDraw(this);
+        return;
+    }
+    endMeshBatch();
+    command->preBatchDraw();
+    command->batchDraw(this);
+    _lastBatchedMeshCommand = command;
+}
+
+void Renderer::appendQuads(const QuadCommand* command, ssize_t first, ssize_t count)
+{
+    _queuedQuadCommands.push_back({command, count});
+    if (count <= 0) {
+        return;
+    }
+    const V3F_C4B_T2F* source = &command->getQuads()[first].tl;
+    copyTransformed(source, static_cast<size_t>(count) * kVerticesPerQuad, command->getModelView(),
+                    &_quadVerts[static_cast<size_t>(_numberQuads) * kVerticesPerQuad]);
+    _numberQuads += static_cast<int>(count);
+}
+
+void Renderer::appendTriangles(const IndexedTrianglesCommand* command, ssize_t vertexCount, ssize_t firstIndex,
+                               ssize_t indexCount)
+{
+    _queuedTriangleCommands.push_back({command, indexCount});
+    const IndexedTrianglesCommand::Triangles& triangles = command->getTriangles();
+    if (vertexCount > 0) {
+        copyTransformed(triangles.verts, static_cast<size_t>(vertexCount), command->getModelView(),
+                        &_verts[static_cast<size_t>(_filledVertex)]);
+    }
+    const GLushort offset = static_cast<GLushort>(_filledVertex);
+    for (ssize_t i = 0; i < indexCount; ++i) {
+        _indices[static_cast<size_t>(_filledIndex + i)] =
+            static_cast<GLushort>(triangles.indices[firstIndex + i] + offset);
+    }
+    _filledVertex += static_cast<int>(vertexCount);
+    _filledIndex += static_cast<int>(indexCount);
+}
+
+void Renderer::drawElements(GLsizei count, ssize_t firstIndex)
+{
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const GLvoid*>(static_cast<uintptr_t>(firstIndex) * sizeof(GLushort)));
+    _drawnBatches += 1;
+    _drawnVertices += count;
+}
+
+void Renderer::drawPendingQuadsNow()
+{
+    if (_numberQuads <= 0 || _queuedQuadCommands.empty()) {
+        return;
+    }
+    const size_t bytes = sizeof(V3F_C4B_T2F_Quad) * static_cast<size_t>(_numberQuads);
+    if (_useVAO) {
+        GL::bindVAO(_quadVAO);
+        glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
+        uploadArrayBuffer(_quadVerts.data(), bytes);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _quadVerts.data(), GL_DYNAMIC_DRAW);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        pointVertexAttributes();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+
+    ssize_t count = 0;
+    ssize_t start = 0;
+    for (const QuadRun& run : _queuedQuadCommands) {
+        const QuadCommand* command = run.command;
+        const uint32_t material = command->getMaterialID();
+        // Equal hashes merge only when the material really is the same.
+        const bool merges = material != 0 && material == _lastMaterialID && _lastQuadMaterial &&
+                            command->hasSameMaterial(*_lastQuadMaterial);
+        if (!merges) {
+            if (count > 0) {
+                drawElements(static_cast<GLsizei>(count), start);
+                start += count;
+                count = 0;
+            }
+            command->useMaterial();
+            _lastMaterialID = material;
+            _lastQuadMaterial = command;
+        }
+        count += kIndicesPerQuad * run.quadCount;
+    }
+    if (count > 0) {
+        drawElements(static_cast<GLsizei>(count), start);
+    }
+
+    if (_useVAO) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    _queuedQuadCommands.clear();
+    _numberQuads = 0;
+}
+
+void Renderer::drawPendingTrianglesNow()
+{
+    if (_filledVertex <= 0 || _filledIndex <= 0 || _queuedTriangleCommands.empty()) {
+        return;
+    }
+    const size_t vertexBytes = sizeof(V3F_C4B_T2F) * static_cast<size_t>(_filledVertex);
+    const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex));
+    if (_useVAO) {
+        GL::bindVAO(_buffersVAO);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        uploadArrayBuffer(_verts.data(), vertexBytes);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), _verts.data(), GL_DYNAMIC_DRAW);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        pointVertexAttributes();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
+
+    ssize_t count = 0;
+    ssize_t start = 0;
+    for (const TriangleRun& run : _queuedTriangleCommands) {
+        const IndexedTrianglesCommand* command = run.command;
+        const uint32_t material = command->getMaterialID();
+        const bool merges = material != 0 && material == _lastMaterialID && _lastTrianglesMaterial &&
+                            command->hasSameMaterial(*_lastTrianglesMaterial);
+        if (!merges) {
+            if (count > 0) {
+                drawElements(static_cast<GLsizei>(count), start);
+                start += count;
+                count = 0;
+            }
+            command->useMaterial();
+            _lastMaterialID = material;
+            _lastTrianglesMaterial = command;
+        }
+        count += run.indexCount;
+    }
+    if (count > 0) {
+        drawElements(static_cast<GLsizei>(count), start);
+    }
+
+    if (_useVAO) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    _queuedTriangleCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+}
+
+void Renderer::drawBatchedQuads()
+{
+    if (!_queuedQuadCommands.empty()) {
+        drawPendingQuadsNow();
+        _lastMaterialID = 0;
+        _lastQuadMaterial = nullptr;
+    }
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (!_queuedTriangleCommands.empty()) {
+        drawPendingTrianglesNow();
+        _lastMaterialID = 0;
+        _lastTrianglesMaterial = nullptr;
+    }
+}
+
+void Renderer::endMeshBatch()
+{
+    if (_lastBatchedMeshCommand) {
+        _lastBatchedMeshCommand->postBatchDraw();
+        _lastBatchedMeshCommand = nullptr;
+    }
+}
+
+void Renderer::flush()
+{
+    drawBatchedQuads();
+    drawBatchedTriangles();
+    endMeshBatch();
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const
+{
+    RenderHost* host = RenderHost::get();
+    if (!host || !host->isDefaultCameraVisiting()) {
+        return true;
+    }
+    const Size winSize = host->getWinSize();
+    const float halfWidth = winSize.width / 2.0f;
+    const float halfHeight = winSize.height / 2.0f;
+    const float a = size.width / 2.0f;
+    const float b = size.height / 2.0f;
+    const float* m = transform.m;
+    const float x = m[0] * a + m[4] * b + m[12] - halfWidth;
+    const float y = m[1] * a + m[5] * b + m[13] - halfHeight;
+    const float extentX = std::max(std::fabs(a * m[0] + b * m[4]), std::fabs(a * m[0] - b * m[4]));
+    const float extentY = std::max(std::fabs(a * m[1] + b * m[5]), std::fabs(a * m[1] - b * m[5]));
+    return std::fabs(x) - extentX < halfWidth && std::fabs(y) - extentY < halfHeight;
+}
+
+}  // namespace reef

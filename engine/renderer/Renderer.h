@@ -1,0 +1,134 @@
+// Turns the render commands that nodes emit during a frame into GL draw calls: files them into render
+// queues by global Z, sorts the queues, copies consecutive quads and triangles into large vertex arrays
+// (transformed to eye space on the CPU) and draws neighbours of one material with one call.
+#pragma once
+
+#include <GLES2/gl2.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "base/Types.h"
+#include "renderer/RenderQueue.h"
+
+namespace reef {
+
+class GroupCommandManager;
+class IndexedTrianglesCommand;
+class Mat4;
+class MeshCommand;
+class QuadCommand;
+class RenderCommand;
+class Size;
+
+class Renderer {
+public:
+    // Vertices of each batch array, and 16-bit indices of each index array.
+    static constexpr int VBO_SIZE = 65536;
+    static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
+    // 16-bit indices address this many quads.
+    static constexpr int MAX_QUADS = VBO_SIZE / 4;
+
+    Renderer();
+    ~Renderer();
+
+    // Fills the quad index pattern and creates the GL buffers; needs a current GL context.
+    void initGLView();
+
+    // Files the command into the queue on top of the group stack (or the given queue).
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueue);
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    // Appends an empty queue and returns its index.
+    int createRenderQueue();
+
+    // Sorts and draws every queued command, then forgets them.
+    void render();
+    // Clears the colour and depth buffers.
+    void clear();
+    void setDepthTest(bool enable);
+
+    // Whether a node of this size under this transform can be on screen with the default camera.
+    bool checkVisibility(const Mat4& transform, const Size& size) const;
+
+    ssize_t getDrawnBatches() const { return _drawnBatches; }
+    ssize_t getDrawnVertices() const { return _drawnVertices; }
+    void addDrawnBatches(ssize_t number) { _drawnBatches += number; }
+    void addDrawnVertices(ssize_t number) { _drawnVertices += number; }
+    void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
+
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
+    bool isRendering() const { return _isRendering; }
+    size_t getRenderQueueCount() const { return _renderGroups.size(); }
+
+private:
+    // A stretch of one quad command's quads in the pending batch (a command larger than the batch
+    // arrays is spread over several batches).
+    struct QuadRun {
+        const QuadCommand* command;
+        ssize_t quadCount;
+    };
+    struct TriangleRun {
+        const IndexedTrianglesCommand* command;
+        ssize_t indexCount;
+    };
+
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void createBuffers();
+    void resetQueues();
+    void visitRenderQueue(RenderQueue& queue);
+    void processRenderCommand(RenderCommand* command);
+    void processQuadCommand(QuadCommand* command);
+    void processTrianglesCommand(IndexedTrianglesCommand* command);
+    void processMeshCommand(MeshCommand* command);
+    void appendQuads(const QuadCommand* command, ssize_t first, ssize_t count);
+    void appendTriangles(const IndexedTrianglesCommand* command, ssize_t vertexCount, ssize_t firstIndex,
+                         ssize_t indexCount);
+    void drawBatchedQuads();
+    void drawBatchedTriangles();
+    void drawPendingQuadsNow();
+    void drawPendingTrianglesNow();
+    void endMeshBatch();
+    void flush();
+    void drawElements(GLsizei count, ssize_t firstIndex);
+
+    std::vector<int> _commandGroupStack;
+    std::vector<RenderQueue> _renderGroups;
+
+    uint32_t _lastMaterialID = 0;
+    // The command whose material is set up; merging also compares its fields, not only the hash.
+    const QuadCommand* _lastQuadMaterial = nullptr;
+    const IndexedTrianglesCommand* _lastTrianglesMaterial = nullptr;
+    MeshCommand* _lastBatchedMeshCommand = nullptr;
+
+    std::vector<TriangleRun> _queuedTriangleCommands;
+    std::vector<QuadRun> _queuedQuadCommands;
+
+    std::vector<V3F_C4B_T2F> _verts;
+    std::vector<GLushort> _indices;
+    GLuint _buffersVAO = 0;
+    GLuint _buffersVBO[2] = {0, 0};
+    int _filledVertex = 0;
+    int _filledIndex = 0;
+
+    std::vector<V3F_C4B_T2F> _quadVerts;
+    std::vector<GLushort> _quadIndices;
+    GLuint _quadVAO = 0;
+    GLuint _quadbuffersVBO[2] = {0, 0};
+    int _numberQuads = 0;
+
+    bool _glViewAssigned = false;
+    bool _useVAO = false;
+    ssize_t _drawnBatches = 0;
+    ssize_t _drawnVertices = 0;
+    bool _isRendering = false;
+    bool _isDepthTestFor2D = false;
+
+    GroupCommandManager* _groupCommandManager = nullptr;
+};
+
+}  // namespace reef
