@@ -1,7 +1,5 @@
 #include "renderer/MeshCommand.h"
 
-#include <xxhash.h>
-
 #include <cmath>
 #include <vector>
 
@@ -13,13 +11,13 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderHost.h"
 #include "renderer/Renderer.h"
+#include "renderer/RendererUtils.h"
 #include "renderer/SceneLight.h"
 
 namespace reef {
 
 namespace {
 
-constexpr unsigned int kMaterialHashSeed = 0;
 constexpr float kColorByteScale = 1.0f / 255.0f;
 
 // Light values sent to the lit programs, sized to the configured maxima.
@@ -83,13 +81,8 @@ void MeshCommand::init(float globalZOrder, GLuint textureId, GLProgramState* pro
 
 void MeshCommand::generateMaterialID()
 {
-    const uint32_t material[4] = {
-        _glProgramState ? _glProgramState->getGLProgram()->getProgram() : 0u,
-        _textureID,
-        _blendType.src,
-        _blendType.dst,
-    };
-    _materialID = XXH32(material, sizeof(material), kMaterialHashSeed);
+    _materialID =
+        materialHash(_glProgramState ? _glProgramState->getGLProgram()->getProgram() : 0u, _textureID, _blendType);
 }
 
 void MeshCommand::applyRenderState()

@@ -1,15 +1,10 @@
 #include "renderer/QuadCommand.h"
 
-#include <xxhash.h>
-
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/RendererUtils.h"
 
 namespace reef {
-
-namespace {
-constexpr unsigned int kMaterialHashSeed = 0;
-}  // namespace
 
 QuadCommand::QuadCommand()
 {
@@ -38,13 +33,7 @@ void QuadCommand::generateMaterialID()
         _materialID = 0;
         return;
     }
-    const uint32_t material[4] = {
-        _glProgramState->getGLProgram()->getProgram(),
-        _textureID,
-        _blendType.src,
-        _blendType.dst,
-    };
-    _materialID = XXH32(material, sizeof(material), kMaterialHashSeed);
+    _materialID = materialHash(_glProgramState->getGLProgram()->getProgram(), _textureID, _blendType);
 }
 
 void QuadCommand::useMaterial() const

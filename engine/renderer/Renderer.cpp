@@ -17,6 +17,7 @@
 #include "renderer/PrimitiveCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderHost.h"
+#include "renderer/RendererUtils.h"
 
 namespace reef {
 
@@ -25,18 +26,6 @@ namespace {
 constexpr size_t kReservedTriangleCommands = 64;
 constexpr int kIndicesPerQuad = 6;
 constexpr int kVerticesPerQuad = 4;
-
-// Position, colour and texture coordinate of V3F_C4B_T2F, as GL attribute arrays.
-void pointVertexAttributes()
-{
-    const GLsizei stride = sizeof(V3F_C4B_T2F);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, colors)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, texCoords)));
-}
 
 // Copies vertices with their positions taken to eye space: model-view x (x, y, z, 1).
 void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3F_C4B_T2F* destination)
@@ -100,16 +89,7 @@ Renderer::~Renderer()
 
 void Renderer::initGLView()
 {
-    for (int i = 0; i < MAX_QUADS; ++i) {
-        const GLushort first = static_cast<GLushort>(i * kVerticesPerQuad);
-        GLushort* quad = &_quadIndices[static_cast<size_t>(i) * kIndicesPerQuad];
-        quad[0] = first;
-        quad[1] = first + 1;
-        quad[2] = first + 2;
-        quad[3] = first + 3;
-        quad[4] = first + 2;
-        quad[5] = first + 1;
-    }
+    fillQuadIndices(_quadIndices.data(), MAX_QUADS);
     createBuffers();
     _glViewAssigned = true;
 }
@@ -142,7 +122,7 @@ void Renderer::createBuffers()
             for (GLuint attrib = 0; attrib < 3; ++attrib) {
                 glEnableVertexAttribArray(attrib);
             }
-            pointVertexAttributes();
+            pointQuadVertexAttributes();
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.buffers[1]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, batch.indices, GL_STATIC_DRAW);
@@ -437,7 +417,7 @@ void Renderer::drawPendingQuadsNow()
         glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _quadVerts.data(), GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        pointVertexAttributes();
+        pointQuadVertexAttributes();
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
@@ -491,7 +471,7 @@ void Renderer::drawPendingTrianglesNow()
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), _verts.data(), GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        pointVertexAttributes();
+        pointQuadVertexAttributes();
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);

@@ -10,24 +10,13 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderHost.h"
 #include "renderer/Renderer.h"
+#include "renderer/RendererUtils.h"
 
 namespace reef {
 
 namespace {
 
 constexpr int kIndicesPerQuad = 6;
-constexpr int kVerticesPerQuad = 4;
-
-void pointVertexAttributes()
-{
-    const GLsizei stride = sizeof(V3F_C4B_T2F);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, colors)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const GLvoid*>(offsetof(V3F_C4B_T2F, texCoords)));
-}
 
 }  // namespace
 
@@ -75,16 +64,7 @@ bool TextureAtlas::initWithTexture(GLuint textureName, ssize_t capacity)
 
 void TextureAtlas::fillIndices()
 {
-    for (ssize_t i = 0; i < _capacity; ++i) {
-        const GLushort first = static_cast<GLushort>(i * kVerticesPerQuad);
-        GLushort* quad = &_indices[static_cast<size_t>(i) * kIndicesPerQuad];
-        quad[0] = first;
-        quad[1] = first + 1;
-        quad[2] = first + 2;
-        quad[3] = first + 3;
-        quad[4] = first + 2;
-        quad[5] = first + 1;
-    }
+    fillQuadIndices(_indices.data(), _capacity);
 }
 
 void TextureAtlas::createBuffersWithVAO()
@@ -99,7 +79,7 @@ void TextureAtlas::createBuffersWithVAO()
     for (GLuint attrib = 0; attrib < 3; ++attrib) {
         glEnableVertexAttribArray(attrib);
     }
-    pointVertexAttributes();
+    pointQuadVertexAttributes();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * _indices.size()),
                  _indices.data(), GL_STATIC_DRAW);
@@ -229,7 +209,7 @@ void TextureAtlas::drawQuadRange(ssize_t count, ssize_t start)
             _dirty = false;
         }
         GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        pointVertexAttributes();
+        pointQuadVertexAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * kIndicesPerQuad), GL_UNSIGNED_SHORT, indexOffset);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
