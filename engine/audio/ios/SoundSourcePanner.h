@@ -1,0 +1,27 @@
+// A property modifier that moves a sound source's pan; at the end it stops the source when asked to.
+#pragma once
+
+#include "audio/ios/PropertyModifier.h"
+
+namespace audio {
+namespace ios {
+
+class SoundSource;
+
+class SoundSourcePanner : public PropertyModifier {
+public:
+    // Owned by the caller (release when done); null when out of memory.
+    static SoundSourcePanner* create(SoundSource* target, int interpolationType, float startValue, float endValue);
+
+protected:
+    void _setTargetProperty(float value) override;
+    float _getTargetProperty() override;
+    void _stopTarget() override;
+
+private:
+    SoundSourcePanner() = default;
+    SoundSource* typedTarget() const;
+};
+
+}  // namespace ios
+}  // namespace audio
