@@ -81,7 +81,9 @@ void LongAudioSource::rewind()
     _paused = false;
     if (_player) {
         _player->setCurrentTime(0.0);
-        _player->play();
+        if (_enabled) {
+            _player->play();
+        }
     }
     _stopped = false;
 }

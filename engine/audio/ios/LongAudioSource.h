@@ -30,6 +30,7 @@ public:
     void play();
     void stop();
     void pause();
+    // Back to the start and playing (only moved to the start while disabled).
     void rewind();
     // Continues after pause; nothing after stop.
     void resume();

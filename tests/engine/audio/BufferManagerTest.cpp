@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "AudioTestSupport.h"
+#include "audio/ios/AudioUtilities.h"
+#include "audio/ios/BufferManager.h"
+#include "audio/ios/SoundEngine.h"
+
+using namespace audio::ios;
+
+namespace {
+
+class BufferManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine = SoundEngine::create();
+        ASSERT_NE(engine, nullptr);
+        manager = BufferManager::create(engine);
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override
+    {
+        manager->release();
+        engine->release();
+    }
+    int load(const char* name) { return manager->bufferForFile(audiotest::fixture(name), true); }
+
+    SoundEngine* engine = nullptr;
+    BufferManager* manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BufferManagerTest, IdsCountUpAndFreedIdsComeBackLastFirst)
+{
+    EXPECT_EQ(load("tone_8_mono.wav"), 0);
+    EXPECT_EQ(load("tone_8_stereo.wav"), 1);
+    EXPECT_EQ(load("tone_16_mono.wav"), 2);
+    // Asking again gives the loaded id.
+    EXPECT_EQ(load("tone_8_stereo.wav"), 1);
+
+    manager->releaseBufferForFile(audiotest::fixture("tone_8_stereo.wav"));
+    EXPECT_EQ(engine->bufferState(1), kBufferStateEmpty);
+    EXPECT_EQ(load("tone_16_stereo.wav"), 1);
+
+    manager->releaseBufferForFile(audiotest::fixture("tone_8_mono.wav"));
+    manager->releaseBufferForFile(audiotest::fixture("tone_16_mono.wav"));
+    EXPECT_EQ(load("second.wav"), 2);
+    EXPECT_EQ(load("CAPITALS.WAV"), 0);
+    EXPECT_EQ(manager->nextBufferId(), 3);
+    // Releasing a file that is not loaded does nothing.
+    manager->releaseBufferForFile(audiotest::fixture("tone_8_mono.wav"));
+    EXPECT_EQ(load("noextension"), 3);
+}
+
+TEST_F(BufferManagerTest, LookupWithoutCreateAllocatesNothing)
+{
+    EXPECT_EQ(manager->bufferForFile(audiotest::fixture("tone_8_mono.wav"), false), -1);
+    EXPECT_EQ(manager->nextBufferId(), 0);
+    EXPECT_EQ(load("tone_8_mono.wav"), 0);
+}
+
+TEST_F(BufferManagerTest, FailedLoadGivesItsIdBack)
+{
+    EXPECT_EQ(load("tone_24.wav"), -1);
+    EXPECT_EQ(load("missing.wav"), -1);
+    // Both failures reused the one id they took.
+    EXPECT_EQ(manager->nextBufferId(), 1);
+    EXPECT_EQ(load("tone_8_mono.wav"), 0);
+    EXPECT_EQ(load("tone_24.wav"), -1);
+    EXPECT_EQ(load("tone_16_mono.wav"), 1);
+}
+
+TEST(AudioUtilities, RelativePathsResolveAgainstTheBundle)
+{
+    std::string bundle = audiotest::tempDir() + "bundle/";
+    std::filesystem::create_directories(bundle + "effect");
+    std::filesystem::copy_file(audiotest::fixture("tone_8_mono.wav"), bundle + "effect/Coin.wav");
+    setenv("REEF_RESOURCE_DIR", bundle.c_str(), 1);
+
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"effect/Coin.wav", bundle + "effect/Coin.wav"},
+        {"effect/Missing.wav", "effect/Missing.wav"},
+        {"other/Coin.wav", "other/Coin.wav"},
+        {"/abs/effect/Coin.wav", "/abs/effect/Coin.wav"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AudioUtilities::fullPathFromRelativePath(c.in), c.out) << c.in;
+    }
+    unsetenv("REEF_RESOURCE_DIR");
+}
