@@ -2,15 +2,18 @@
 
 #include <AL/alc.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "AudioTestSupport.h"
 #include "audio/ios/AudioManager.h"
+#include "audio/ios/AudioNotices.h"
 #include "audio/ios/LongAudioSource.h"
 #include "audio/ios/SoundEngine.h"
 #include "audio/linux/AudioPlayer.h"
 #include "audio/linux/AudioSession.h"
+#include "audio/linux/NotificationCenter.h"
 
 using namespace audio::ios;
 using audio::standin::AudioSession;
@@ -270,4 +273,26 @@ TEST_F(AudioManagerTest, UnplayableMusicFileLeavesTheChannelSilent)
     manager->resumeBackgroundMusic();
     manager->rewindBackgroundMusic();
     manager->stopBackgroundMusic();
+}
+
+TEST(AudioManagerStart, AsynchronousStartEndsInitialised)
+{
+    if (AudioManager::sharedManagerState() != kAudioManagerStateUninitialised) {
+        GTEST_SKIP() << "a manager was started earlier in this process";
+    }
+    std::atomic<int> notices{0};
+    int observer = 0;
+    audio::standin::NotificationCenter::defaultCenter()->addObserver(
+        &observer, kAudioNoticeAudioManagerInitialised, [&notices] { ++notices; });
+    AudioManager::initAsynchronously(kAudioManagerFxOnly);
+    EXPECT_TRUE(waitFor([] { return AudioManager::sharedManagerState() == kAudioManagerStateInitialised; }));
+    // A second request while one has run does nothing.
+    AudioManager::initAsynchronously(kAudioManagerFxPlusMusic);
+    AudioManager* manager = AudioManager::sharedManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->mode(), kAudioManagerFxOnly);
+    EXPECT_EQ(notices, 1);
+    audio::standin::NotificationCenter::defaultCenter()->removeObserver(&observer);
+    AudioManager::end();
+    EXPECT_EQ(AudioManager::sharedManagerState(), kAudioManagerStateInitialised);
 }

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <vector>
 
 #include "AudioTestSupport.h"
+#include "audio/ios/AudioNotices.h"
 #include "audio/ios/AudioUtilities.h"
+#include "audio/ios/BufferLoadRequest.h"
 #include "audio/ios/BufferManager.h"
 #include "audio/ios/SoundEngine.h"
+#include "audio/linux/NotificationCenter.h"
 
 using namespace audio::ios;
 
@@ -95,4 +100,28 @@ TEST(AudioUtilities, RelativePathsResolveAgainstTheBundle)
         EXPECT_EQ(AudioUtilities::fullPathFromRelativePath(c.in), c.out) << c.in;
     }
     unsetenv("REEF_RESOURCE_DIR");
+}
+
+TEST_F(BufferManagerTest, BatchLoadsInTheBackgroundAndTellsWhenDone)
+{
+    std::atomic<int> completions{0};
+    int observer = 0;
+    audio::standin::NotificationCenter::defaultCenter()->addObserver(&observer, kAudioNoticeAsynchLoadComplete,
+                                                                     [&completions] { ++completions; });
+    std::vector<BufferLoadRequest*> requests{BufferLoadRequest::create(70, audiotest::fixture("tone_8_mono.wav")),
+                                             BufferLoadRequest::create(2, audiotest::fixture("tone_24.wav")),
+                                             BufferLoadRequest::create(3, audiotest::fixture("second.wav"))};
+    BufferManager::loadBuffersAsynchronously(engine, requests);
+    for (BufferLoadRequest* request : requests) {
+        request->release();  // the loader keeps its own references
+    }
+    BufferManager::waitForAsynchronousLoads();
+    audio::standin::NotificationCenter::defaultCenter()->removeObserver(&observer);
+
+    EXPECT_EQ(completions, 1);
+    EXPECT_FLOAT_EQ(engine->asynchLoadProgress(), 1.0f);
+    EXPECT_TRUE(engine->validateBufferId(70));
+    EXPECT_EQ(engine->bufferTotal(), 80);
+    EXPECT_EQ(engine->bufferState(2), kBufferStateFailed);
+    EXPECT_FLOAT_EQ(engine->bufferDurationInSeconds(3), 1.0f);
 }
