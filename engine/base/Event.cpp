@@ -1,0 +1,9 @@
+#include "base/Event.h"
+
+namespace reef {
+
+Event::Event(Type type) : _type(type) {}
+
+Event::~Event() = default;
+
+}  // namespace reef

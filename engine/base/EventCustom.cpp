@@ -1,0 +1,7 @@
+#include "base/EventCustom.h"
+
+namespace reef {
+
+EventCustom::EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
+
+}  // namespace reef

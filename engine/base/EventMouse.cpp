@@ -1,0 +1,7 @@
+#include "base/EventMouse.h"
+
+namespace reef {
+
+EventMouse::EventMouse(MouseEventType mouseEventType) : Event(Type::MOUSE), _mouseEventType(mouseEventType) {}
+
+}  // namespace reef
