@@ -2,6 +2,8 @@
 // Safe against actions that add or remove actions (of any node) while they are being stepped.
 #pragma once
 
+#include <sys/types.h>
+
 #include <unordered_map>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #include "2d/Node.h"
 
+// libstdc++'s regular-expression engine trips a false maybe-uninitialized report under optimisation.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -28,6 +28,7 @@ class Director;
 class EventDispatcher;
 class GLProgram;
 class GLProgramState;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;

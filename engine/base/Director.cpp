@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
@@ -498,6 +499,7 @@ void Director::reset()
 
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
+    FileUtils::destroyInstance();
     AsyncTaskPool::destroyInstance();
     GL::invalidateStateCache();
 }
@@ -524,10 +526,7 @@ void Director::restartDirector()
     }
 }
 
-void Director::purgeCachedData()
-{
-    // The font and texture caches drop what they can when they are present; nothing else is cached here.
-}
+void Director::purgeCachedData() { FileUtils::getInstance()->purgeCachedEntries(); }
 
 // ---- matrix stacks ----
 

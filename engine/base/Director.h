@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/Scene.h"
 #include "base/Ref.h"
 #include "base/Vector.h"
 #include "math/Mat4.h"
@@ -23,7 +24,6 @@ class EventCustom;
 class EventDispatcher;
 class GLView;
 class Renderer;
-class Scene;
 class Scheduler;
 
 // The engine's version text.
