@@ -640,11 +640,13 @@ void Node::removeChildByName(const std::string& name, bool cleanup)
 
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
-void Node::removeAllChildrenWithCleanup(bool cleanup)
+void Node::removeAllChildrenWithCleanup(bool cleanup) { detachAll(_children, cleanup); }
+
+void Node::detachAll(Vector<Node*>& children, bool cleanup)
 {
     // A snapshot: exit and cleanup callbacks may change the list while it is walked.
-    const Vector<Node*> children(_children);
-    for (Node* child : children) {
+    const Vector<Node*> snapshot(children);
+    for (Node* child : snapshot) {
         if (child->_parent != this) {
             continue;
         }
@@ -658,9 +660,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
         child->setParent(nullptr);
     }
     // Children that a callback added meanwhile stay; every child detached above leaves the list.
-    for (Node* child : children) {
+    for (Node* child : snapshot) {
         if (child->_parent == nullptr) {
-            _children.eraseObject(child);
+            children.eraseObject(child);
         }
     }
 }

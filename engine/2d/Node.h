@@ -297,6 +297,8 @@ protected:
     // Whether the child may be inserted here; logs the reason when not.
     bool canAdopt(const Node* child) const;
     void detachChild(Node* child, ssize_t index, bool doCleanup);
+    // Detaches every node of the list (one of this node's child lists), telling each as removeChild does.
+    void detachAll(Vector<Node*>& children, bool cleanup);
     // Calls visitor on each child that is still a child when its turn comes, over a retained snapshot.
     void forEachChildSafely(const Vector<Node*>& children, const std::function<void(Node*)>& visitor);
     bool doEnumerate(std::string name, const std::function<bool(Node*)>& callback) const;

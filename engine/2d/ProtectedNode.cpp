@@ -122,28 +122,7 @@ void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup)
 
 void ProtectedNode::removeAllProtectedChildren() { removeAllProtectedChildrenWithCleanup(true); }
 
-void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup)
-{
-    const Vector<Node*> children(_protectedChildren);
-    for (Node* child : children) {
-        if (child->getParent() != this) {
-            continue;
-        }
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup) {
-            child->cleanup();
-        }
-        child->setParent(nullptr);
-    }
-    for (Node* child : children) {
-        if (child->getParent() == nullptr) {
-            _protectedChildren.eraseObject(child);
-        }
-    }
-}
+void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) { detachAll(_protectedChildren, cleanup); }
 
 void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder)
 {
@@ -245,13 +224,8 @@ void ProtectedNode::onExitTransitionDidStart()
 
 void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity)
 {
-    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255.0);
-    updateColor();
-    if (_cascadeOpacityEnabled) {
-        for (Node* child : _children) {
-            child->updateDisplayedOpacity(_displayedOpacity);
-        }
-    }
+    Node::updateDisplayedOpacity(parentOpacity);
+    // Inner parts always follow, whether or not the node cascades to its users' children.
     for (Node* child : _protectedChildren) {
         child->updateDisplayedOpacity(_displayedOpacity);
     }
@@ -259,15 +233,7 @@ void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity)
 
 void ProtectedNode::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255.0);
-    updateColor();
-    if (_cascadeColorEnabled) {
-        for (Node* child : _children) {
-            child->updateDisplayedColor(_displayedColor);
-        }
-    }
+    Node::updateDisplayedColor(parentColor);
     for (Node* child : _protectedChildren) {
         child->updateDisplayedColor(_displayedColor);
     }
@@ -275,10 +241,7 @@ void ProtectedNode::updateDisplayedColor(const Color3B& parentColor)
 
 void ProtectedNode::disableCascadeOpacity()
 {
-    _displayedOpacity = _realOpacity;
-    for (Node* child : _children) {
-        child->updateDisplayedOpacity(255);
-    }
+    Node::disableCascadeOpacity();
     for (Node* child : _protectedChildren) {
         child->updateDisplayedOpacity(255);
     }
@@ -286,12 +249,9 @@ void ProtectedNode::disableCascadeOpacity()
 
 void ProtectedNode::disableCascadeColor()
 {
-    const Color3B white(255, 255, 255);
-    for (Node* child : _children) {
-        child->updateDisplayedColor(white);
-    }
+    Node::disableCascadeColor();
     for (Node* child : _protectedChildren) {
-        child->updateDisplayedColor(white);
+        child->updateDisplayedColor(Color3B(255, 255, 255));
     }
 }
 
