@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "base/Director.h"
 #include "base/Scheduler.h"
 #include "network/HttpAsynConnection.h"
 
@@ -44,6 +45,11 @@ HttpClient* HttpClient::getInstance()
 {
     if (s_httpClient == nullptr) {
         s_httpClient = new (std::nothrow) HttpClient();
+        if (s_httpClient) {
+            // Responses go to the main thread through the director's scheduler unless a caller
+            // (a test, say) hands the client another one.
+            s_httpClient->setScheduler(Director::getInstance()->getScheduler());
+        }
     }
     return s_httpClient;
 }

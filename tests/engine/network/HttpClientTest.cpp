@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WorldHttpHost.h"
+#include "base/Director.h"
 #include "base/Scheduler.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
@@ -425,3 +426,10 @@ TEST_F(HttpClientTest, ClientHoldsTheSchedulerItDeliversTo)
 }
 
 }  // namespace
+
+TEST(HttpClientDirectorTest, NewClientDeliversThroughTheDirectorsScheduler)
+{
+    HttpClient* client = HttpClient::getInstance();
+    EXPECT_EQ(client->getScheduler(), reef::Director::getInstance()->getScheduler());
+    HttpClient::destroyInstance();
+}
