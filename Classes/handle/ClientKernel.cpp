@@ -1,6 +1,7 @@
 #include "handle/ClientKernel.h"
 
 #include <cstring>
+#include <map>
 
 #include "base/Scheduler.h"
 #include "handle/ClientPlazz.h"
@@ -10,26 +11,26 @@
 namespace {
 
 reef::Scheduler* s_scheduler = nullptr;
-// Where the link's poll runs now, so that it is taken off the same scheduler.
-reef::Scheduler* s_pollScheduler = nullptr;
-reef::NetDelegate* s_polled = nullptr;
+// Each connection whose poll should run, and the scheduler it runs on (none while no scheduler is
+// set), so that it is taken off that same one.
+std::map<reef::NetDelegate*, reef::Scheduler*> s_polls;
 
 const auto kPollSelector = REEF_SCHEDULE_SELECTOR(reef::NetDelegate::poll);
 
 void runPoll(reef::NetDelegate* connection, bool run)
 {
-    if (!run) {
-        if (s_pollScheduler && s_polled == connection) {
-            s_pollScheduler->unschedule(kPollSelector, connection);
+    auto found = s_polls.find(connection);
+    if (found != s_polls.end()) {
+        if (found->second) {
+            found->second->unschedule(kPollSelector, connection);
         }
-        s_pollScheduler = nullptr;
-        s_polled = nullptr;
-        return;
+        s_polls.erase(found);
     }
-    s_polled = connection;
-    s_pollScheduler = s_scheduler;
-    if (s_pollScheduler) {
-        s_pollScheduler->schedule(kPollSelector, connection, 0.0f, false);
+    if (run) {
+        if (s_scheduler) {
+            s_scheduler->schedule(kPollSelector, connection, 0.0f, false);
+        }
+        s_polls[connection] = s_scheduler;
     }
 }
 
@@ -57,19 +58,23 @@ CClientKernel* CClientKernel::getInstance()
 
 void CClientKernel::SetScheduler(reef::Scheduler* scheduler)
 {
+    CClientKernel* kernel = getInstance();
+    reef::NetDelegate::setPollHook(runPoll);
     if (scheduler == s_scheduler) {
         return;
     }
     if (s_scheduler) {
-        s_scheduler->unscheduleAllForTarget(getInstance()->GetSocketMission());
-    }
-    reef::NetDelegate* polled = s_polled;
-    if (polled) {
-        runPoll(polled, false);
+        s_scheduler->unscheduleAllForTarget(kernel->GetSocketMission());
     }
     s_scheduler = scheduler;
-    if (polled) {
-        runPoll(polled, true);
+    for (auto& [connection, runsOn] : s_polls) {
+        if (runsOn) {
+            runsOn->unschedule(kPollSelector, connection);
+        }
+        runsOn = scheduler;
+        if (runsOn) {
+            runsOn->schedule(kPollSelector, connection, 0.0f, false);
+        }
     }
 }
 
