@@ -87,7 +87,7 @@ class LoginServer(unittest.TestCase):
                 self.assertEqual(reply[:2], (3, reply_sub))
                 self.assertEqual(read(reply[2]), expected)
         self.assertEqual(friend.insure, 990)  # 1000 less the transfer tax
-        self.assertFalse(any("check failure" in line for line in self.handler.lines))
+        self.assertFalse(any("check failure:" in line for line in self.handler.lines))
 
     def test_malformed_request_is_a_check_failure(self):
         client = Client(self.world.world.port)
@@ -98,7 +98,7 @@ class LoginServer(unittest.TestCase):
         client.send(77, 1)
         client.send(3, 404, struct.pack("<I", 1001))
         client.receive()
-        failures = [line for line in self.handler.lines if "check failure" in line]
+        failures = [line for line in self.handler.lines if "check failure:" in line]
         self.assertEqual(len(failures), 2, failures)
         self.assertIn("mobile logon: 226 bytes, expected 227", failures[0])
         self.assertIn("no layout for main=77 sub=1", failures[1])

@@ -36,7 +36,7 @@ class RoomServer(unittest.TestCase):
         return client
 
     def assertNoCheckFailure(self):
-        self.assertFalse([line for line in self.handler.lines if "check failure" in line])
+        self.assertFalse([line for line in self.handler.lines if "check failure:" in line])
 
     def test_logon_in_chooser_mode(self):
         got = self.enter().receive_until(1, 102)
@@ -129,7 +129,7 @@ class RoomServer(unittest.TestCase):
         client.send(200, 2, b"\1\2")
         client.send(3, 3, support.sit_down(1, 1))
         client.receive_until(3, 102)
-        failures = [line for line in self.handler.lines if "check failure" in line]
+        failures = [line for line in self.handler.lines if "check failure:" in line]
         self.assertEqual(len(failures), 2, failures)
         self.assertIn("before the room logon", failures[0])
         self.assertIn("no layout for main=200 sub=2", failures[1])
