@@ -2,10 +2,12 @@
 // requests the mission makes are dropped by the transport).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "PeerLink.h"
 #include "Screens.h"
 #include "base/Scheduler.h"
 #include "handle/ClientKernel.h"
@@ -80,6 +82,8 @@ class MissionDispatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Replies that restore the login link connect here, not to a login server on the default port.
+        ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(loginStandIn.port()).c_str(), 1);
         kernel = CClientKernel::getInstance();
         mission = kernel->GetSocketMission();
         CClientKernel::SetScheduler(&scheduler);
@@ -101,6 +105,7 @@ protected:
         kernel->Close();
         kernel->SetInRoom(false);
         CClientKernel::SetScheduler(nullptr);
+        ::unsetenv(reef::CSocketMission::kLoginPortVariable);
     }
 
     void plaza(uint16_t main, uint16_t sub, const Bytes& payload)
@@ -125,6 +130,7 @@ protected:
         chooser.counts.clear();
     }
 
+    LoopbackServer loginStandIn;
     reef::Scheduler scheduler;
     CClientKernel* kernel = nullptr;
     reef::CSocketMission* mission = nullptr;
