@@ -6,7 +6,8 @@ every other packet to a Service. A Service is what a server says (the echo servi
 and room servers grow from the same base). The World stops by itself after an idle time with no
 traffic, after a maximum lifetime, or on SIGTERM/SIGINT.
 
-Run:  /usr/bin/python3 -m world.server --port 0 --port-file PATH   (with tools/ on PYTHONPATH)
+Run:  /usr/bin/python3 -m world --port 0 --port-file PATH   (with tools/ on PYTHONPATH)
+      /usr/bin/python3 -m world --service login --account NAME:PASSWORD   (login and room servers)
 """
 
 import argparse
@@ -21,6 +22,7 @@ import time
 from world import wire
 
 LOOPBACK = "127.0.0.1"
+LOGIN_PORT = 9301
 LOG_PAYLOAD_BYTES = 64  # payload bytes shown per logged message
 READ_CHUNK_BYTES = 65536
 WATCHDOG_PERIOD_SECONDS = 0.1
@@ -40,6 +42,41 @@ class Service:
         pass
 
     def on_close(self, session):
+        pass
+
+    def shown_payload(self, packet):
+        """The payload as the message log shows it; services blank out what must not be logged."""
+        return packet.payload
+
+
+class CheckedService(Service):
+    """A service whose requests have layouts: each one is checked before it is handled, and a request
+    that does not match its layout (or has none) is logged as a check failure and not handled."""
+
+    requests = {}
+
+    def layout_of(self, packet):
+        return self.requests.get((packet.main, packet.sub))
+
+    def shown_payload(self, packet):
+        layout = self.layout_of(packet)
+        if layout is None or len(packet.payload) != layout.size:
+            return b"" if layout is None or any(f.secret for f in layout.fields) else packet.payload
+        return layout.redacted(packet.payload)
+
+    def on_message(self, session, packet):
+        layout = self.layout_of(packet)
+        if layout is None:
+            session.check_failure("no layout for main=%d sub=%d (%d bytes)" % (packet.main, packet.sub,
+                                                                              len(packet.payload)))
+            return
+        problems = layout.problems(packet.payload)
+        for problem in problems:
+            session.check_failure(problem)
+        if not problems:
+            self.handle(session, packet, layout.decode(packet.payload))
+
+    def handle(self, session, packet, fields):
         pass
 
 
@@ -70,6 +107,8 @@ class Session:
         self.heartbeats_echoed = 0
         self._outstanding = []  # payloads of heartbeats not echoed yet, oldest first
         self._closed = False
+        self.service = None
+        self.account = None  # the logged-on player, once a logon succeeded
 
     def tag(self):
         return "link %d (%s)" % (self.number, self.peer)
@@ -80,6 +119,10 @@ class Session:
         data = self.link.pack(main, sub, payload)
         log.info("%s send main=%d sub=%d size=%d", self.tag(), main, sub, len(payload))
         self.writer.write(data)
+
+    def check_failure(self, problem):
+        self.world.check_failures += 1
+        log.error("%s check failure: %s", self.tag(), problem)
 
     def send_heartbeat(self):
         payload = struct.pack("<I", self.heartbeats_sent + 1)
@@ -95,7 +138,8 @@ class Session:
         self.writer.close()
 
     async def run(self, service):
-        log.info("%s accepted", self.tag())
+        self.service = service
+        log.info("%s accepted (%s)", self.tag(), service.name)
         service.on_connect(self)
         heartbeat = None
         if self.world.heartbeat_interval > 0:
@@ -127,8 +171,9 @@ class Session:
                      self.heartbeats_echoed)
 
     def _received(self, service, packet):
-        shown = packet.payload[:LOG_PAYLOAD_BYTES].hex(" ")
-        more = " ..." if len(packet.payload) > LOG_PAYLOAD_BYTES else ""
+        payload = service.shown_payload(packet)
+        shown = payload[:LOG_PAYLOAD_BYTES].hex(" ")
+        more = " ..." if len(payload) > LOG_PAYLOAD_BYTES else ""
         key = " key=%08X" % packet.key if packet.key is not None else ""
         log.info("%s recv main=%d sub=%d size=%d%s payload=[%s%s]", self.tag(), packet.main,
                  packet.sub, len(packet.payload), key, shown, more)
@@ -153,23 +198,43 @@ class Session:
                 self.send_heartbeat()
 
 
+class Listener:
+    """One listening port of the world and the service that answers there."""
+
+    def __init__(self, service_factory, port=0):
+        self.service_factory = service_factory
+        self.port = port
+        self.server = None
+
+
 class World:
-    """The listening server with its self-stop rules."""
+    """The listening servers with their self-stop rules: the first listener's port is the world's
+    port; further listeners (room servers) are bound before it."""
 
     def __init__(self, service_factory, port=0, heartbeat_interval=5.0, idle_timeout=60.0,
                  max_lifetime=600.0, port_file=None):
-        self.service_factory = service_factory
-        self.port = port
+        self.main = Listener(service_factory, port)
+        self.extra = []
         self.heartbeat_interval = heartbeat_interval
         self.idle_timeout = idle_timeout
         self.max_lifetime = max_lifetime
         self.port_file = port_file
         self.sessions = []
+        self.check_failures = 0
         self._started = time.monotonic()
         self._last_activity = self._started
         self._stop = None
         self._server = None
         self._count = 0
+
+    @property
+    def port(self):
+        return self.main.port
+
+    def add_listener(self, service_factory, port=0):
+        listener = Listener(service_factory, port)
+        self.extra.append(listener)
+        return listener
 
     def touch(self):
         self._last_activity = time.monotonic()
@@ -179,20 +244,29 @@ class World:
             log.info("world stopping: %s", reason)
             self._stop.set()
 
-    async def _accept(self, reader, writer):
+    async def _accept(self, listener, reader, writer):
         self._count += 1
         self.touch()
         session = Session(self, reader, writer, self._count)
         self.sessions.append(session)
-        await session.run(self.service_factory())
+        await session.run(listener.service_factory())
         self.touch()
+
+    async def _bind(self, listener):
+        async def accept(reader, writer):
+            await self._accept(listener, reader, writer)
+
+        listener.server = await asyncio.start_server(accept, LOOPBACK, listener.port)
+        listener.port = listener.server.sockets[0].getsockname()[1]
+        log.info("world listening on %s:%d", LOOPBACK, listener.port)
 
     async def serve(self):
         """Runs until a stop rule fires; returns the list of sessions it served."""
         self._stop = asyncio.Event()
-        self._server = await asyncio.start_server(self._accept, LOOPBACK, self.port)
-        self.port = self._server.sockets[0].getsockname()[1]
-        log.info("world listening on %s:%d", LOOPBACK, self.port)
+        for listener in self.extra:
+            await self._bind(listener)
+        await self._bind(self.main)
+        self._server = self.main.server
         if self.port_file:
             temp = self.port_file + ".tmp"
             with open(temp, "w") as f:
@@ -203,10 +277,14 @@ class World:
             await self._stop.wait()
         finally:
             watchdog.cancel()
-            self._server.close()
+            listeners = [self.main] + self.extra
+            for listener in listeners:
+                listener.server.close()
             for session in self.sessions:
                 session.close("world stopped")
-            await self._server.wait_closed()
+            for listener in listeners:
+                await listener.server.wait_closed()
+            log.info("world stopped: check failures=%d", self.check_failures)
         return self.sessions
 
     async def _watchdog(self):
@@ -221,9 +299,16 @@ class World:
 
 def parse_args(argv):
     parser = argparse.ArgumentParser(description="Local game world on 127.0.0.1.")
-    parser.add_argument("--port", type=int, default=0, help="TCP port; 0 picks a free one")
+    parser.add_argument("--port", type=int, default=None,
+                        help="TCP port; 0 picks a free one (default: %d for the login server, else 0)"
+                        % LOGIN_PORT)
     parser.add_argument("--port-file", help="write the bound port to this file")
-    parser.add_argument("--service", choices=sorted(SERVICES), default="echo")
+    parser.add_argument("--service", choices=sorted(SERVICES) + ["login"], default="echo",
+                        help="login: the login server with its room servers")
+    parser.add_argument("--account", action="append", default=[],
+                        help="login: an account NAME:PASSWORD[:BANKPASSWORD[:SCORE]] (repeatable)")
+    parser.add_argument("--room-port", type=int, action="append", default=[],
+                        help="login: the port of each room server in turn (default: free ports)")
     parser.add_argument("--heartbeat-interval", type=float, default=5.0,
                         help="seconds between heartbeats on each link; 0 sends none")
     parser.add_argument("--idle-timeout", type=float, default=60.0,
@@ -240,9 +325,14 @@ def main(argv=None):
     handler.setFormatter(logging.Formatter("%(asctime)s %(levelname)s %(message)s"))
     log.addHandler(handler)
     log.setLevel(logging.INFO)
-    world = World(SERVICES[args.service], port=args.port,
-                  heartbeat_interval=args.heartbeat_interval, idle_timeout=args.idle_timeout,
-                  max_lifetime=args.max_lifetime, port_file=args.port_file)
+    options = dict(heartbeat_interval=args.heartbeat_interval, idle_timeout=args.idle_timeout,
+                   max_lifetime=args.max_lifetime, port_file=args.port_file)
+    if args.service == "login":
+        from world import realm  # the login server's world builds on this module
+        world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
+                                  accounts=args.account, room_ports=args.room_port, **options)
+    else:
+        world = World(SERVICES[args.service], port=args.port or 0, **options)
 
     async def run():
         loop = asyncio.get_running_loop()

@@ -1,0 +1,3 @@
+#include "handle/HudNodes.h"
+
+reef::Node* HudNodes[kHudNodeCount] = {};

@@ -1,0 +1,10 @@
+#include "handle/SecureZero.h"
+
+#include <cstring>
+
+void secureZero(void* data, size_t size)
+{
+    if (data && size > 0) {
+        explicit_bzero(data, size);
+    }
+}

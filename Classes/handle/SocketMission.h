@@ -1,0 +1,165 @@
+// The mission object: builds the platform's requests and dispatches the replies of the login
+// server and of a room server (logon, registration, server list, room entry, seats, the bank),
+// reporting results through the callback interfaces that screens register.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/Ref.h"
+#include "handle/CMDCallback.h"
+#include "handle/CMDCallbackEx.h"
+#include "handle/ChoseTableInterface.h"
+#include "handle/LogonMessages.h"
+#include "handle/SocketCallback.h"
+
+// Exchanges records of `recordSize` bytes so that no pair (i, j), i before j, satisfies `greater`.
+void CustomSort(void* records, size_t recordSize, size_t count, bool (*greater)(const void*, const void*));
+
+namespace reef {
+
+class CSocketMission : public Ref {
+public:
+    static constexpr int kServerListCapacity = 10;
+    static constexpr uint16_t kLoginPort = 9301;
+    // Environment settings that point the client at another login server (the local world).
+    static constexpr const char* kLoginHostVariable = "REEF_LOGIN_HOST";
+    static constexpr const char* kLoginPortVariable = "REEF_LOGIN_PORT";
+
+    static constexpr float kRecoverLoginInterval = 0.1f;  // seconds between looks at the restored link
+    static constexpr float kRegisterReloginDelay = 0.4f;  // seconds from a registration's logon to the new one
+    static constexpr float kRoomLogonInterval = 0.2f;     // seconds between looks at the room link
+    static constexpr float kNotifyEnterInterval = 0.5f;   // seconds before a room entry is reported
+
+    CSocketMission();
+    ~CSocketMission() override;
+
+    // --- login server ---------------------------------------------------------------------------
+    // Leaves the room mode, closes a connected link and starts connecting to the login server.
+    bool CreateConnect();
+    // The mobile logon from the plaza object's credentials; without a callback only forgets the
+    // stored one.
+    void SendSocketLogin(CMDCallback* callback);
+    // Registration. The server wants the passwords as typed (66 bytes of UTF-16LE each); the request
+    // is cleared once sent. The identity-card text is accepted and not sent.
+    void SendRegister(const void* account, const void* password, const void* bankPassword, const void* name,
+                      const char16_t* idCard, CMDCallback* callback);
+    // Connects to the login server again and repeats the logon silently once the link is up.
+    void RecoverSocketConnect();
+    bool OnPlazaMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
+
+    // The game servers offered by the login server, sorted by their sort key.
+    const tagServerListItem* GetServerListItem(int index) const;
+    static bool CompareServerSort(const void* a, const void* b);
+
+    // --- room server ----------------------------------------------------------------------------
+    // Set by the room list when it picks the room itself (the table chooser follows); never cleared.
+    void SetChooseTable(bool chooseTable) { m_bChooseTable = chooseTable; }
+    bool IsChooseTable() const { return m_bChooseTable; }
+    // Without a callback only forgets the stored one.
+    void EnterRoom(CMDCallback* callback, int serverIndex);
+    bool OnRoomMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
+    void SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback);
+    void SendTableInfoRequest(uint16_t firstTable);
+    uint16_t GetTableCount() const;
+    // 1 for a table with a seated user, 0 for a free one; 0 outside the table count.
+    uint8_t GetTableStatus(uint16_t table) const;
+    void SetChoseTableInterface(CChoseTableInterface* chooser) { m_pChoseTable = chooser; }
+    void SetGameSocketCallback(SocketCallback* callback) { m_pGameCallback = callback; }
+
+    // --- bank -----------------------------------------------------------------------------------
+    // A missing callback leaves the stored one (see ReleaseCallbacks to withdraw it).
+    void SetBankCallback(CMDCallback* callback);
+    void SendBankQueryInfo();
+    void SendBankDeposit(int64_t amount);
+    void SendBankWithdraw(int64_t amount, const void* passwordDigest);
+    void SendModifyBankPassword(const void* oldDigest, const void* newDigest);
+    void SendQueryTransferUser(const void* gameIdText, CMDCallbackEx* callback);
+    void SendBankTransfer(int64_t amount, const void* passwordDigest, const void* gameIdText, const void* nickName);
+    bool OnScocketMainInsure(uint16_t sub, const void* data, size_t size);
+    // The rate line's format, as UTF-8.
+    static std::string FormatBankRateText();
+
+    // Withdraws every registration of `owner` (as any of the callback interfaces it implements), so
+    // that no reply reaches it once it is gone. Screens call it when they leave.
+    template <class Owner>
+    void ReleaseCallbacks(Owner* owner)
+    {
+        if constexpr (std::is_convertible_v<Owner*, CMDCallback*>) {
+            dropCallback(static_cast<CMDCallback*>(owner));
+        }
+        if constexpr (std::is_convertible_v<Owner*, CMDCallbackEx*>) {
+            if (m_pBankCallbackEx == static_cast<CMDCallbackEx*>(owner)) {
+                m_pBankCallbackEx = nullptr;
+            }
+        }
+        if constexpr (std::is_convertible_v<Owner*, CChoseTableInterface*>) {
+            if (m_pChoseTable == static_cast<CChoseTableInterface*>(owner)) {
+                m_pChoseTable = nullptr;
+            }
+        }
+        if constexpr (std::is_convertible_v<Owner*, SocketCallback*>) {
+            if (m_pGameCallback == static_cast<SocketCallback*>(owner)) {
+                m_pGameCallback = nullptr;
+            }
+        }
+    }
+
+    // Scheduled steps.
+    void RecoverLoginConnect(float delta);
+    void RecoverAfterRegister(float delta);
+    void SendRoomLogon(float delta);
+    void NotifyEnterRoom(float delta);
+
+private:
+    void sendMobileLogon();
+    void onLogonSuccess(const void* data, size_t size);
+    void onServerList(const void* data, size_t size);
+    void onListFinish();
+    bool onPlazaInsure(uint16_t sub, const void* data, size_t size);
+    void updateOwnScoreAndBank(int64_t score, int64_t insure);
+
+    void onRoomLogon(uint16_t sub, const void* data, size_t size);
+    void onRoomConfig(const void* data, size_t size);
+    void OnSocketSubUserEnter(const void* data, size_t size);
+    void OnSocketSubUserStatus(const void* data, size_t size);
+    void OnSocketRequestFailure(const void* data, size_t size);
+    bool OnRoomGameMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
+    void sendGameOption();
+    void sendUserRule();
+    void markTable(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname);
+
+    void dropCallback(CMDCallback* callback);
+    void schedule(SEL_SCHEDULE step, float interval, uint32_t& boundLink);
+    void unschedule(SEL_SCHEDULE step);
+    // True while the link that `boundLink` noted is still the kernel's link; otherwise takes the
+    // step off the scheduler.
+    bool stillOnLink(SEL_SCHEDULE step, uint32_t boundLink);
+    uint32_t ownUserId32();
+    void reportError(CMDCallback* const& callback, const char16_t* text);
+
+    uint8_t m_ServerList[kServerListCapacity][sizeof(tagServerListItem)] = {};
+    CMDCallback* m_pLoginCallback = nullptr;
+    CMDCallback* m_pEnterRoomCallback = nullptr;
+    CMDCallback* m_pBankCallback = nullptr;
+    CMDCallbackEx* m_pBankCallbackEx = nullptr;
+    SocketCallback* m_pGameCallback = nullptr;
+    bool m_bRecoverLogin = false;
+    bool m_bJustRegistered = false;
+    bool m_bRegisterRelogin = false;
+    bool m_bChooseTable = false;
+    uint8_t m_configServer[10] = {};
+    std::vector<uint8_t> m_pTableStatus;
+    CChoseTableInterface* m_pChoseTable = nullptr;
+
+    // The link each pending step belongs to.
+    uint32_t _recoverLoginLink = 0;
+    uint32_t _registerLink = 0;
+    uint32_t _roomLogonLink = 0;
+    uint32_t _notifyEnterLink = 0;
+};
+
+}  // namespace reef

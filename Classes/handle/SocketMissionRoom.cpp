@@ -1,0 +1,420 @@
+// The mission's room-server conversation: room logon, configuration, users, seats and the routing
+// of game messages.
+#include <algorithm>
+#include <cstring>
+
+#include "base/Log.h"
+#include "handle/ClientKernel.h"
+#include "handle/ClientPlazz.h"
+#include "handle/RoomMessages.h"
+#include "handle/SecureZero.h"
+#include "handle/ServerText.h"
+#include "handle/SocketMission.h"
+#include "handle/TextEncoding.h"
+
+namespace {
+
+// "please update the version", GBK.
+const char kTextPleaseUpdate[] = "\xc7\xeb\xb8\xfc\xd0\xc2\xb0\xe6\xb1\xbe";
+// Shown for a user first met in a status message until his seat's record arrives.
+const char16_t kPlaceholderNickName[] = u"get player name fail";
+
+constexpr size_t kRoomTextUnits = 128;  // a 256-byte buffer: at most 127 units and the NUL
+constexpr size_t kFixedTextBytes = 63;
+const int kLogonFailureTag = 584;
+const int kRequestFailureTag = 873;
+const uint8_t kStandUpRequest[5] = {0, 0, 0, 0, 1};
+const uint8_t kUserRuleRequest[13] = {};
+
+CClientKernel* kernel()
+{
+    return CClientKernel::getInstance();
+}
+
+// The nickname field of a record as a NUL-terminated text (the field need not hold a NUL).
+struct NickNameText {
+    explicit NickNameText(const IClientUserItem* user)
+    {
+        if (user) {
+            std::memcpy(units, user->GetNickName(), sizeof(char16_t) * kNickNameUnits);
+        }
+    }
+    char16_t units[kNickNameUnits + 1] = {};
+};
+
+}  // namespace
+
+namespace reef {
+
+void CSocketMission::EnterRoom(CMDCallback* callback, int serverIndex)
+{
+    if (!callback) {
+        m_pEnterRoomCallback = nullptr;
+        return;
+    }
+    m_pEnterRoomCallback = callback;
+    CClientKernel* k = kernel();
+    if (serverIndex < 0 || serverIndex >= k->GetServerCount() || serverIndex >= kServerListCapacity) {
+        return;
+    }
+    k->Close();
+    k->SetInRoom(true);
+    k->GetUserManage()->ResetUsers(true);
+    const tagServerListItem* server = GetServerListItem(serverIndex);
+    const std::string address = wa2u(server->szServerAddr, sizeof(server->szServerAddr));
+    if (k->Connect(address.c_str(), server->wServerPort)) {
+        schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::SendRoomLogon), kRoomLogonInterval, _roomLogonLink);
+    }
+}
+
+void CSocketMission::SendRoomLogon(float delta)
+{
+    (void)delta;
+    const auto self = REEF_SCHEDULE_SELECTOR(CSocketMission::SendRoomLogon);
+    if (!stillOnLink(self, _roomLogonLink)) {
+        return;
+    }
+    if (!kernel()->GetSocketEngine()->IsConnected()) {
+        log("EnterRoom fail");
+        return;
+    }
+    CMD_GR_LogonMobile request{};
+    request.wVersionTag = kLogonVersionTag;
+    request.dwRoomVersion = kRoomVersion;
+    request.cbDeviceKind = kRoomDeviceKind;
+    request.wBehaviorFlags = m_bChooseTable ? 0 : kRoomBehaviorAutoSeat;
+    request.wPageTableCount = kRoomPageTableCount;
+    request.dwUserID = ownUserId32();
+    std::memcpy(request.szPassword, ClientPlazz::getInstance()->GetPassword(), sizeof(request.szPassword));
+    kernel()->SendSocketData(MDM_GR_LOGON, SUB_GR_LOGON_MOBILE, &request, sizeof(request));
+    secureZero(&request, sizeof(request));
+    unschedule(self);
+}
+
+void CSocketMission::NotifyEnterRoom(float delta)
+{
+    (void)delta;
+    const auto self = REEF_SCHEDULE_SELECTOR(CSocketMission::NotifyEnterRoom);
+    if (!stillOnLink(self, _notifyEnterLink)) {
+        return;
+    }
+    if (m_pEnterRoomCallback) {
+        unschedule(self);
+        m_pEnterRoomCallback->Callback();
+    }
+}
+
+void CSocketMission::sendGameOption()
+{
+    const CMD_GF_GameOption option{0, kPlazaVersion, kPlazaVersion};
+    kernel()->SendSocketData(MDM_GF_FRAME, SUB_GF_GAME_OPTION, &option, sizeof(option));
+}
+
+void CSocketMission::sendUserRule()
+{
+    kernel()->SendSocketData(MDM_GR_USER, SUB_GR_USER_RULE, kUserRuleRequest, sizeof(kUserRuleRequest));
+}
+
+bool CSocketMission::OnRoomMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
+{
+    switch (main) {
+    case MDM_GR_LOGON:
+        onRoomLogon(sub, data, size);
+        return true;
+    case MDM_GR_CONFIG:
+        if (sub == SUB_GR_CONFIG_SERVER) {
+            onRoomConfig(data, size);
+        }
+        return true;
+    case MDM_GR_USER:
+        switch (sub) {
+        case SUB_GR_USER_ENTER:
+            OnSocketSubUserEnter(data, size);
+            break;
+        case SUB_GR_USER_SCORE:
+            if (size >= sizeof(uint32_t) + sizeof(tagUserScore)) {
+                uint32_t userId;
+                tagUserScore score;
+                std::memcpy(&userId, data, sizeof(userId));
+                std::memcpy(&score, static_cast<const uint8_t*>(data) + sizeof(userId), sizeof(score));
+                kernel()->GetUserManage()->UpdateUserScore(userId, score);
+            }
+            break;
+        case SUB_GR_USER_STATUS:
+            OnSocketSubUserStatus(data, size);
+            break;
+        case SUB_GR_REQUEST_FAILURE:
+            OnSocketRequestFailure(data, size);
+            break;
+        default:
+            break;
+        }
+        return true;
+    case MDM_GR_INSURE:
+        return OnScocketMainInsure(sub, data, size);
+    case MDM_GF_FRAME:
+    case MDM_GF_GAME:
+        return OnRoomGameMessage(main, sub, data, size);
+    default:
+        return true;
+    }
+}
+
+void CSocketMission::onRoomLogon(uint16_t sub, const void* data, size_t size)
+{
+    switch (sub) {
+    case SUB_GR_LOGON_SUCCESS:
+        log("SUB_GR_LOGON_SUCCESS");
+        break;
+    case SUB_GR_LOGON_FAILURE: {
+        log("SUB_GR_LOGON_FAILURE");
+        if (m_pEnterRoomCallback) {
+            log("m_pEnterRoomCallback->Error( ) %s,%d", "OnSocketMainLogonGR", kLogonFailureTag);
+            char16_t text[kRoomTextUnits];
+            readServerText(data, size, 4, text, kRoomTextUnits);
+            m_pEnterRoomCallback->Error(text);
+        }
+        RecoverSocketConnect();
+        break;
+    }
+    case SUB_GR_LOGON_FINISH:
+        log("SUB_GR_LOGON_FINISH");
+        if (m_bChooseTable) {
+            if (m_pEnterRoomCallback) {
+                m_pEnterRoomCallback->Callback();
+            }
+        } else {
+            sendUserRule();
+            sendGameOption();
+            schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::NotifyEnterRoom), kNotifyEnterInterval,
+                     _notifyEnterLink);
+        }
+        break;
+    case SUB_GR_UPDATE_NOTIFY:
+        if (m_pEnterRoomCallback) {
+            char16_t text[kRoomTextUnits];
+            u2waex(kTextPleaseUpdate, std::min(std::strlen(kTextPleaseUpdate), kFixedTextBytes), text,
+                   sizeof(text));
+            m_pEnterRoomCallback->Error(text);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+uint16_t CSocketMission::GetTableCount() const
+{
+    uint16_t count;
+    std::memcpy(&count, m_configServer, sizeof(count));
+    return count;
+}
+
+uint8_t CSocketMission::GetTableStatus(uint16_t table) const
+{
+    return table < m_pTableStatus.size() ? m_pTableStatus[table] : 0;
+}
+
+void CSocketMission::onRoomConfig(const void* data, size_t size)
+{
+    if (size < sizeof(m_configServer)) {
+        return;
+    }
+    uint16_t count;
+    std::memcpy(&count, data, sizeof(count));
+    if (count == GetTableCount()) {
+        return;
+    }
+    std::memcpy(m_configServer, data, sizeof(m_configServer));
+    m_pTableStatus.assign(count, 0);
+    if (m_pChoseTable) {
+        m_pChoseTable->SetTableCount(count);
+    }
+}
+
+void CSocketMission::markTable(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname)
+{
+    if (table >= m_pTableStatus.size()) {
+        return;
+    }
+    m_pTableStatus[table] = occupied ? 1 : 0;
+    if (m_pChoseTable) {
+        m_pChoseTable->UpdateChairUser(table, chair, occupied, nickname);
+    }
+}
+
+void CSocketMission::OnSocketSubUserEnter(const void* data, size_t size)
+{
+    if (size < sizeof(tagMobileUserInfoHead)) {
+        return;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    tagMobileUserInfoHead head;
+    std::memcpy(&head, bytes, sizeof(head));
+
+    UserInfo user;
+    user.gameId = head.dwGameID;
+    user.userId = head.dwUserID;
+    user.userValue1 = head.wUserValue1;
+    user.userValue2 = head.dwUserValue2;
+    user.userByte1 = head.cbUserByte1;
+    user.userByte2 = head.cbUserByte2;
+    user.tableId = head.wTableID;
+    user.chairId = head.wChairID;
+    user.status = head.cbUserStatus;
+    user.score = head.lScore;
+    for (int i = 0; i < 4; ++i) {
+        user.gameCount[i] = head.dwGameCount[i];
+    }
+    user.extraValue = head.dwExtraValue;
+
+    // Extension blocks: the nickname is the only one read; the walk ends at any other kind, and
+    // nothing is read past the payload.
+    size_t offset = sizeof(head);
+    while (offset + sizeof(tagDataDescribe) <= size) {
+        tagDataDescribe describe;
+        std::memcpy(&describe, bytes + offset, sizeof(describe));
+        const size_t dataOffset = offset + sizeof(describe);
+        if (describe.wDataDescribe != kNickNameBlockType) {
+            break;
+        }
+        user.SetNickName(bytes + dataOffset, std::min<size_t>(describe.wDataSize, size - dataOffset));
+        offset = dataOffset + describe.wDataSize;
+    }
+
+    const NickNameText nickname(&user);
+    if (user.tableId < GetTableCount()) {
+        markTable(user.tableId, user.chairId, true, nickname.units);
+    }
+    CUserManage* users = kernel()->GetUserManage();
+    if (user.status != kUserStatusLeft) {
+        users->ActiveUser(&user);
+    } else {
+        users->DeleteUser(user.userId);
+    }
+}
+
+void CSocketMission::OnSocketSubUserStatus(const void* data, size_t size)
+{
+    log("OnSocketSubUserStatus");
+    if (size < sizeof(tagUserStatusMessage)) {
+        return;
+    }
+    tagUserStatusMessage message;
+    std::memcpy(&message, data, sizeof(message));
+    const uint32_t table = message.wTableID;
+    const uint32_t chair = message.wChairID;
+    const uint32_t status = message.cbUserStatus;
+
+    CClientKernel* k = kernel();
+    CUserManage* users = k->GetUserManage();
+    IClientUserItem* user = users->SearchUserByUserID(message.dwUserID);
+    if (!user) {
+        if (status == kUserStatusLeft) {
+            return;
+        }
+        UserInfo stranger;
+        stranger.userId = message.dwUserID;
+        stranger.tableId = table;
+        stranger.chairId = chair;
+        stranger.status = status;
+        stranger.SetNickName(kPlaceholderNickName, sizeof(kPlaceholderNickName) - sizeof(char16_t));
+        users->ActiveUser(&stranger);
+        if (table != kInvalidTable && chair != kInvalidChair) {
+            k->SendChairUserInfoRequest(static_cast<uint16_t>(table), static_cast<uint16_t>(chair));
+        }
+        user = users->SearchUserByUserID(message.dwUserID);
+        if (!user) {
+            return;
+        }
+    }
+    const uint32_t oldTable = user->GetTableID();
+    const uint32_t oldChair = user->GetChairID();
+    const uint32_t oldStatus = user->GetUserStatus();
+    const bool isOwn = user == users->GetSelfUser();
+    const uint16_t tableCount = GetTableCount();
+
+    if (status >= 2 && status <= 6) {
+        users->UpdateUserStatus(message.dwUserID, table, chair, status);
+        if (table < tableCount) {
+            const NickNameText nickname(user);
+            markTable(table, chair, true, nickname.units);
+        }
+        if (isOwn && (oldStatus == kUserStatusLeft || oldStatus == kUserStatusFree) &&
+            status != kUserStatusSeatKept) {
+            sendGameOption();
+        }
+    } else if (status == kUserStatusFree) {
+        users->UpdateUserStatus(message.dwUserID, table, chair, status);
+        const NickNameText nickname(user);
+        if (isOwn) {
+            RecoverSocketConnect();  // the own user left his table: back to the login server
+        }
+        if (oldTable < tableCount) {
+            markTable(oldTable, oldChair, false, nickname.units);
+        }
+    } else if (status == kUserStatusLeft) {
+        users->DeleteUser(message.dwUserID);
+        if (oldTable < tableCount) {
+            const NickNameText nickname(user);  // the emptied record's: no name
+            markTable(oldTable, oldChair, false, nickname.units);
+        }
+    }
+}
+
+void CSocketMission::OnSocketRequestFailure(const void* data, size_t size)
+{
+    log("OnSocketRequestFailure");
+    kernel()->SendSocketData(MDM_GR_USER, SUB_GR_USER_STANDUP, kStandUpRequest, sizeof(kStandUpRequest));
+    unschedule(REEF_SCHEDULE_SELECTOR(CSocketMission::NotifyEnterRoom));
+    if (m_pEnterRoomCallback) {
+        log("m_pEnterRoomCallback->Error( ) %s,%d", "OnSocketRequestFailure", kRequestFailureTag);
+        char16_t text[kRoomTextUnits];
+        readServerText(data, size, 4, text, kRoomTextUnits);
+        m_pEnterRoomCallback->Error(text);
+    }
+}
+
+bool CSocketMission::OnRoomGameMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
+{
+    CClientKernel* k = kernel();
+    if (sub == SUB_S_SELF_SEAT && size == sizeof(CMD_S_SelfSeat)) {
+        CMD_S_SelfSeat seat;
+        std::memcpy(&seat, data, sizeof(seat));
+        if (IClientUserItem* own = k->GetSelfUserItem()) {
+            k->GetUserManage()->UpdateUserStatus(own->GetUserID(), seat.wTableID, seat.wChairID,
+                                                 kUserStatusSeatKept);
+        }
+    } else if (sub == SUB_S_GAME_CONFIG && size == static_cast<size_t>(kGameConfigBytes)) {
+        k->SetGameConfig(data, size);
+        k->SendData(MDM_GF_GAME, SUB_C_GAME_CONFIG_ACK);
+    }
+    if (!m_pGameCallback) {
+        return true;
+    }
+    return m_pGameCallback->Callback(main, sub, data, static_cast<int>(size));
+}
+
+void CSocketMission::SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback)
+{
+    CMD_GR_UserSitDown request{};
+    request.wTableID = table;
+    request.wChairID = chair;
+    CClientKernel* k = kernel();
+    k->SendSocketData(MDM_GR_USER, SUB_GR_USER_SITDOWN, &request, sizeof(request));
+    sendUserRule();
+    sendGameOption();
+    m_pEnterRoomCallback = callback;
+    if (m_pEnterRoomCallback) {
+        m_pEnterRoomCallback->Callback();
+        m_pEnterRoomCallback = nullptr;
+    }
+}
+
+void CSocketMission::SendTableInfoRequest(uint16_t firstTable)
+{
+    const CMD_GR_TableInfo request{0xFFFF, 0, firstTable};
+    kernel()->SendSocketData(MDM_GR_USER, SUB_GR_TABLE_INFO, &request, sizeof(request));
+}
+
+}  // namespace reef

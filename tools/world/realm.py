@@ -1,0 +1,40 @@
+"""The platform as the client meets it: one login server, its room servers and the account store
+they share."""
+
+from world import login, room
+from world.accounts import AccountStore, parse_account
+from world.server import World
+
+# The rooms, in the order the login server lists them: their sort keys are out of order on purpose,
+# so that the client's sorting shows.
+ROOMS = [("房间三", 3), ("房间一", 1), ("房间二", 2)]
+# Players who sit in every room from the start: (user id, game id, nickname, table, chair).
+RESIDENTS = [(9001, 900001, "渔夫甲", 0, 1), (9002, 900002, "渔夫乙", 2, 0)]
+
+
+class Realm:
+    def __init__(self):
+        self.accounts = AccountStore()
+        self.rooms = []
+
+
+def build_world(port, accounts=(), room_ports=(), **options):
+    """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts."""
+    realm = Realm()
+    for text in accounts:
+        name, password, bank_password, score = parse_account(text)
+        realm.accounts.add(name, password, bank_password, score=score)
+    world = World(lambda: login.LoginService(realm), port=port, **options)
+    for index, (name, sort_key) in enumerate(ROOMS):
+        place = room.Room(realm, name, sort_key)
+        for resident in RESIDENTS:
+            place.add_resident(*resident)
+        room_port = room_ports[index] if index < len(room_ports) else 0
+        place.listener = world.add_listener(_room_factory(place), room_port)
+        realm.rooms.append(place)
+    world.realm = realm
+    return world
+
+
+def _room_factory(place):
+    return lambda: room.RoomService(place)

@@ -1,0 +1,238 @@
+"""A room server: room logon, configuration, the users of the room and their seats, sit down and
+stand up, the bank (replies on main 5), and the relay point for the game's messages of main 200."""
+
+import logging
+
+from world import bank, layouts
+from world.server import CheckedService
+
+log = logging.getLogger("world")
+
+MAIN_LOGON = 1
+MAIN_CONFIG = 2
+MAIN_USER = 3
+MAIN_INSURE = 5
+MAIN_FRAME = 100
+MAIN_GAME = 200
+
+STATUS_LEFT = 0
+STATUS_FREE = 1
+STATUS_SIT = 2
+STATUS_READY = 3
+
+TABLE_COUNT = 8
+CHAIR_COUNT = 4
+TABLE_PAGE = 3  # tables per table-information request
+
+FAILURE_LOGON = 1
+FAILURE_SEAT = 2
+
+EXCHANGE_DIVISOR = 1
+EXCHANGE_AMOUNT = 100
+
+
+class RoomUser:
+    def __init__(self, user_id, game_id, nickname, score, session=None, account=None):
+        self.user_id = user_id
+        self.game_id = game_id
+        self.nickname = nickname
+        self.score = score
+        self.session = session
+        self.account = account
+        self.table = layouts.NONE
+        self.chair = layouts.NONE
+        self.status = STATUS_FREE
+        self.config_sent = False
+
+
+class GameRelay:
+    """Where the game's messages of main 200 go. The base sends the game configuration to a seated
+    player once his game option arrives, and checks the configuration's answer; the fish table grows
+    from here, adding the layouts of its own requests to `requests`."""
+
+    requests = {(MAIN_GAME, 18): layouts.GAME_CONFIG_ACK}
+
+    def on_game_option(self, room, user):
+        if user.status >= STATUS_SIT and not user.config_sent:
+            user.config_sent = True
+            user.session.send(MAIN_GAME, 100, layouts.game_config(EXCHANGE_DIVISOR, EXCHANGE_AMOUNT))
+
+    def on_message(self, room, user, packet, fields):
+        if packet.sub == 18:
+            log.info("%s game configuration answered", user.session.tag())
+
+    def on_stand_up(self, room, user):
+        user.config_sent = False
+
+
+class Room:
+    """One room's shared state: its listener, its users and their seats."""
+
+    def __init__(self, realm, name, sort_key, relay=None):
+        self.realm = realm
+        self.name = name
+        self.sort_key = sort_key
+        self.listener = None
+        self.users = {}
+        self.relay = relay or GameRelay()
+
+    @property
+    def port(self):
+        return self.listener.port if self.listener else 0
+
+    def add_resident(self, user_id, game_id, nickname, table, chair):
+        """A player who sits in the room all along, so that a newcomer sees busy tables."""
+        user = RoomUser(user_id, game_id, nickname, 0)
+        user.table, user.chair, user.status = table, chair, STATUS_SIT
+        self.users[user_id] = user
+
+    def seat_of(self, table, chair):
+        for user in self.users.values():
+            if user.table == table and user.chair == chair:
+                return user
+        return None
+
+    def free_seat(self):
+        for table in range(TABLE_COUNT):
+            for chair in range(CHAIR_COUNT):
+                if self.seat_of(table, chair) is None:
+                    return table, chair
+        return None
+
+    def broadcast(self, main, sub, payload=b"", skip=None):
+        for user in list(self.users.values()):
+            if user.session is not None and user is not skip:
+                user.session.send(main, sub, payload)
+
+
+class RoomService(CheckedService):
+    name = "room"
+
+    def __init__(self, room):
+        self.room = room
+        self.requests = dict(layouts.ROOM_REQUESTS)
+        self.requests.update(room.relay.requests)
+        self.user = None
+
+    def handle(self, session, packet, fields):
+        key = (packet.main, packet.sub)
+        if key == (MAIN_LOGON, 2):
+            self._logon(session, fields)
+            return
+        if self.user is None:
+            session.check_failure("main=%d sub=%d before the room logon" % key)
+            return
+        if packet.main == MAIN_USER and packet.sub in (400, 401, 402, 404, 407, 102):
+            self._bank(session, packet.sub, fields)
+        elif key == (MAIN_USER, 3):
+            self._sit_down(session, fields["table"], fields["chair"])
+        elif key == (MAIN_USER, 4):
+            self._stand_up()
+        elif key == (MAIN_USER, 9):
+            first = fields["first table"]
+            for user in list(self.room.users.values()):
+                if first <= user.table < first + TABLE_PAGE:
+                    session.send(MAIN_USER, 100, layouts.user_record(user))
+        elif key == (MAIN_USER, 11):
+            user = self.room.seat_of(fields["table"], fields["chair"])
+            if user is not None:
+                session.send(MAIN_USER, 100, layouts.user_record(user))
+        elif key == (MAIN_FRAME, 1):
+            self.room.relay.on_game_option(self.room, self.user)
+        elif key == (MAIN_FRAME, 2):
+            if self.user.status == STATUS_SIT:
+                self._set_status(self.user, STATUS_READY)
+        elif packet.main == MAIN_GAME:
+            self.room.relay.on_message(self.room, self.user, packet, fields)
+
+    def _logon(self, session, fields):
+        if self.user is not None:
+            session.check_failure("a second room logon on one link")
+            return
+        account = self.room.realm.accounts.by_user_id(fields["user id"])
+        if account is None or account.password != fields["password"]:
+            log.info("%s room logon refused for user %d", session.tag(), fields["user id"])
+            session.send(MAIN_LOGON, 101, layouts.coded_text(FAILURE_LOGON, "房间登录失败"))
+            return
+        if account.user_id in self.room.users:
+            self._leave(self.room.users[account.user_id])
+        session.account = account
+        user = RoomUser(account.user_id, account.game_id, account.nickname, account.score, session, account)
+        self.user = user
+        chooser = fields["behavior"] == 0
+        log.info("%s room logon of user %d (%s)", session.tag(), user.user_id,
+                 "table chooser" if chooser else "seated by the server")
+        session.send(MAIN_LOGON, 100)
+        session.send(MAIN_CONFIG, 101, layouts.room_config(TABLE_COUNT, CHAIR_COUNT))
+        session.send(MAIN_CONFIG, 103)
+        session.send(MAIN_USER, 100, layouts.user_record(user))
+        for other in self.room.users.values():
+            session.send(MAIN_USER, 100, layouts.user_record(other))
+        self.room.users[user.user_id] = user
+        self.room.broadcast(MAIN_USER, 100, layouts.user_record(user), skip=user)
+        session.send(MAIN_LOGON, 102)
+        if not chooser:
+            seat = self.room.free_seat()
+            if seat:
+                self._sit_down(session, *seat)
+
+    def _sit_down(self, session, table, chair):
+        user = self.user
+        if (table, chair) == (layouts.NONE, layouts.NONE):
+            seat = self.room.free_seat()
+            if seat is None:
+                session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_SEAT, "没有空座位"))
+                return
+            table, chair = seat
+        if table >= TABLE_COUNT or chair >= CHAIR_COUNT:
+            session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_SEAT, "座位不存在"))
+            return
+        holder = self.room.seat_of(table, chair)
+        if holder is user:
+            return
+        if holder is not None or user.status != STATUS_FREE:
+            session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_SEAT, "座位已有人"))
+            return
+        user.table, user.chair = table, chair
+        self._set_status(user, STATUS_SIT)
+
+    def _stand_up(self):
+        user = self.user
+        if user.status == STATUS_FREE:
+            return
+        self.room.relay.on_stand_up(self.room, user)
+        user.table, user.chair = layouts.NONE, layouts.NONE
+        self._set_status(user, STATUS_FREE)
+
+    def _set_status(self, user, status):
+        user.status = status
+        log.info("room %s: user %d status %d at %d/%d", self.room.name, user.user_id, status, user.table,
+                 user.chair)
+        self.room.broadcast(MAIN_USER, 102, layouts.user_status(user.user_id, user.table, user.chair, status))
+
+    def _leave(self, user):
+        self.room.users.pop(user.user_id, None)
+        self.room.broadcast(MAIN_USER, 102, layouts.user_status(user.user_id, user.table, user.chair,
+                                                                STATUS_LEFT))
+
+    def _bank(self, session, sub, fields):
+        account = self.user.account
+        if "user id" in fields and fields["user id"] != account.user_id:
+            session.send(MAIN_INSURE, 102, layouts.room_insure_failure("用户不符"))
+            return
+        if sub == 407:
+            session.send(MAIN_INSURE, 102, layouts.room_insure_failure("请在大厅查询"))
+            return
+        outcome = bank.handle(self.room.realm.accounts, account, sub, fields)
+        log.info("%s bank %d: %s", session.tag(), sub, outcome.kind)
+        self.user.score = account.score
+        if outcome.kind == "info":
+            session.send(MAIN_INSURE, 100, layouts.room_insure_info(*bank.info_fields(account)))
+        elif outcome.kind in ("success", "changed"):
+            session.send(MAIN_INSURE, 101, layouts.room_insure_success(account.score, account.insure))
+        else:
+            session.send(MAIN_INSURE, 102, layouts.room_insure_failure(outcome.text))
+
+    def on_close(self, session):
+        if self.user is not None and self.room.users.get(self.user.user_id) is self.user:
+            self._leave(self.user)

@@ -1,0 +1,139 @@
+"""A room server's answers: room logon, configuration, users and seats, the bank on main 5 and the
+relay of the game's messages."""
+
+import struct
+import unittest
+
+from world import server
+from world.tests import support
+from world.tests.support import Client, WorldThread
+
+
+def statuses(messages):
+    return [struct.unpack("<IHHB", m[2]) for m in messages if m[:2] == (3, 102)]
+
+
+def users_in(messages):
+    return {struct.unpack_from("<I", m[2], 4)[0]: struct.unpack_from("<HHB", m[2], 16)
+            for m in messages if m[:2] == (3, 100)}
+
+
+class RoomServer(unittest.TestCase):
+    def setUp(self):
+        self.handler = support.RecordingHandler()
+        server.log.addHandler(self.handler)
+        self.addCleanup(server.log.removeHandler, self.handler)
+        server.log.setLevel("INFO")
+        self.world = WorldThread(support.login_world("tester:secret:bank:5000", "other:pw"))
+        self.world.__enter__()
+        self.addCleanup(self.world.__exit__)
+        self.room = self.world.world.realm.rooms[0]
+
+    def enter(self, user_id=1001, password="secret", chooser=True):
+        client = Client(self.room.port)
+        self.addCleanup(client.close)
+        client.send(1, 2, support.room_logon(user_id, password, chooser))
+        return client
+
+    def assertNoCheckFailure(self):
+        self.assertFalse([line for line in self.handler.lines if "check failure:" in line])
+
+    def test_logon_in_chooser_mode(self):
+        got = self.enter().receive_until(1, 102)
+        kinds = [m[:2] for m in got]
+        self.assertEqual(kinds[:3], [(1, 100), (2, 101), (2, 103)])
+        self.assertEqual(struct.unpack_from("<H", got[1][2])[0], 8)
+        self.assertEqual(len(got[1][2]), 10)
+        self.assertEqual(users_in(got), {1001: (0xFFFF, 0xFFFF, 1), 9001: (0, 1, 2), 9002: (2, 0, 2)})
+        self.assertNoCheckFailure()
+
+    def test_wrong_password_is_refused(self):
+        got = self.enter(password="wrong").receive_until(1, 101)
+        self.assertEqual(support.text_at(got[-1][2], 4), "房间登录失败")
+
+    def test_sit_down_game_configuration_and_stand_up(self):
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(3, 3, support.sit_down(0, 1))  # a resident's seat
+        failure = client.receive_until(3, 103)[-1]
+        self.assertEqual(support.text_at(failure[2], 4), "座位已有人")
+        client.send(3, 4, bytes([0, 0, 0, 0, 1]))  # as the client answers a failure: nothing to do
+
+        client.send(3, 3, support.sit_down(1, 2))
+        client.send(3, 1, bytes(13))
+        client.send(100, 1, support.game_option())
+        got = client.receive_until(200, 100)
+        self.assertEqual(statuses(got), [(1001, 1, 2, 2)])
+        self.assertEqual(len(got[-1][2]), 1061)
+        client.send(100, 1, support.game_option())  # the second option sends no second configuration
+        client.send(200, 18)
+        client.send(3, 4, bytes([0, 0, 0, 0, 1]))
+        got = client.receive_until(3, 102)
+        self.assertEqual(statuses(got), [(1001, 0xFFFF, 0xFFFF, 1)])
+        self.assertFalse([m for m in got if m[:2] == (200, 100)])
+        self.assertIn("game configuration answered", " ".join(self.handler.lines))
+        self.assertNoCheckFailure()
+
+    def test_seated_by_the_server_without_chooser(self):
+        got = self.enter(chooser=False).receive_until(3, 102)
+        self.assertEqual(statuses(got), [(1001, 0, 0, 2)])
+
+    def test_table_and_seat_queries(self):
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(3, 9, struct.pack("<HHH", 0xFFFF, 0, 1))  # tables 1 to 3
+        client.send(3, 11, struct.pack("<HH", 0, 1))
+        client.send(3, 3, support.sit_down(7, 3))  # a mark to stop reading at
+        got = client.receive_until(3, 102)
+        self.assertEqual([struct.unpack_from("<I", m[2], 4)[0] for m in got if m[:2] == (3, 100)],
+                         [9002, 9001])
+
+    def test_others_see_arrivals_seats_and_departures(self):
+        first = self.enter()
+        first.receive_until(1, 102)
+        second = self.enter(user_id=1002, password="pw")
+        second.receive_until(1, 102)
+        self.assertIn(1002, users_in(first.receive_until(3, 100)))
+        second.send(3, 3, support.sit_down(4, 0))
+        self.assertEqual(statuses(first.receive_until(3, 102)), [(1002, 4, 0, 2)])
+        second.close()
+        self.assertEqual(statuses(first.receive_until(3, 102)), [(1002, 4, 0, 0)])
+
+    def test_bank_replies_on_main_5(self):
+        client = self.enter()
+        client.receive_until(1, 102)
+        cases = [
+            (404, struct.pack("<I", 1001), 100, lambda p: struct.unpack_from("<qq", p, 7), (5000, 0)),
+            (400, support.deposit(1001, 1000), 101, lambda p: struct.unpack_from("<qq", p, 1), (4000, 1000)),
+            (401, support.withdraw(1001, 100, "bank"), 101, lambda p: struct.unpack_from("<qq", p, 1),
+             (4100, 900)),
+            (401, support.withdraw(1001, 100, "nope"), 102, lambda p: support.text_at(p, 5), "银行密码错误"),
+            (407, support.lookup(100002), 102, lambda p: support.text_at(p, 5), "请在大厅查询"),
+            (402, support.transfer(1001, 200, "bank", 100002, "other"), 101,
+             lambda p: struct.unpack_from("<qq", p, 1), (4100, 700)),
+            (102, support.change_bank_password(1001, "bank", "bank2"), 101, lambda p: len(p), 17),
+        ]
+        for sub, payload, reply_sub, read, expected in cases:
+            with self.subTest(sub=sub):
+                client.send(3, sub, payload)
+                reply = client.receive_until(5, reply_sub)[-1]
+                self.assertEqual(read(reply[2]), expected)
+        self.assertNoCheckFailure()
+
+    def test_requests_before_logon_and_unknown_game_messages_fail_the_check(self):
+        client = Client(self.room.port)
+        self.addCleanup(client.close)
+        client.send(3, 3, support.sit_down(1, 1))
+        client.send(1, 2, support.room_logon(1001, "secret"))
+        client.receive_until(1, 102)
+        client.send(200, 2, b"\1\2")
+        client.send(3, 3, support.sit_down(1, 1))
+        client.receive_until(3, 102)
+        failures = [line for line in self.handler.lines if "check failure:" in line]
+        self.assertEqual(len(failures), 2, failures)
+        self.assertIn("before the room logon", failures[0])
+        self.assertIn("no layout for main=200 sub=2", failures[1])
+
+
+if __name__ == "__main__":
+    unittest.main()
