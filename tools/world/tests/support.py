@@ -31,6 +31,11 @@ class WorldThread:
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.loop = None
 
+    @classmethod
+    def echo(cls, **options):
+        """A world of the plain echo service, for tests of the packet layer itself."""
+        return cls(server.World(server.EchoService, **options))
+
     def _run(self):
         async def serve():
             task = asyncio.ensure_future(self.world.serve())
