@@ -120,6 +120,18 @@ class StaticFilesTest(HostTestCase):
         self.assertNotIn("secret-body", self.log.getvalue())
         self.assertEqual(self.state.requests, [("POST", "/echo"), ("GET", "/files/data.bin")])
 
+    def test_requests_seen_are_listed_with_their_ranges(self):
+        self.request("HEAD", "/files/data.bin", headers={"Range": "bytes=0-"})
+        self.request("GET", "/files/data.bin", headers={"Range": "bytes=100-"})
+        self.request("GET", "/missing")
+        status, _, body = self.request("GET", "/_world/requests")
+        self.assertEqual(status, 200)
+        self.assertEqual(json.loads(body), [
+            {"method": "HEAD", "path": "/files/data.bin", "range": "bytes=0-"},
+            {"method": "GET", "path": "/files/data.bin", "range": "bytes=100-"},
+            {"method": "GET", "path": "/missing", "range": None},
+        ])
+
 
 class RoutesTest(HostTestCase):
     def test_server_list_route(self):
