@@ -25,7 +25,7 @@ A rule is a JSON object:
    "status": 200,                  reply status (default 200)
    "json": {...} | "body": "text", reply body (absent: the path's own content, e.g. a static file)
    "headers": {"Name": "value"},   extra reply headers
-   "fault": "close" | "throttle" | "404" | "redirect",
+   "fault": "close" | "throttle" | "404" | "redirect" | "unsized",
    "cut": 100,                     close: bytes sent before closing (default half the body)
    "rate": 4096,                   throttle: bytes per second (default 4096)
    "location": "/other"}           redirect: target (default "/")
@@ -66,7 +66,7 @@ DEFAULT_SERVER_LIST = {
     "IPA_VERSION_2015": 1,
 }
 
-FAULT_MODES = ("close", "throttle", "404", "redirect")
+FAULT_MODES = ("close", "throttle", "404", "redirect", "unsized")
 _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 
@@ -304,9 +304,12 @@ class Handler(BaseHTTPRequestHandler):
                 headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, len(body))
                 body = body[start:end + 1]
         headers.update(reply.headers)
-        headers["Content-Length"] = str(len(body))
-
         fault = rule.fault if rule is not None else None
+        if fault == "unsized":
+            self.close_connection = True
+            headers["Connection"] = "close"
+        else:
+            headers["Content-Length"] = str(len(body))
         payload = b"" if self.command == "HEAD" else body
         if fault == "close":
             cut = rule.cut if rule.cut is not None else len(payload) // 2

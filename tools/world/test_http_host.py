@@ -238,6 +238,13 @@ class FaultModesTest(HostTestCase):
         self.assertEqual((status, data), (200, b"z" * 2048))
         self.assertIn("fault=throttle", self.log_lines(1)[0])
 
+    def test_unsized_reply_ends_with_the_connection(self):
+        self.state.rules.append(http_host.Rule({"path": "/files/data.bin", "fault": "unsized"}))
+        status, headers, data = self.request("GET", "/files/data.bin")
+        self.assertEqual(status, 200)
+        self.assertNotIn("Content-Length", headers)
+        self.assertEqual(data, FILE_BYTES)
+
     def test_not_found_and_redirect(self):
         status, _, data = self.request("GET", "/gone")
         self.assertEqual((status, data), (404, b"not found\n"))
