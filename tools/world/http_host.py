@@ -5,6 +5,8 @@ It serves, on 127.0.0.1 only:
   - static files from a root folder, with HEAD and single byte ranges (resumed downloads);
   - the server-list file at /down/plov.txt (from the root folder when present, else a built-in one);
   - /echo, which answers any method with what it received (method, path, headers, body in hex);
+  - /_world/requests, which answers with the requests seen so far (method, path, Range header), so
+    that a test can check what a client asked for (itself not listed);
   - scripted replies: rules loaded from a JSON file that answer a path (and optionally a method)
     with a status and a JSON object or a text body;
   - fault modes, set by the same rules on any path: "close" (announce the whole body, send part of
@@ -23,7 +25,7 @@ A rule is a JSON object:
    "status": 200,                  reply status (default 200)
    "json": {...} | "body": "text", reply body (absent: the path's own content, e.g. a static file)
    "headers": {"Name": "value"},   extra reply headers
-   "fault": "close" | "throttle" | "404" | "redirect",
+   "fault": "close" | "throttle" | "404" | "redirect" | "unsized",
    "cut": 100,                     close: bytes sent before closing (default half the body)
    "rate": 4096,                   throttle: bytes per second (default 4096)
    "location": "/other"}           redirect: target (default "/")
@@ -45,6 +47,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 BIND_ADDRESS = "127.0.0.1"
 SERVER_LIST_PATH = "/down/plov.txt"
 ECHO_PATH = "/echo"
+REQUESTS_PATH = "/_world/requests"
 
 DEFAULT_IDLE_SECONDS = 120.0
 DEFAULT_MAX_SECONDS = 900.0
@@ -63,7 +66,7 @@ DEFAULT_SERVER_LIST = {
     "IPA_VERSION_2015": 1,
 }
 
-FAULT_MODES = ("close", "throttle", "404", "redirect")
+FAULT_MODES = ("close", "throttle", "404", "redirect", "unsized")
 _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 
@@ -166,6 +169,7 @@ class HostState:
         self.log_stream = log if log is not None else sys.stderr
         self.lock = threading.Lock()
         self.requests = []  # (method, path) of every request, in order of arrival
+        self.seen = []  # the same with the Range header: {"method", "path", "range"}
         self.last_activity = time.monotonic()
 
     def take_rule(self, method, path):
@@ -177,10 +181,15 @@ class HostState:
                     return rule
         return None
 
-    def note_request(self, method, path):
+    def note_request(self, method, path, range_header=None):
         with self.lock:
             self.requests.append((method, path))
+            self.seen.append({"method": method, "path": path, "range": range_header})
             self.last_activity = time.monotonic()
+
+    def seen_requests(self):
+        with self.lock:
+            return [dict(entry) for entry in self.seen]
 
     def touch(self):
         with self.lock:
@@ -222,7 +231,12 @@ class Handler(BaseHTTPRequestHandler):
     def _handle(self):
         url = urllib.parse.urlsplit(self.path)
         path = url.path
-        self.state.note_request(self.command, path)
+        if path == REQUESTS_PATH and self.command == "GET":
+            self.state.touch()
+            listing = json.dumps(self.state.seen_requests()).encode("utf-8")
+            self._send(Reply(200, listing, "application/json"), None)
+            return
+        self.state.note_request(self.command, path, self.headers.get("Range"))
         body = self._read_body()
         if body is None:
             return
@@ -290,9 +304,12 @@ class Handler(BaseHTTPRequestHandler):
                 headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, len(body))
                 body = body[start:end + 1]
         headers.update(reply.headers)
-        headers["Content-Length"] = str(len(body))
-
         fault = rule.fault if rule is not None else None
+        if fault == "unsized":
+            self.close_connection = True
+            headers["Connection"] = "close"
+        else:
+            headers["Content-Length"] = str(len(body))
         payload = b"" if self.command == "HEAD" else body
         if fault == "close":
             cut = rule.cut if rule.cut is not None else len(payload) // 2

@@ -120,6 +120,18 @@ class StaticFilesTest(HostTestCase):
         self.assertNotIn("secret-body", self.log.getvalue())
         self.assertEqual(self.state.requests, [("POST", "/echo"), ("GET", "/files/data.bin")])
 
+    def test_requests_seen_are_listed_with_their_ranges(self):
+        self.request("HEAD", "/files/data.bin", headers={"Range": "bytes=0-"})
+        self.request("GET", "/files/data.bin", headers={"Range": "bytes=100-"})
+        self.request("GET", "/missing")
+        status, _, body = self.request("GET", "/_world/requests")
+        self.assertEqual(status, 200)
+        self.assertEqual(json.loads(body), [
+            {"method": "HEAD", "path": "/files/data.bin", "range": "bytes=0-"},
+            {"method": "GET", "path": "/files/data.bin", "range": "bytes=100-"},
+            {"method": "GET", "path": "/missing", "range": None},
+        ])
+
 
 class RoutesTest(HostTestCase):
     def test_server_list_route(self):
@@ -225,6 +237,13 @@ class FaultModesTest(HostTestCase):
         status, _, data = self.request("GET", "/slow")
         self.assertEqual((status, data), (200, b"z" * 2048))
         self.assertIn("fault=throttle", self.log_lines(1)[0])
+
+    def test_unsized_reply_ends_with_the_connection(self):
+        self.state.rules.append(http_host.Rule({"path": "/files/data.bin", "fault": "unsized"}))
+        status, headers, data = self.request("GET", "/files/data.bin")
+        self.assertEqual(status, 200)
+        self.assertNotIn("Content-Length", headers)
+        self.assertEqual(data, FILE_BYTES)
 
     def test_not_found_and_redirect(self):
         status, _, data = self.request("GET", "/gone")

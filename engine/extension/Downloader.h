@@ -1,0 +1,137 @@
+// Fetches files over HTTP for the assets manager: single files and batches of up to 20 concurrent
+// transfers on threads of their own, each written to "<target>.temp" and renamed when complete, with
+// every result handed back on the main thread through the scheduler.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace reef {
+
+class FileUtils;
+class Scheduler;
+
+namespace extension {
+
+class Downloader : public std::enable_shared_from_this<Downloader> {
+public:
+    enum class ErrorCode : int32_t {
+        CANNOT_CREATE_FILE = 0,
+        TRANSFER_FAILED = 1,
+        MULTI_HANDLE_ERROR = 5,
+        EASY_HANDLE_ERROR = 6,
+        INVALID_TARGET = 7,
+    };
+
+    struct Error {
+        ErrorCode code = ErrorCode::TRANSFER_FAILED;
+        int curlm_code = 0;  // libcurl multi result, 0 when not applicable
+        int curle_code = 0;  // libcurl easy result, 0 when not applicable
+        std::string message;
+        std::string customId;
+    };
+
+    struct DownloadUnit {
+        std::string srcUrl;
+        std::string storagePath;  // full path of the target file
+        std::string customId;
+        bool resumeDownload = false;  // append to an existing temporary file when the server allows
+        // 32 hex characters: the finished file must have this MD5 before it replaces the target.
+        // Anything else (usually empty) means no check.
+        std::string md5;
+    };
+    using DownloadUnits = std::unordered_map<std::string, DownloadUnit>;
+
+    // The open output file and the libcurl easy handle of one transfer.
+    struct FileDescriptor {
+        FILE* fp = nullptr;
+        void* curl = nullptr;
+    };
+
+    struct ProgressData {
+        std::weak_ptr<Downloader> downloader;
+        std::string customId;
+        std::string url;
+        std::string path;  // folder, with its trailing separator
+        std::string name;  // file name within the folder
+        std::string md5;
+        double downloaded = 0;
+        double total = 0;  // announced size; 0 until known
+    };
+
+    using ErrorCallback = std::function<void(const Error&)>;
+    using ProgressCallback =
+        std::function<void(double total, double downloaded, const std::string& url, const std::string& customId)>;
+    using SuccessCallback =
+        std::function<void(const std::string& url, const std::string& storagePath, const std::string& customId)>;
+
+    // Units of one batch run at most this many at once through one multi handle.
+    static constexpr size_t kMaxConcurrentTransfers = 20;
+    static constexpr int kDefaultConnectionTimeoutSeconds = 5;
+    // Longest wait for activity on the multi handle.
+    static constexpr int kMultiWaitTimeoutMs = 30000;
+    // A transfer slower than kLowSpeedLimitBytes per second for kLowSpeedTimeSeconds is aborted.
+    static constexpr long kLowSpeedLimitBytes = 1;
+    static constexpr long kLowSpeedTimeSeconds = 5;
+    static constexpr long kMaxRedirects = 2;
+
+    // Results are queued on this scheduler's main-thread queue, which must outlive every transfer
+    // (the director's scheduler lives until the app ends).
+    static std::shared_ptr<Downloader> create(Scheduler* scheduler);
+    ~Downloader();
+
+    Downloader(const Downloader&) = delete;
+    Downloader& operator=(const Downloader&) = delete;
+
+    // Negative values are ignored; 0 means libcurl's default.
+    void setConnectionTimeout(int timeout);
+    int getConnectionTimeout() const { return _connectionTimeout; }
+
+    // One file on a thread of its own; returns at once.
+    void downloadAsync(const std::string& srcUrl, const std::string& storagePath, const std::string& customId);
+    // A batch (copied) on a thread of its own; returns at once.
+    void batchDownloadAsync(const DownloadUnits& units, const std::string& batchId);
+    // The same on the calling thread.
+    void batchDownloadSync(const DownloadUnits& units, const std::string& batchId);
+
+    // Assigned and cleared by the owner on the main thread; read there when a result arrives.
+    ErrorCallback _onError;
+    ProgressCallback _onProgress;
+    SuccessCallback _onSuccess;
+
+    // libcurl entry points; public because they are plain C callbacks.
+    static size_t writeToFileCallback(void* ptr, size_t size, size_t nmemb, void* userdata);
+
+    // Posting results to the main thread (used by the progress functions too).
+    void notifyError(ErrorCode code, const std::string& message, const std::string& customId, int curlm = 0,
+                     int curle = 0);
+    void notifyProgress(const ProgressData& data, double total, double downloaded);
+    void notifySuccess(const std::string& url, const std::string& storagePath, const std::string& customId);
+
+private:
+    explicit Downloader(Scheduler* scheduler);
+
+    void prepareTransfer(const DownloadUnit& unit, FileDescriptor& fDesc, ProgressData& pData);
+    void download(const std::string& srcUrl, const std::string& customId, FileDescriptor fDesc,
+                  ProgressData pData);
+    void downloadGroup(const std::vector<const DownloadUnit*>& group);
+    bool requestHeaderOnly(const std::string& url) const;
+    // Ends one batch transfer: keeps the file when it arrived whole (and matches its MD5), else reports.
+    void finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, bool transferOk);
+    void setCommonOptions(void* curl, FileDescriptor& fDesc, ProgressData& pData) const;
+
+    Scheduler* _scheduler = nullptr;
+    int _connectionTimeout = kDefaultConnectionTimeoutSeconds;
+    std::vector<FileDescriptor*> _files;
+    std::vector<ProgressData*> _progDatas;
+    FileUtils* _fileUtils = nullptr;
+    bool _supportResuming = false;
+};
+
+}  // namespace extension
+}  // namespace reef

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "HotUpdateTestSupport.h"
+#include "base/Scheduler.h"
+#include "engine/network/WorldHttpHost.h"
+#include "extension/Downloader.h"
+
+using reef::extension::Downloader;
+using namespace hotupdate_test;
+
+namespace {
+
+struct Record {
+    std::string kind;  // "progress", "success" or "error"
+    std::string id;
+    std::string path;  // success: the storage path
+    Downloader::ErrorCode code = Downloader::ErrorCode::TRANSFER_FAILED;
+    int curle = 0;
+    std::string message;
+    double total = 0;
+    double downloaded = 0;
+};
+
+std::string bytes(size_t count, char seed)
+{
+    std::string text(count, '\0');
+    for (size_t i = 0; i < count; ++i) {
+        text[i] = static_cast<char>(seed + i * 7 % 251);
+    }
+    return text;
+}
+
+class DownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        _folder = freshFolder("downloader");
+        _scheduler = new reef::Scheduler();
+    }
+
+    void TearDown() override
+    {
+        // Transfer threads hold the downloader until they end; the scheduler must outlive them.
+        std::weak_ptr<Downloader> weak = _downloader;
+        _downloader.reset();
+        EXPECT_TRUE(pumpUntil(_scheduler, [&] { return weak.expired(); }));
+        _scheduler->release();
+    }
+
+    bool startHost()
+    {
+        if (!_host.start()) {
+            return false;
+        }
+        makeDownloader();
+        return true;
+    }
+
+    // A downloader whose results are recorded.
+    void makeDownloader()
+    {
+        _downloader = Downloader::create(_scheduler);
+        _downloader->_onProgress = [this](double total, double downloaded, const std::string&, const std::string& id) {
+            Record r;
+            r.kind = "progress";
+            r.id = id;
+            r.total = total;
+            r.downloaded = downloaded;
+            _records.push_back(r);
+        };
+        _downloader->_onSuccess = [this](const std::string&, const std::string& path, const std::string& id) {
+            Record r;
+            r.kind = "success";
+            r.id = id;
+            r.path = path;
+            _records.push_back(r);
+        };
+        _downloader->_onError = [this](const Downloader::Error& error) {
+            Record r;
+            r.kind = "error";
+            r.id = error.customId;
+            r.code = error.code;
+            r.curle = error.curle_code;
+            r.message = error.message;
+            _records.push_back(r);
+        };
+    }
+
+    bool waitFor(const std::string& kind, const std::string& id)
+    {
+        return pumpUntil(_scheduler, [&] { return find(kind, id) != nullptr; });
+    }
+
+    const Record* find(const std::string& kind, const std::string& id) const
+    {
+        for (const Record& r : _records) {
+            if (r.kind == kind && r.id == id) {
+                return &r;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<const Record*> results() const
+    {
+        std::vector<const Record*> out;
+        for (const Record& r : _records) {
+            if (r.kind != "progress") {
+                out.push_back(&r);
+            }
+        }
+        return out;
+    }
+
+    Downloader::DownloadUnit unit(const std::string& id, const std::string& urlPath, const std::string& target)
+    {
+        Downloader::DownloadUnit u;
+        u.customId = id;
+        u.srcUrl = _host.url(urlPath);
+        u.storagePath = target;
+        return u;
+    }
+
+    std::string _folder;
+    reef::Scheduler* _scheduler = nullptr;
+    WorldHttpHost _host;
+    std::shared_ptr<Downloader> _downloader;
+    std::vector<Record> _records;
+};
+
+TEST_F(DownloaderTest, SingleFileArrivesUnderItsNameWithProgress)
+{
+    const std::string body = bytes(100000, 'a');
+    _host.addFile("files/one.bin", body);
+    ASSERT_TRUE(startHost());
+    EXPECT_EQ(_downloader->getConnectionTimeout(), Downloader::kDefaultConnectionTimeoutSeconds);
+    _downloader->setConnectionTimeout(-1);
+    EXPECT_EQ(_downloader->getConnectionTimeout(), Downloader::kDefaultConnectionTimeoutSeconds);
+
+    _downloader->downloadAsync(_host.url("/files/one.bin"), _folder + "one.bin", "@one");
+    ASSERT_TRUE(waitFor("success", "@one"));
+    EXPECT_EQ(find("success", "@one")->path, _folder + "one.bin");
+    EXPECT_EQ(readFile(_folder + "one.bin"), body);
+    EXPECT_FALSE(fileExists(_folder + "one.bin.temp"));
+    const Record* last = nullptr;
+    for (const Record& r : _records) {
+        if (r.kind == "progress") {
+            last = &r;
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->downloaded, static_cast<double>(body.size()));
+    EXPECT_EQ(last->total, static_cast<double>(body.size()));
+    EXPECT_EQ(results().size(), 1u);
+}
+
+TEST_F(DownloaderTest, SingleFileErrorsLeaveNoTemporaryFile)
+{
+    ASSERT_TRUE(startHost());
+    _downloader->downloadAsync(_host.url("/files/missing.bin"), _folder + "missing.bin", "@missing");
+    _downloader->downloadAsync(_host.url("/files/x.bin"), "no-separator", "@nowhere");
+    _downloader->downloadAsync("file:///etc/hostname", _folder + "local.bin", "@local");
+    ASSERT_TRUE(waitFor("error", "@missing"));
+    ASSERT_TRUE(waitFor("error", "@local"));
+
+    const Record* missing = find("error", "@missing");
+    EXPECT_EQ(missing->code, Downloader::ErrorCode::EASY_HANDLE_ERROR);
+    EXPECT_EQ(missing->curle, CURLE_HTTP_RETURNED_ERROR);
+    EXPECT_EQ(missing->message.rfind("Unable to download file: [curl error]", 0), 0u) << missing->message;
+    EXPECT_FALSE(fileExists(_folder + "missing.bin.temp"));
+    EXPECT_FALSE(fileExists(_folder + "missing.bin"));
+
+    const Record* nowhere = find("error", "@nowhere");
+    ASSERT_NE(nowhere, nullptr);
+    EXPECT_EQ(nowhere->code, Downloader::ErrorCode::INVALID_TARGET);
+    EXPECT_EQ(nowhere->message, "Invalid url or filename not exist error: " + _host.url("/files/x.bin"));
+
+    // Only web transfers: a local file is not copied into the storage folder.
+    EXPECT_EQ(find("error", "@local")->curle, CURLE_UNSUPPORTED_PROTOCOL);
+    EXPECT_FALSE(fileExists(_folder + "local.bin"));
+}
+
+TEST_F(DownloaderTest, TargetsOutsideTheWritableFolderAreRefused)
+{
+    ASSERT_TRUE(startHost());
+    char pattern[] = "/tmp/reef_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = std::string(pattern) + "/x.bin";
+    _downloader->downloadAsync(_host.url("/files/x.bin"), outside, "@outside");
+    ASSERT_TRUE(waitFor("error", "@outside"));
+    EXPECT_EQ(find("error", "@outside")->code, Downloader::ErrorCode::CANNOT_CREATE_FILE);
+    EXPECT_FALSE(fileExists(outside + ".temp"));
+    rmdir(pattern);
+}
+
+TEST_F(DownloaderTest, BatchSettlesEachUnitThenReportsItsEnd)
+{
+    const std::string good = bytes(30000, 'g');
+    const std::string checked = bytes(5000, 'c');
+    _host.addFile("p/good.bin", good);
+    _host.addFile("p/empty.bin", "");
+    _host.addFile("p/unsized.bin", "no length given");
+    _host.addFile("p/checked.bin", checked);
+    _host.addFile("p/corrupt.bin", bytes(5000, 'x'));
+    _host.setRules(R"([{"path": "/p/unsized.bin", "method": "GET", "fault": "unsized"}])");
+    ASSERT_TRUE(startHost());
+    writeFile(_folder + "corrupt.bin", "the old good copy");
+
+    Downloader::DownloadUnits units;
+    units["good"] = unit("good", "/p/good.bin", _folder + "good.bin");
+    units["empty"] = unit("empty", "/p/empty.bin", _folder + "empty.bin");
+    units["unsized"] = unit("unsized", "/p/unsized.bin", _folder + "unsized.bin");
+    units["missing"] = unit("missing", "/p/missing.bin", _folder + "missing.bin");
+    units["checked"] = unit("checked", "/p/checked.bin", _folder + "checked.bin");
+    units["checked"].md5 = md5Hex(checked);
+    units["corrupt"] = unit("corrupt", "/p/corrupt.bin", _folder + "corrupt.bin");
+    units["corrupt"].md5 = md5Hex("what the manifest promised");
+    units["nowhere"] = unit("nowhere", "/p/good.bin", "nowhere");
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(waitFor("success", "@batch"));
+
+    const auto all = results();
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(all.back()->id, "@batch");  // the end comes after every unit's result
+    EXPECT_EQ(all.back()->path, "");
+
+    // Zero bytes and no announced size both complete when the transfer succeeded.
+    for (const char* id : {"good", "empty", "unsized", "checked"}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(find("success", id), nullptr);
+        EXPECT_EQ(find("success", id)->path, _folder + id + ".bin");
+        EXPECT_FALSE(fileExists(_folder + id + ".bin.temp"));
+    }
+    EXPECT_EQ(readFile(_folder + "good.bin"), good);
+    EXPECT_EQ(readFile(_folder + "empty.bin"), "");
+    EXPECT_EQ(readFile(_folder + "unsized.bin"), "no length given");
+    EXPECT_EQ(readFile(_folder + "checked.bin"), checked);
+
+    const Record* missing = find("error", "missing");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->code, Downloader::ErrorCode::TRANSFER_FAILED);
+    EXPECT_EQ(missing->message, "Unable to download file");
+    EXPECT_TRUE(fileExists(_folder + "missing.bin.temp"));  // kept for a later resume
+    EXPECT_EQ(find("success", "missing"), nullptr);
+
+    // A file that does not match its MD5 never replaces the old one.
+    const Record* corrupt = find("error", "corrupt");
+    ASSERT_NE(corrupt, nullptr);
+    EXPECT_EQ(corrupt->code, Downloader::ErrorCode::TRANSFER_FAILED);
+    EXPECT_EQ(find("success", "corrupt"), nullptr);
+    EXPECT_EQ(readFile(_folder + "corrupt.bin"), "the old good copy");
+    EXPECT_FALSE(fileExists(_folder + "corrupt.bin.temp"));
+
+    EXPECT_EQ(find("error", "nowhere")->code, Downloader::ErrorCode::INVALID_TARGET);
+}
+
+TEST_F(DownloaderTest, LargeBatchRunsInGroupsAndEndsOnce)
+{
+    constexpr int kUnits = 45;
+    Downloader::DownloadUnits units;
+    for (int i = 0; i < kUnits; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        _host.addFile("many/" + name, "file " + std::to_string(i));
+    }
+    ASSERT_TRUE(startHost());
+    for (int i = 0; i < kUnits; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        units[name] = unit(name, "/many/" + name, _folder + name);
+    }
+    _downloader->batchDownloadAsync(units, "@many");
+    ASSERT_TRUE(waitFor("success", "@many"));
+    const auto all = results();
+    ASSERT_EQ(all.size(), static_cast<size_t>(kUnits + 1));
+    EXPECT_EQ(all.back()->id, "@many");
+    for (int i = 0; i < kUnits; ++i) {
+        EXPECT_EQ(readFile(_folder + "f" + std::to_string(i) + ".txt"), "file " + std::to_string(i));
+    }
+
+    _records.clear();
+    _downloader->batchDownloadAsync({}, "@empty");
+    ASSERT_TRUE(waitFor("success", "@empty"));
+    EXPECT_EQ(results().size(), 1u);
+}
+
+TEST_F(DownloaderTest, ResumesFromTheTemporaryFileWhenTheServerAllowsRanges)
+{
+    const std::string body = bytes(20000, 'r');
+    const std::string plain = "served without ranges";
+    _host.addFile("r/big.bin", body);
+    _host.setRules(R"([{"path": "/r/plain.bin", "body": "served without ranges"}])");
+    ASSERT_TRUE(startHost());
+    constexpr size_t kAlreadyThere = 5000;
+    writeFile(_folder + "big.bin.temp", body.substr(0, kAlreadyThere));
+
+    Downloader::DownloadUnits units;
+    units["big"] = unit("big", "/r/big.bin", _folder + "big.bin");
+    units["big"].resumeDownload = true;
+    _downloader->batchDownloadAsync(units, "@resume");
+    ASSERT_TRUE(waitFor("success", "@resume"));
+    ASSERT_NE(find("success", "big"), nullptr);
+    EXPECT_EQ(readFile(_folder + "big.bin"), body);
+
+    // A server that answers the probe without 206: the temporary file is rewritten from the start.
+    writeFile(_folder + "plain.bin.temp", "junk from before");
+    units.clear();
+    units["plain"] = unit("plain", "/r/plain.bin", _folder + "plain.bin");
+    units["plain"].resumeDownload = true;
+    _downloader->batchDownloadAsync(units, "@plain");
+    ASSERT_TRUE(waitFor("success", "@plain"));
+    EXPECT_EQ(readFile(_folder + "plain.bin"), plain);
+
+    // The probe asks for "0-" so that a server with ranges answers 206; the transfer continues.
+    _downloader->downloadAsync(_host.url("/_world/requests"), _folder + "seen.json", "@seen");
+    ASSERT_TRUE(waitFor("success", "@seen"));
+    const std::string seen = readFile(_folder + "seen.json");
+    EXPECT_NE(seen.find(R"({"method": "HEAD", "path": "/r/big.bin", "range": "bytes=0-"})"), std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find(R"({"method": "GET", "path": "/r/big.bin", "range": "bytes=5000-"})"), std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find(R"({"method": "GET", "path": "/r/plain.bin", "range": null})"), std::string::npos) << seen;
+}
+
+TEST_F(DownloaderTest, ResultsAreDroppedWhenCallbacksAreClearedOrTheDownloaderIsGone)
+{
+    _host.addFile("d/x.bin", bytes(50000, 'd'));
+    ASSERT_TRUE(startHost());
+
+    // Cleared callbacks: the results queued on the main thread find nothing to call.
+    _downloader->downloadAsync(_host.url("/d/x.bin"), _folder + "x.bin", "@cleared");
+    _downloader->_onProgress = nullptr;
+    _downloader->_onSuccess = nullptr;
+    _downloader->_onError = nullptr;
+    ASSERT_TRUE(pumpUntil(_scheduler, [&] { return fileExists(_folder + "x.bin"); }));
+    for (int i = 0; i < 10; ++i) {
+        _scheduler->update(0.0f);
+    }
+    EXPECT_TRUE(_records.empty());
+    std::weak_ptr<Downloader> first = _downloader;
+
+    // Gone: the transfer thread keeps the downloader until it ends; what it queued is then dropped.
+    makeDownloader();
+    _downloader->downloadAsync(_host.url("/d/x.bin"), _folder + "y.bin", "@gone");
+    std::weak_ptr<Downloader> weak = _downloader;
+    _downloader.reset();
+    for (int i = 0; i < 2000 && !(weak.expired() && first.expired()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(weak.expired() && first.expired());
+    for (int i = 0; i < 10; ++i) {
+        _scheduler->update(0.0f);
+    }
+    EXPECT_TRUE(_records.empty());
+    EXPECT_EQ(readFile(_folder + "y.bin").size(), 50000u);  // the transfer itself completed
+}
+
+}  // namespace
