@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "2d/Scene.h"
 #include "base/Director.h"
@@ -25,6 +26,7 @@ Camera::Camera() = default;
 
 Camera::~Camera()
 {
+    setScene(nullptr);
     if (s_visitingCamera == this) {
         s_visitingCamera = nullptr;
     }
@@ -143,8 +145,21 @@ void Camera::setScene(Scene* scene)
     if (_scene == scene) {
         return;
     }
-    // The scene's camera list, which its render walks, joins here once the scene keeps one.
-    _scene = scene;
+    if (_scene != nullptr) {
+        std::vector<Camera*>& cameras = _scene->_cameras;
+        auto it = std::find(cameras.begin(), cameras.end(), this);
+        if (it != cameras.end()) {
+            cameras.erase(it);
+        }
+        _scene = nullptr;
+    }
+    if (scene != nullptr) {
+        _scene = scene;
+        std::vector<Camera*>& cameras = _scene->_cameras;
+        if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) {
+            cameras.push_back(this);
+        }
+    }
 }
 
 void Camera::onEnter()

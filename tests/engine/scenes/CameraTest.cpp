@@ -1,8 +1,10 @@
-// The camera: the projection it takes from the director, its view and view-projection matrices, and
-// the depth of a transform in front of it.
+// The camera: the projection it takes from the director, its view and view-projection matrices, the
+// depth of a transform in front of it, and the scene rendering once per camera, the default one last.
 #include <gtest/gtest.h>
 
 #include "2d/Camera.h"
+#include "2d/LayerColor.h"
+#include "2d/Scene.h"
 #include "base/Director.h"
 #include "SceneTestSupport.h"
 
@@ -79,6 +81,60 @@ TEST_F(CameraTest, ViewFollowsMovesOnly)
     camera->lookAt(Vec3(-100, 0, 100));
     // asin loses precision next to a quarter turn.
     EXPECT_NEAR(camera->getRotation3D().y, 90.0f, 0.05f);
+}
+
+TEST_F(CameraTest, SceneListsItsCamerasOnceEntered)
+{
+    Scene* scene = Scene::create();
+    ASSERT_NE(scene->getDefaultCamera(), nullptr);
+    EXPECT_TRUE(scene->getCameras().empty());
+    test::drawFrame(scene);
+    ASSERT_EQ(scene->getCameras().size(), 1u);
+    EXPECT_EQ(scene->getCameras()[0], scene->getDefaultCamera());
+
+    // The default camera follows the director's projection changes.
+    director->setProjection(Director::Projection::_3D);
+    EXPECT_NEAR(scene->getDefaultCamera()->getPosition3D().z, director->getZEye(), 1e-4f);
+    director->setProjection(Director::Projection::_2D);
+    EXPECT_EQ(scene->getDefaultCamera()->getPosition3D(), Vec3(0, 0, 0));
+    EXPECT_EQ(scene->getDefaultCamera()->getNearPlane(), -1024.0f);
+}
+
+TEST_F(CameraTest, SecondCameraRendersBeforeTheDefaultOne)
+{
+    // Red at x 10..30 and blue at 30..50. A second camera moved 20 to the left sees everything 20 further
+    // right: its pass puts red over 30..50, which the default pass, drawn last, covers with blue.
+    Scene* scene = Scene::create();
+    LayerColor* red = LayerColor::createWithColor(Color4B(255, 0, 0, 255));
+    red->setContentSize(Size(20, 20));
+    red->setPosition(Vec2(10, 10));
+    LayerColor* blue = LayerColor::createWithColor(Color4B(0, 0, 255, 255));
+    blue->setContentSize(Size(20, 20));
+    blue->setPosition(Vec2(30, 10));
+    scene->addChild(red);
+    scene->addChild(blue);
+    Camera* second = Camera::create();
+    second->setCameraFlag(2);
+    second->setPosition(Vec2(-20, 0));
+    scene->addChild(second);
+    test::drawFrame(scene);
+    ASSERT_EQ(scene->getCameras().size(), 2u);
+
+    EXPECT_EQ(test::pixel(20, 20), Color4B(255, 0, 0, 255));  // default pass only
+    EXPECT_EQ(test::pixel(40, 20), Color4B(0, 0, 255, 255));  // both passes: the default one last
+    EXPECT_EQ(test::pixel(60, 20), Color4B(0, 0, 255, 255));  // second pass only
+    EXPECT_EQ(test::pixel(75, 20), Color4B(0, 0, 0, 0));
+
+    // An invisible camera is skipped entirely.
+    second->setVisible(false);
+    test::drawFrame();
+    EXPECT_EQ(test::pixel(60, 20), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(test::pixel(40, 20), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+
+    // A camera that leaves the scene leaves its list.
+    second->removeFromParent();
+    EXPECT_EQ(scene->getCameras().size(), 1u);
 }
 
 }  // namespace
