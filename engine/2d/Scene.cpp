@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <new>
 
+#include "2d/Camera.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "renderer/Renderer.h"
 
 namespace reef {
@@ -12,6 +15,27 @@ Scene::Scene()
 {
     _ignoreAnchorPointForPosition = true;
     setAnchorPoint(Vec2(0.5f, 0.5f));
+
+    _defaultCamera = Camera::create();
+    addChild(_defaultCamera);
+
+    _projectionListener = _eventDispatcher->addCustomEventListener(
+        Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
+    REEF_SAFE_RETAIN(_projectionListener);
+}
+
+Scene::~Scene()
+{
+    // Cameras outlive this body as children: they must not reach back into the list afterwards.
+    const std::vector<Camera*> cameras = _cameras;
+    for (Camera* camera : cameras) {
+        camera->setScene(nullptr);
+    }
+    if (_projectionListener != nullptr) {
+        _eventDispatcher->removeEventListener(_projectionListener);
+        _projectionListener->release();
+        _projectionListener = nullptr;
+    }
 }
 
 Scene* Scene::create()
@@ -38,13 +62,46 @@ std::string Scene::getDescription() const
     return text;
 }
 
+void Scene::onProjectionChanged(EventCustom* /*event*/)
+{
+    if (_defaultCamera != nullptr) {
+        _defaultCamera->initDefault();
+    }
+}
+
 void Scene::render(Renderer* renderer)
 {
     const Mat4& transform = getNodeToParentTransform();
-    visit(renderer, transform, 0);
-    if (renderer != nullptr) {
-        renderer->render();
+
+    // One pass: the camera's view-projection on the projection stack, the whole tree visited and drawn.
+    auto renderThrough = [this, renderer, &transform](Camera* camera) {
+        Camera::setVisitingCamera(camera);
+        _director->pushMatrix(Director::MATRIX_STACK_PROJECTION);
+        _director->loadMatrix(Director::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+        visit(renderer, transform, 0);
+        if (renderer != nullptr) {
+            renderer->render();
+        }
+        _director->popMatrix(Director::MATRIX_STACK_PROJECTION);
+    };
+
+    // A copy: a camera that enters or leaves during a pass does not disturb the walk.
+    const std::vector<Camera*> cameras = _cameras;
+    Camera* defaultCamera = nullptr;
+    for (Camera* camera : cameras) {
+        if (!camera->isVisible()) {
+            continue;
+        }
+        if (camera->getCameraFlag() == 1) {
+            defaultCamera = camera;
+            continue;
+        }
+        renderThrough(camera);
     }
+    if (defaultCamera != nullptr) {
+        renderThrough(defaultCamera);
+    }
+    Camera::setVisitingCamera(nullptr);
 }
 
 }  // namespace reef
