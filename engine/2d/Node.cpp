@@ -1,5 +1,6 @@
 #include "2d/Node.h"
 
+
 // libstdc++'s regular-expression engine trips a false maybe-uninitialized report under optimisation.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
@@ -12,6 +13,7 @@
 
 #include "2d/Action.h"
 #include "2d/ActionManager.h"
+#include "2d/Camera.h"
 #include "2d/Scene.h"
 #include "base/ComponentContainer.h"
 #include "base/Director.h"
@@ -905,8 +907,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
 
 bool Node::isVisitableByVisitingCamera() const
 {
-    // No camera visits the tree in this build: every node is drawn, whatever its mask.
-    return true;
+    const Camera* camera = Camera::getVisitingCamera();
+    return camera == nullptr || (camera->getCameraFlag() & _cameraMask) != 0;
 }
 
 void Node::setCameraMask(unsigned short mask, bool applyChildren)

@@ -1,10 +1,12 @@
 #include "base/Director.h"
 
+
 #include <sys/time.h>
 
 #include <new>
 
 #include "2d/ActionManager.h"
+#include "2d/Camera.h"
 #include "2d/Scene.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
@@ -609,5 +611,17 @@ void Director::initMatrixStack()
 }
 
 void Director::resetMatrixStack() { initMatrixStack(); }
+
+bool Director::isDefaultCameraVisiting() const
+{
+    const Camera* camera = Camera::getVisitingCamera();
+    return camera == nullptr || camera->getCameraFlag() == 1;
+}
+
+float Director::getDepthInVisitingCamera(const Mat4& transform) const
+{
+    const Camera* camera = Camera::getVisitingCamera();
+    return camera ? camera->getDepthInView(transform) : 0.0f;
+}
 
 }  // namespace reef

@@ -125,9 +125,9 @@ public:
     void initMatrixStack();
     void resetMatrixStack() override;
 
-    // What the renderer asks of the frame's camera; no camera visits the tree in this build.
-    bool isDefaultCameraVisiting() const override { return true; }
-    float getDepthInVisitingCamera(const Mat4& /*transform*/) const override { return 0.0f; }
+    // What the renderer asks of the camera the scene is rendering through (none outside a scene render).
+    bool isDefaultCameraVisiting() const override;
+    float getDepthInVisitingCamera(const Mat4& transform) const override;
     const std::vector<SceneLight>& getSceneLights() const override { return _sceneLights; }
 
 protected:

@@ -103,7 +103,8 @@ TEST_F(CameraTest, SceneListsItsCamerasOnceEntered)
 TEST_F(CameraTest, SecondCameraRendersBeforeTheDefaultOne)
 {
     // Red at x 10..30 and blue at 30..50. A second camera moved 20 to the left sees everything 20 further
-    // right: its pass puts red over 30..50, which the default pass, drawn last, covers with blue.
+    // right: its pass puts red over 30..50, which the default pass, drawn last, covers with blue. Both
+    // layers carry the masks of both cameras.
     Scene* scene = Scene::create();
     LayerColor* red = LayerColor::createWithColor(Color4B(255, 0, 0, 255));
     red->setContentSize(Size(20, 20));
@@ -111,6 +112,8 @@ TEST_F(CameraTest, SecondCameraRendersBeforeTheDefaultOne)
     LayerColor* blue = LayerColor::createWithColor(Color4B(0, 0, 255, 255));
     blue->setContentSize(Size(20, 20));
     blue->setPosition(Vec2(30, 10));
+    red->setCameraMask(1 | 2);
+    blue->setCameraMask(1 | 2);
     scene->addChild(red);
     scene->addChild(blue);
     Camera* second = Camera::create();
@@ -124,6 +127,13 @@ TEST_F(CameraTest, SecondCameraRendersBeforeTheDefaultOne)
     EXPECT_EQ(test::pixel(40, 20), Color4B(0, 0, 255, 255));  // both passes: the default one last
     EXPECT_EQ(test::pixel(60, 20), Color4B(0, 0, 255, 255));  // second pass only
     EXPECT_EQ(test::pixel(75, 20), Color4B(0, 0, 0, 0));
+
+    // A node whose mask the second camera does not share is drawn by the default pass only.
+    blue->setCameraMask(1);
+    test::drawFrame();
+    EXPECT_EQ(test::pixel(60, 20), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(test::pixel(40, 20), Color4B(0, 0, 255, 255));
+    blue->setCameraMask(1 | 2);
 
     // An invisible camera is skipped entirely.
     second->setVisible(false);
