@@ -583,7 +583,7 @@ void Console::commandUpload(int fd)
         unsigned char* decoded = nullptr;
         const unsigned int length = base64Decode(quantum, sizeof(quantum), &decoded);
         if (decoded != nullptr && length > 0) {
-            if (written + length > kMaxUploadBytes) {
+            if (written + length > _maxUploadBytes) {
                 tooLarge = true;
             } else if (write(file, decoded, length) == static_cast<ssize_t>(length)) {
                 written += length;

@@ -33,8 +33,8 @@ public:
 
     // Uploads land in this sub-folder of the writable folder, and nowhere else.
     static constexpr const char* kUploadFolder = "console-uploads/";
-    // The largest file an upload may write, in bytes.
-    static constexpr size_t kMaxUploadBytes = 16 * 1024 * 1024;
+    // The largest file an upload may write by default, in bytes.
+    static constexpr size_t kDefaultMaxUploadBytes = 16 * 1024 * 1024;
     // The longest file name an upload reads, in bytes.
     static constexpr size_t kMaxUploadNameBytes = 511;
     // The longest swipe, in pixels along its major axis (one simulated move per pixel).
@@ -54,6 +54,9 @@ public:
     bool runCommand(int fd, const std::string& name, const std::string& args);
 
     const std::string& getWritablePath() const { return _writablePath; }
+    // The size cap of uploads, in bytes; a larger upload is dropped and its partial file removed.
+    void setMaxUploadBytes(size_t bytes) { _maxUploadBytes = bytes; }
+    size_t getMaxUploadBytes() const { return _maxUploadBytes; }
 
 private:
     void addCommand(const std::string& name, const std::string& help,
@@ -75,6 +78,7 @@ private:
     mutable std::mutex _debugStringsMutex;
     std::vector<std::string> _debugStrings;
     intptr_t _touchId = 0;
+    size_t _maxUploadBytes = kDefaultMaxUploadBytes;
 };
 
 // Formats an answer (at most 16385 characters) and sends it without its terminator.
