@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/linux/RunLoop.h"
+#include "platform/linux/SoftKeyboard.h"
 
 namespace reef {
 
@@ -106,10 +107,17 @@ void translate(const SDL_Event& event)
         s_sink->touchesEnded(&touch, 1);
         break;
     }
+    // Typed text reaches the view only while the keyboard is open, as on the phone.
     case SDL_TEXTINPUT:
+        if (!SoftKeyboard::isOpen()) {
+            break;
+        }
         s_sink->insertText(std::string(event.text.text, strnlen(event.text.text, sizeof(event.text.text))));
         break;
     case SDL_TEXTEDITING:
+        if (!SoftKeyboard::isOpen()) {
+            break;
+        }
         s_sink->setMarkedText(std::string(event.edit.text, strnlen(event.edit.text, sizeof(event.edit.text))));
         break;
     case SDL_KEYDOWN:
