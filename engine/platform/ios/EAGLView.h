@@ -52,6 +52,8 @@ public:
     bool resignFirstResponder();
     // Re-reads the drawable's size and draws a frame at once.
     void layoutSubviews();
+    // The view is put into a window: input and keyboard notifications reach it from now on.
+    void didMoveToWindow();
     // The view leaves its window: no more input reaches it.
     void removeFromSuperview();
 
@@ -93,7 +95,6 @@ private:
     EAGLView& operator=(const EAGLView&) = delete;
 
     bool setupSurface();
-    void didMoveToWindow();
     void handleTouchesAfterKeyboardShow();
     enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
     void forwardTouches(TouchPhase phase, const PlatformTouch* touches, int count);

@@ -33,6 +33,7 @@ inline EAGLView* sharedEAGLView()
     }
     if (view != nullptr) {
         view->context()->makeCurrent();
+        view->didMoveToWindow();  // back in its window if a test took it out
     }
     return view;
 }
