@@ -9,6 +9,7 @@
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "platform/Device.h"
 
 namespace reef {
 
@@ -148,8 +149,7 @@ void Layer::setAccelerometerEnabled(bool enabled)
         return;
     }
     _accelerometerEnabled = enabled;
-    // The device's sensor switch belongs to the platform layer, which is not part of this build yet;
-    // the listener alone already receives the samples that are fed to the dispatcher.
+    Device::setAccelerometerEnabled(enabled);
     _eventDispatcher->removeEventListener(_accelerationListener);
     _accelerationListener = nullptr;
     if (enabled) {
@@ -160,10 +160,11 @@ void Layer::setAccelerometerEnabled(bool enabled)
     }
 }
 
-void Layer::setAccelerometerInterval(double /*interval*/)
+void Layer::setAccelerometerInterval(double interval)
 {
-    // Only a running layer with the accelerometer on may change the sampling interval; the device
-    // that takes it arrives with the platform layer.
+    if (_accelerometerEnabled && _running) {
+        Device::setAccelerometerInterval(static_cast<float>(interval));
+    }
 }
 
 }  // namespace reef

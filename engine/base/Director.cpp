@@ -10,6 +10,7 @@
 #include "2d/Scene.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
+#include "base/Console.h"
 #include "base/Configuration.h"
 #include "base/DisplayLinkDirector.h"
 #include "base/EventCustom.h"
@@ -123,11 +124,14 @@ bool Director::init()
 
     _renderer = new (std::nothrow) Renderer();
     RenderHost::set(this);
+
+    _console = new (std::nothrow) Console();
     return true;
 }
 
 Director::~Director()
 {
+    REEF_SAFE_RELEASE(_console);
     REEF_SAFE_RELEASE(_runningScene);
     REEF_SAFE_RELEASE(_scheduler);
     REEF_SAFE_RELEASE(_actionManager);

@@ -20,6 +20,7 @@
 namespace reef {
 
 class ActionManager;
+class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
@@ -130,7 +131,13 @@ public:
     float getDepthInVisitingCamera(const Mat4& transform) const override;
     const std::vector<SceneLight>& getSceneLights() const override { return _sceneLights; }
 
+    // The debug console, made at start-up; no listener reaches it in this system.
+    Console* getConsole() const { return _console; }
+
 protected:
+    // The GL view hands its design size on as the window size and re-creates what depends on it.
+    friend class GLView;
+
     Director();
 
     void reset();
@@ -176,6 +183,7 @@ protected:
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
     Renderer* _renderer = nullptr;
+    Console* _console = nullptr;
     Clock _clock;
     std::vector<SceneLight> _sceneLights;
 };

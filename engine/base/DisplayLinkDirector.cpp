@@ -1,6 +1,7 @@
 #include "base/DisplayLinkDirector.h"
 
 #include "base/AutoreleasePool.h"
+#include "platform/Application.h"
 
 namespace reef {
 
@@ -11,6 +12,10 @@ void DisplayLinkDirector::startAnimation()
         *_lastUpdate = now;
     }
     _invalid = false;
+    // The application (re)creates the display link at the director's interval.
+    if (Application* application = Application::getInstance()) {
+        application->setAnimationInterval(_animationInterval);
+    }
     // The next frame starts the clock afresh rather than counting the time spent stopped.
     _nextDeltaTimeZero = true;
 }

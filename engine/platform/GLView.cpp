@@ -125,10 +125,12 @@ void GLView::updateDesignResolutionSize()
     _viewPortRect.setRect((_screenSize.width - viewPortW) / 2.0f, (_screenSize.height - viewPortH) / 2.0f,
                           viewPortW, viewPortH);
 
-    // The director's window size must follow the design size (the MATCH policies rewrite one side); the
-    // director takes it when it gets the view, and it has no setter for later changes yet, so only its GL
-    // defaults (projection and viewport) are applied again here.
-    Director::getInstance()->setGLDefaultValues();
+    // The director's window size follows the design size, read back so that the side a MATCH policy
+    // rewrote counts.
+    Director* director = Director::getInstance();
+    director->_winSizeInPoints = getDesignResolutionSize();
+    director->createStatsLabel();
+    director->setGLDefaultValues();
 }
 
 Size GLView::getVisibleSize() const

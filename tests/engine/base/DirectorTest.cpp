@@ -338,6 +338,8 @@ TEST(DirectorBasics, VersionAndSingleton)
     EXPECT_DOUBLE_EQ(Director::getInstance()->getAnimationInterval(), 1.0 / 60);
     EXPECT_EQ(Director::getInstance()->getProjection(), Director::Projection::_3D);
     EXPECT_FALSE(Director::getInstance()->isDisplayStats());
+    // The debug console exists from start-up; nothing opens a socket for it.
+    EXPECT_NE(Director::getInstance()->getConsole(), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 #include <string>
 
+#include "base/Director.h"
 #include "platform/Application.h"
 #include "platform/ios/DirectorCaller.h"
 #include "platform/linux/FramePacer.h"
@@ -173,6 +174,23 @@ TEST(DisplayLinkTest, AnimationIntervalsBecomeWholeRefreshesOfAtLeastOne)
     }
     DirectorCaller::destroy();
     EXPECT_EQ(RunLoop::main().scheduledCount(), 0u);
+}
+
+TEST(DisplayLinkTest, DirectorHandsItsIntervalToTheApplication)
+{
+    TestApplication app;
+    Director* director = Director::getInstance();
+    director->setAnimationInterval(1.0 / 30);
+    director->startAnimation();
+    EXPECT_EQ(DirectorCaller::sharedDirectorCaller()->interval(), 2);
+
+    director->pause();  // the paused director runs at four frames per second
+    EXPECT_EQ(DirectorCaller::sharedDirectorCaller()->interval(), 15);
+    director->resume();
+    EXPECT_EQ(DirectorCaller::sharedDirectorCaller()->interval(), 2);
+
+    director->stopAnimation();
+    DirectorCaller::destroy();
 }
 
 TEST(DisplayLinkTest, EveryStartReplacesTheLinkSoOneStaysScheduled)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GlueTestSupport.h"
+#include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventTouch.h"
@@ -78,6 +79,18 @@ TEST(GLViewPolicy, FivePoliciesFor1280x720DesignOn2048x1536Surface)
         EXPECT_NEAR(visible.size.width, c.visible.size.width, 0.01f);
         EXPECT_NEAR(visible.size.height, c.visible.size.height, 0.01f);
     }
+}
+
+TEST(GLViewPolicy, DesignSizeSetAfterTheViewIsAttachedBecomesTheDirectorsWindowSize)
+{
+    // Start-up attaches the view first and sets the design resolution afterwards.
+    GLView* view = attachSizedView(2048.0f, 1536.0f);
+    view->setDesignResolutionSize(1280.0f, 720.0f, ResolutionPolicy::STRETCH);
+    EXPECT_TRUE(Director::getInstance()->getWinSize().equals(Size(1280, 720)));
+
+    // A MATCH policy rewrites one side of the design size, and the window follows the rewritten size.
+    view->setDesignResolutionSize(1280.0f, 720.0f, ResolutionPolicy::MATCH_WIDTH);
+    EXPECT_TRUE(Director::getInstance()->getWinSize().equals(Size(1280, 960)));
 }
 
 TEST(GLViewPolicy, ZeroDesignSideOrEmptySurfaceChangesNothing)
