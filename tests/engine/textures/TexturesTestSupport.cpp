@@ -1,0 +1,150 @@
+#include "TexturesTestSupport.h"
+
+#include <GLES2/gl2.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/DisplayLinkDirector.h"
+#include "base/EventDispatcher.h"
+#include "base/Touch.h"
+#include "platform/GLView.h"
+#include "platform/linux/GLContext.h"
+
+namespace reef {
+namespace test {
+
+namespace {
+
+// A view over the offscreen surface: one design point per pixel, the viewport handed to GL, and
+// no presenting, so that the drawn frame stays where the tests read it.
+class PixelView : public GLView {
+public:
+    PixelView()
+    {
+        setFrameSize(kWindowWidth, kWindowHeight);
+        setDesignResolutionSize(kWindowWidth, kWindowHeight);
+    }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setViewPortInPoints(float x, float y, float w, float h) override
+    {
+        GLView::setViewPortInPoints(x, y, w, h);
+        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    }
+};
+
+void removeFixtures()
+{
+    if (!fixturesDir().empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(fixturesDir(), ignored);
+    }
+}
+
+}  // namespace
+
+Director* texturesDirector()
+{
+    static GLContext* context = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        context = GLContext::create("reef texture tests", kWindowWidth, kWindowHeight);
+        if (context != nullptr) {
+            auto* view = new PixelView();
+            Director::getInstance()->setOpenGLView(view);
+            view->release();
+        }
+    }
+    if (context == nullptr) {
+        return nullptr;
+    }
+    context->makeCurrent();
+    Director* director = Director::getInstance();
+    if (director->getProjection() != Director::Projection::_2D) {
+        director->setProjection(Director::Projection::_2D);
+    }
+    return director;
+}
+
+void drawFrame(Scene* scene)
+{
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() != scene) {
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+    }
+    drawFrame();
+}
+
+void drawFrame() { static_cast<DisplayLinkDirector*>(Director::getInstance())->mainLoop(); }
+
+Color4B pixel(int x, int y)
+{
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+std::vector<uint8_t> readWindow()
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWindowWidth * kWindowHeight * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+bool near(const Color4B& a, const Color4B& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
+}
+
+void sendTouch(EventTouch::EventCode code, float x, float y)
+{
+    static Touch* touch = nullptr;
+    if (touch == nullptr) {
+        touch = new Touch();
+    }
+    // The platform reports view points, origin top left.
+    touch->setTouchInfo(0, x, static_cast<float>(kWindowHeight) - y);
+    EventTouch event;
+    event.setEventCode(code);
+    event.setTouches({touch});
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+const std::string& fixturesDir()
+{
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "reef-textures-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const char* made = mkdtemp(buffer.data());
+        if (made == nullptr) {
+            return std::string();
+        }
+        const std::string out = std::string(made) + "/";
+        const std::string script = std::string(REEF_TEST_DATA_DIR) + "/textures/make_fixtures.py";
+        const int status = std::system(("/usr/bin/python3 '" + script + "' '" + out + "'").c_str());
+        const bool ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ok ? out : std::string();
+    }();
+    static const bool cleanupRegistered = [] { return atexit(removeFixtures) == 0; }();
+    (void)cleanupRegistered;
+    return dir;
+}
+
+std::string fixture(const std::string& name) { return fixturesDir() + name; }
+
+}  // namespace test
+}  // namespace reef
