@@ -85,15 +85,19 @@ TEST_F(SpriteTest, FramesOfEverySheetFormatDrawUpright)
         {"f2_plain", 0, 0, 0}, {"f2_rot", 0, 0, 0},  {"f2_trim", 7, 2, 3},  {"f3_plain", 0, 0, 0},
         {"f3_rot", 0, 0, 0},   {"f3_trim", 7, 2, 3}, {"f3_alias", 0, 0, 0},
     };
+    Sprite* shown = nullptr;
     for (const Case& c : cases) {
         for (bool flipped : {false, true}) {
-            scene->removeAllChildren();
+            if (shown != nullptr) {
+                scene->removeChild(shown, true);
+            }
             Sprite* sprite = Sprite::createWithSpriteFrameName(c.frame);
             ASSERT_NE(sprite, nullptr) << c.frame;
             sprite->setAnchorPoint(Vec2(0, 0));
             sprite->setPosition(Vec2(10, 10));
             sprite->setFlippedX(flipped);
             scene->addChild(sprite);
+            shown = sprite;
             test::drawFrame(scene);
             const std::string what = std::string(c.frame) + (flipped ? " flipped" : "");
             expectPattern(10 + (flipped ? c.flippedInsetX : c.insetX), 10 + c.insetY, flipped, what);
