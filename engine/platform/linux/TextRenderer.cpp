@@ -12,6 +12,7 @@
 #include <string>
 
 #include "2d/FontDefinition.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 namespace reef {
@@ -209,6 +210,9 @@ Data TextRenderer::getTextureDataForText(const char* text, const FontDefinition&
 
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
+    if (pango_layout_get_unknown_glyphs_count(layout) > 0) {
+        log("TextRenderer: no installed font has every glyph of '%s' (%s)", text, families.c_str());
+    }
     const int textWidth = static_cast<int>(std::ceil(static_cast<float>(logical.width) / PANGO_SCALE));
     const int textHeight = static_cast<int>(std::ceil(static_cast<float>(logical.height) / PANGO_SCALE));
     if (textWidth > kMaxBitmapSide || textHeight > kMaxBitmapSide) {

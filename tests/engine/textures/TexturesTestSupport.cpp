@@ -26,7 +26,7 @@ public:
     PixelView()
     {
         setFrameSize(kWindowWidth, kWindowHeight);
-        setDesignResolutionSize(kWindowWidth, kWindowHeight);
+        setDesignResolutionSize(kWindowWidth, kWindowHeight, ResolutionPolicy::STRETCH);
     }
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
@@ -148,3 +148,7 @@ std::string fixture(const std::string& name) { return fixturesDir() + name; }
 
 }  // namespace test
 }  // namespace reef
+
+// Fontconfig keeps its font lists and caches for the life of the process (they are freed only by a
+// library shutdown that nothing calls while Pango may still use them); they are not the engine's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
