@@ -25,6 +25,7 @@
 #include "base/Utils.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "renderer/TextureCache.h"
 
 namespace reef {
 
@@ -325,9 +326,12 @@ Console::Console()
     addCommand("texture", "Flush or print the TextureCache info. Args: [flush | ] ",
                [](int fd, const std::string& args) {
                    if (args == "flush") {
-                       // The texture cache drops its textures here once the director owns one.
+                       runOnMainThread([]() { TextureCache::getInstance()->removeAllTextures(); });
                    } else if (args.empty()) {
-                       runOnMainThread([fd]() { sendPrompt(fd); });
+                       runOnMainThread([fd]() {
+                           consoleSendFormatted(fd, "%s", TextureCache::getInstance()->dumpDebugInfo().c_str());
+                           sendPrompt(fd);
+                       });
                    } else {
                        consoleSendFormatted(fd, "Unsupported argument: '%s'. Supported arguments: 'flush' or nothing",
                                             args.c_str());

@@ -6,24 +6,29 @@
 #include <new>
 
 #include "2d/ActionManager.h"
+#include "2d/AnimationCache.h"
 #include "2d/Camera.h"
+#include "2d/DrawingPrimitives.h"
 #include "2d/Scene.h"
+#include "2d/SpriteFrameCache.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
-#include "base/Console.h"
 #include "base/Configuration.h"
+#include "base/Console.h"
 #include "base/DisplayLinkDirector.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "base/UserDefault.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureCache.h"
 
 namespace reef {
 
@@ -131,7 +136,6 @@ bool Director::init()
 
 Director::~Director()
 {
-    REEF_SAFE_RELEASE(_console);
     REEF_SAFE_RELEASE(_runningScene);
     REEF_SAFE_RELEASE(_scheduler);
     REEF_SAFE_RELEASE(_actionManager);
@@ -145,6 +149,7 @@ Director::~Director()
         RenderHost::set(nullptr);
     }
     delete _renderer;
+    REEF_SAFE_RELEASE(_console);
 
     REEF_SAFE_RELEASE(_eventDispatcher);
 
@@ -503,11 +508,22 @@ void Director::reset()
 
     stopAnimation();
 
+    DrawPrimitives::free();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
     AsyncTaskPool::destroyInstance();
+    UserDefault::destroyInstance();
     GL::invalidateStateCache();
+    destroyTextureCache();
+}
+
+void Director::destroyTextureCache()
+{
+    // Stops and joins the cache's loader thread before the textures go.
+    TextureCache::destroyInstance();
 }
 
 void Director::purgeDirector()
@@ -532,7 +548,16 @@ void Director::restartDirector()
     }
 }
 
-void Director::purgeCachedData() { FileUtils::getInstance()->purgeCachedEntries(); }
+void Director::purgeCachedData()
+{
+    if (_openGLView != nullptr) {
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        TextureCache* textureCache = TextureCache::getInstance();
+        textureCache->removeUnusedTextures();
+        log("%s\n", textureCache->dumpDebugInfo().c_str());
+    }
+    FileUtils::getInstance()->purgeCachedEntries();
+}
 
 // ---- matrix stacks ----
 

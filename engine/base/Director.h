@@ -149,6 +149,7 @@ protected:
     void showStats();
     void calculateMPF();
     void createStatsLabel();
+    void destroyTextureCache();
     void dispatchFrameEvent(EventCustom* event);
 
     bool _purgeDirectorInNextLoop = false;

@@ -10,8 +10,8 @@
 #include "base/Data.h"
 #include "base/Director.h"
 #include "base/String.h"
+#include "platform/Device.h"
 #include "platform/Image.h"
-#include "platform/linux/TextRenderer.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
@@ -397,7 +397,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     int width = 0;
     int height = 0;
     bool premultiplied = false;
-    Data pixels = TextRenderer::getTextureDataForText(text, scaled, alignment, width, height, premultiplied);
+    Data pixels = Device::getTextureDataForText(text, scaled, alignment, width, height, premultiplied);
     if (pixels.isNull()) {
         return false;
     }

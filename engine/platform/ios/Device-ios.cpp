@@ -2,6 +2,7 @@
 
 #include "platform/ios/AccelerometerDispatcher.h"
 #include "platform/linux/DisplayInfo.h"
+#include "platform/linux/TextRenderer.h"
 
 namespace reef {
 
@@ -45,6 +46,13 @@ void Device::setAccelerometerEnabled(bool isEnabled)
 void Device::setAccelerometerInterval(float interval)
 {
     AccelerometerDispatcher::sharedAccelerometerDispather()->setAccelerometerInterval(interval);
+}
+
+Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment,
+                                   int& width, int& height, bool& hasPremultipliedAlpha)
+{
+    return TextRenderer::getTextureDataForText(text, textDefinition, alignment, width, height,
+                                               hasPremultipliedAlpha);
 }
 
 }  // namespace reef

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/Animation.h"
+#include "2d/AnimationCache.h"
 #include "2d/Scene.h"
 #include "base/DisplayLinkDirector.h"
 #include "base/EventCustom.h"
@@ -233,6 +235,17 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirectorWithTheResetOrder)
     Director* fresh = Director::getInstance();
     EXPECT_EQ(fresh->getRunningScene(), nullptr);
     EXPECT_EQ(fresh->getOpenGLView(), nullptr);
+}
+
+TEST_F(DirectorTest, EndingTheDirectorDestroysTheEngineCaches)
+{
+    AnimationCache::getInstance()->addAnimation(Animation::create(Vector<AnimationFrame*>(), 0.1f), "walk");
+    ASSERT_NE(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
+    director->runWithScene(TracingScene::create("A", &trace));
+    frame();
+    director->popScene();
+    frame();
+    EXPECT_EQ(AnimationCache::getInstance()->getAnimation("walk"), nullptr);
 }
 
 TEST_F(DirectorTest, ProjectionsForA1280x720Window)
