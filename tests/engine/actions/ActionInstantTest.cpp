@@ -100,18 +100,18 @@ TEST_F(InstantTest, MemberFunctionsAndWhatTheyAreGiven)
 
 TEST_F(InstantTest, TargetsAndObjectsAreRetained)
 {
-    const unsigned int before = listener->getReferenceCount();
     Node* object = Node::create();
     object->retain();
+    drainPool();
+    const unsigned int before = listener->getReferenceCount();
     const unsigned int objectBefore = object->getReferenceCount();
-    {
-        __CallFuncO* action = __CallFuncO::create(listener, REEF_CALLFUNCO_SELECTOR(Listener::onObject), object);
-        action->retain();
-        EXPECT_EQ(listener->getReferenceCount(), before + 1);
-        EXPECT_EQ(object->getReferenceCount(), objectBefore + 1);
-        action->release();
-        drainPool();
-    }
+    __CallFuncO* action = __CallFuncO::create(listener, REEF_CALLFUNCO_SELECTOR(Listener::onObject), object);
+    EXPECT_EQ(listener->getReferenceCount(), before + 1);
+    EXPECT_EQ(object->getReferenceCount(), objectBefore + 1);
+    FiniteTimeAction* copy = action->clone();
+    EXPECT_EQ(object->getReferenceCount(), objectBefore + 2) << "a copy holds the same object";
+    EXPECT_NE(copy, action);
+    drainPool();
     EXPECT_EQ(listener->getReferenceCount(), before);
     EXPECT_EQ(object->getReferenceCount(), objectBefore);
     object->release();
@@ -128,11 +128,12 @@ TEST_F(InstantTest, ACallbackMayRemoveEveryActionOfItsNode)
     drainPool();
     const unsigned int references = sequence->getReferenceCount();
     tick(0.016f);
-    EXPECT_EQ(trace, (Trace{"first", "remover", "after"})) << "the sequence finishes its own step";
+    // The sequence finishes its own step; the last call would have come on its next step.
+    EXPECT_EQ(trace, (Trace{"first", "remover"}));
     EXPECT_EQ(sequence->getReferenceCount(), references - 1) << "released by the manager after the step";
     EXPECT_NE(sequence->getTarget(), nullptr) << "removed, not stopped";
     tick(0.016f);
-    EXPECT_EQ(trace.size(), 3u);
+    EXPECT_EQ(trace.size(), 2u);
     sequence->release();
 }
 

@@ -235,7 +235,7 @@ TEST_F(IntervalTest, ReversesOfTheCombinators)
         {"sequence", Sequence::create(traced("a", 1), traced("b", 1), nullptr)->reverse(), {"b' start", "a' start"}},
         {"spawn", Spawn::create(traced("a", 1), traced("b", 1), nullptr)->reverse(), {"a' start", "b' start"}},
         {"repeat", Repeat::create(traced("a", 1), 2)->reverse(), {"a' start", "a' start"}},
-        {"forever", RepeatForever::create(traced("a", 1))->reverse(), {"a' start"}},
+        {"forever", RepeatForever::create(traced("a", 1))->reverse(), {"a' start", "a' start", "a' start"}},
         {"reverse time", ReverseTime::create(traced("a", 1))->reverse(), {"a start"}},
     };
     for (const auto& c : cases) {
