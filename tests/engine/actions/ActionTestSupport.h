@@ -55,6 +55,14 @@ private:
     std::vector<std::string>* _trace;
 };
 
+// The window of the tests that need GL (grids, textures), in points and pixels.
+constexpr int kWindowWidth = 96;
+constexpr int kWindowHeight = 60;
+
+// Makes a headless GL context current, with the director attached to a view of the window's size;
+// false when no context can be made.
+bool attachHeadlessView();
+
 // A node that runs (its actions are not paused), stepped through the director's scheduler.
 class ActionFixture : public ::testing::Test {
 protected:

@@ -1,54 +1,19 @@
 // Grid actions on a grid node: the grid they attach and switch on (or reuse), the ripple's vertices
-// at chosen times, and its reverse. Grids need a GL context, made headless here.
+// at chosen times, and its reverse.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "2d/ActionGrid.h"
 #include "2d/Grid3D.h"
 #include "2d/NodeGrid.h"
 #include "ActionTestSupport.h"
-#include "base/Director.h"
-#include "platform/GLView.h"
-#include "platform/linux/GLContext.h"
 
 namespace reef {
 namespace {
 
-// The window in points and pixels: a 32 x 24 grid then has cells of 3 x 2.5 points.
-constexpr int kWindowWidth = 96;
-constexpr int kWindowHeight = 60;
-
-class OffscreenView : public GLView {
-public:
-    OffscreenView() { setFrameSize(kWindowWidth, kWindowHeight); }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-};
-
-// The headless context with the director attached to a view of the window's size; null without GL.
-GLContext* gridContext()
-{
-    static GLContext* context = nullptr;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        context = GLContext::create("reef action tests", kWindowWidth, kWindowHeight);
-        if (context != nullptr) {
-            auto* view = new OffscreenView();
-            Director::getInstance()->setOpenGLView(view);
-            view->release();
-        }
-    }
-    if (context != nullptr) {
-        context->makeCurrent();
-    }
-    return context;
-}
-
 const Size kGridSize(32, 24);
+// With the 96 x 60 window a 32 x 24 grid has cells of 3 x 2.5 points.
 const Vec2 kCentre(48, 30);  // grid point (16, 12)
 constexpr float kRadius = 30.0f;  // exactly the distance to grid point (26, 12)
 constexpr float kAmplitude = 5.0f;
@@ -65,7 +30,7 @@ class GridActionTest : public test::ActionFixture {
 protected:
     void SetUp() override
     {
-        if (gridContext() == nullptr) {
+        if (!test::attachHeadlessView()) {
             GTEST_SKIP() << "no headless GL context";
         }
         grid = NodeGrid::create();
