@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdarg>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -18,6 +19,24 @@ namespace reef {
 namespace {
 
 using Trace = std::vector<std::string>;
+
+// The argument-list forms, as a variadic caller reaches them.
+Sequence* sequenceFromList(FiniteTimeAction* first, ...)
+{
+    va_list further;
+    va_start(further, first);
+    Sequence* sequence = Sequence::createWithVariableList(first, further);
+    va_end(further);
+    return sequence;
+}
+Spawn* spawnFromList(FiniteTimeAction* first, ...)
+{
+    va_list further;
+    va_start(further, first);
+    Spawn* spawn = Spawn::createWithVariableList(first, further);
+    va_end(further);
+    return spawn;
+}
 
 class IntervalTest : public test::ActionFixture {
 protected:
@@ -133,6 +152,15 @@ TEST_F(IntervalTest, SequenceFactories)
     tick(3.5f);
     EXPECT_EQ(trace, (Trace{"a start", "a update 0.00", "a update 1.00", "a stop", "b start", "b update 1.00",
                             "b stop", "c start", "c update 1.00", "c stop"}));
+
+    // Passed through "..." as the type they are read back as.
+    FiniteTimeAction* first = a;
+    FiniteTimeAction* b = traced("b", 2.0f);
+    FiniteTimeAction* c = traced("c", 0.5f);
+    EXPECT_EQ(sequenceFromList(first, b, c, nullptr)->getDuration(), 3.5f);
+    EXPECT_EQ(sequenceFromList(first, nullptr)->getDuration(), 1.0f);
+    EXPECT_EQ(spawnFromList(first, b, c, nullptr)->getDuration(), 2.0f);
+    EXPECT_EQ(sequenceFromList(nullptr, nullptr), nullptr);
 
     EXPECT_EQ(Sequence::create(nullptr), nullptr);
     EXPECT_EQ(Sequence::createWithTwoActions(a, nullptr), nullptr);
