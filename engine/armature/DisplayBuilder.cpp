@@ -1,11 +1,13 @@
 #include "armature/DisplayBuilder.h"
 
+#include "2d/ParticleSystemQuad.h"
 #include "armature/Armature.h"
 #include "armature/ArmatureDataManager.h"
 #include "armature/Bone.h"
 #include "armature/DecorativeDisplay.h"
 #include "armature/DisplayManager.h"
 #include "armature/Skin.h"
+#include "armature/TransformUtils.h"
 #include "armature/SpriteDisplayData.h"
 #include "base/Log.h"
 #include "math/AffineTransform.h"
@@ -50,8 +52,10 @@ void DisplayBuilder::createDisplay(Bone* bone, DecorativeDisplay* decoDisplay)
     case CS_DISPLAY_ARMATURE:
         createArmatureDisplay(bone, decoDisplay);
         break;
+    case CS_DISPLAY_PARTICLE:
+        createParticleDisplay(bone, decoDisplay);
+        break;
     default:
-        // Particle displays need the particle system, which this build does not have yet.
         break;
     }
 }
@@ -104,6 +108,22 @@ void DisplayBuilder::createArmatureDisplay(Bone* bone, DecorativeDisplay* decoDi
     decoDisplay->setDisplay(Armature::create(name, bone));
 }
 
+void DisplayBuilder::createParticleDisplay(Bone* bone, DecorativeDisplay* decoDisplay)
+{
+    const std::string& file = decoDisplay->getDisplayData()->displayName;
+    if (file.empty()) {
+        return;
+    }
+    reef::ParticleSystemQuad* system = reef::ParticleSystemQuad::create(file);
+    if (system == nullptr) {
+        return;
+    }
+    system->removeFromParentAndCleanup(true);
+    // Drawn and stepped by the armature through the bone, so it is not one of the armature's children.
+    system->setParent(bone->getArmature());
+    decoDisplay->setDisplay(system);
+}
+
 void DisplayBuilder::updateDisplay(Bone* bone, float dt, bool dirty)
 {
     reef::Node* display = bone->getDisplayRenderNode();
@@ -111,6 +131,16 @@ void DisplayBuilder::updateDisplay(Bone* bone, float dt, bool dirty)
         return;
     }
     switch (bone->getDisplayRenderNodeType()) {
+    case CS_DISPLAY_PARTICLE: {
+        // The system follows the bone's position and scale, not its rotation.
+        BaseData state;
+        TransformUtils::matrixToNode(bone->getNodeToArmatureTransform(), state);
+        display->setPosition(state.x, state.y);
+        display->setScaleX(state.scaleX);
+        display->setScaleY(state.scaleY);
+        display->update(dt);
+        break;
+    }
     case CS_DISPLAY_SPRITE:
         if (dirty) {
             static_cast<Skin*>(display)->updateArmatureTransform();

@@ -11,12 +11,13 @@ class Skin;
 
 class DisplayBuilder {
 public:
-    // By the display kind: sprite or armature; other kinds build nothing.
+    // By the display kind: sprite, armature or particle; other kinds build nothing.
     static void createDisplay(Bone* bone, DecorativeDisplay* decoDisplay);
     static void createSpriteDisplay(Bone* bone, DecorativeDisplay* decoDisplay);
     static void initSpriteDisplay(Bone* bone, DecorativeDisplay* decoDisplay, const std::string& displayName,
                                   Skin* skin);
     static void createArmatureDisplay(Bone* bone, DecorativeDisplay* decoDisplay);
+    static void createParticleDisplay(Bone* bone, DecorativeDisplay* decoDisplay);
     static void updateDisplay(Bone* bone, float dt, bool dirty);
 };
 

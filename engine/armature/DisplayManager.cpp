@@ -1,5 +1,6 @@
 #include "armature/DisplayManager.h"
 
+#include "2d/ParticleSystemQuad.h"
 #include "armature/Armature.h"
 #include "armature/Bone.h"
 #include "armature/DisplayBuilder.h"
@@ -92,7 +93,9 @@ void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* decoDisplay)
         _bone->setChildArmature(armature);
         armature->setParentBone(_bone);
     }
-    // A particle system would be reset here; particle displays are not built yet.
+    if (auto* particles = dynamic_cast<reef::ParticleSystemQuad*>(_displayRenderNode)) {
+        particles->resetSystem();
+    }
 
     _displayRenderNode->setColor(_bone->getDisplayedColor());
     _displayRenderNode->setOpacity(_bone->getDisplayedOpacity());
