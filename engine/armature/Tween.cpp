@@ -3,16 +3,13 @@
 #include <cmath>
 #include <new>
 
+#include "2d/TweenFunction.h"
 #include "armature/Armature.h"
 #include "armature/ArmatureAnimation.h"
 #include "armature/Bone.h"
 #include "armature/DisplayManager.h"
 #include "armature/TransformUtils.h"
 
-#if __has_include("2d/TweenFunction.h")
-#include "2d/TweenFunction.h"
-#define REEF_ARMATURE_HAS_EASING 1
-#endif
 
 namespace armature {
 
@@ -29,16 +26,10 @@ constexpr int kCurveParams = 1;
 
 float ease(float t, int type, const FrameData* from)
 {
-#ifdef REEF_ARMATURE_HAS_EASING
     // Parameters come from the data file: hand them over only when there are as many as the curve reads.
     const int needed = type == kCustomEasing ? kCustomEasingParams : kCurveParams;
     float* params = from->easingParamNumber >= needed ? from->easingParams : nullptr;
     return reef::tweenfunc::tweenTo(t, static_cast<reef::tweenfunc::TweenType>(type), params);
-#else
-    (void)type;
-    (void)from;
-    return t;
-#endif
 }
 }  // namespace
 

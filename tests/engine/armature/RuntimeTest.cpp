@@ -238,6 +238,35 @@ TEST_F(ArmatureRuntimeTest, TweenValuesAtChosenFrames)
     EXPECT_FLOAT_EQ(boneX(armature), 0.0f);
 }
 
+TEST_F(ArmatureRuntimeTest, KeyEasingShapesTheTween)
+{
+    // Frame 5 of 10 plays key time 4.5 of 10: t = 0.45 before easing.
+    const struct {
+        int easing;
+        int paramCount;
+        float expectedX;
+    } cases[] = {
+        {0, 0, 45.0f},
+        {1, 0, static_cast<float>(100.0 * (1.0 - std::cos(0.45 * M_PI / 2)))},  // sine in
+        {-1, 2, 45.0f},      // a custom curve short of its four control points eases linearly
+        {10000, 0, 0.0f},    // the tween leaves its data alone
+    };
+    for (const auto& c : cases) {
+        test::resetRegistry();
+        FrameData* first = key(0, 0);
+        first->tweenEasing = c.easing;
+        if (c.paramCount > 0) {
+            first->easingParamNumber = c.paramCount;
+            first->easingParams = new float[static_cast<size_t>(c.paramCount)]{0.9f, 0.9f};
+        }
+        registerArmature("eased", {boneData("b")}, {movement("m", 10, false, {track("b", {first, key(10, 100)}, 10)})});
+        Armature* armature = Armature::create("eased");
+        armature->getAnimation()->play("m", 0, 0);
+        step(armature, 5);
+        EXPECT_NEAR(armature->getBone("b")->getTweenData()->x, c.expectedX, 1e-3) << c.easing;
+    }
+}
+
 TEST_F(ArmatureRuntimeTest, KeysThatDoNotTweenJumpAndHiddenKeysShowWithoutBlending)
 {
     FrameData* jump = key(0, 0);
