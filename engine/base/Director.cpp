@@ -9,6 +9,9 @@
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
 #include "2d/DrawingPrimitives.h"
+#include "2d/FontAtlasCache.h"
+#include "2d/FontFNT.h"
+#include "2d/FontFreeType.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/AsyncTaskPool.h"
@@ -508,6 +511,8 @@ void Director::reset()
 
     stopAnimation();
 
+    FontFNT::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -550,6 +555,8 @@ void Director::restartDirector()
 
 void Director::purgeCachedData()
 {
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
     if (_openGLView != nullptr) {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         TextureCache* textureCache = TextureCache::getInstance();

@@ -1,0 +1,45 @@
+#include "2d/Font.h"
+
+namespace reef {
+
+const char* const Font::GLYPHS_NEHE =
+    "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~ ";
+
+const char* const Font::GLYPHS_ASCII =
+    "\"!#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
+    "\xC2\xA1\xC2\xA2\xC2\xA3\xC2\xA4\xC2\xA5\xC2\xA6\xC2\xA7\xC2\xA8\xC2\xA9\xC2\xAA\xC2\xAB\xC2\xAC\xC2\xAD"
+    "\xC2\xAE\xC2\xAF\xC2\xB0\xC2\xB1\xC2\xB2\xC2\xB3\xC2\xB4\xC2\xB5\xC2\xB6\xC2\xB7\xC2\xB8\xC2\xB9\xC2\xBA"
+    "\xC2\xBB\xC2\xBC\xC2\xBD\xC2\xBE\xC2\xBF\xC3\x80\xC3\x81\xC3\x82\xC3\x83\xC3\x84\xC3\x85\xC3\x86\xC3\x87"
+    "\xC3\x88\xC3\x89\xC3\x8A\xC3\x8B\xC3\x8C\xC3\x8D\xC3\x8E\xC3\x8F\xC3\x90\xC3\x91\xC3\x92\xC3\x93\xC3\x94"
+    "\xC3\x95\xC3\x96\xC3\x97\xC3\x98\xC3\x99\xC3\x9A\xC3\x9B\xC3\x9C\xC3\x9D\xC3\x9E\xC3\x9F\xC3\xA0\xC3\xA1"
+    "\xC3\xA2\xC3\xA3\xC3\xA4\xC3\xA5\xC3\xA6\xC3\xA7\xC3\xA8\xC3\xA9\xC3\xAA\xC3\xAB\xC3\xAC\xC3\xAD\xC3\xAE"
+    "\xC3\xAF\xC3\xB0\xC3\xB1\xC3\xB2\xC3\xB3\xC3\xB4\xC3\xB5\xC3\xB6\xC3\xB7\xC3\xB8\xC3\xB9\xC3\xBA\xC3\xBB"
+    "\xC3\xBC\xC3\xBD\xC3\xBE ";
+
+const char* Font::getCurrentGlyphCollection() const
+{
+    if (_hasCustomGlyphs) {
+        return _customGlyphs.c_str();
+    }
+    switch (_usedGlyphs) {
+    case GlyphCollection::NEHE:
+        return GLYPHS_NEHE;
+    case GlyphCollection::ASCII:
+        return GLYPHS_ASCII;
+    default:
+        return nullptr;
+    }
+}
+
+void Font::setCurrentGlyphCollection(GlyphCollection glyphs, const char* customGlyphs)
+{
+    _customGlyphs.clear();
+    _hasCustomGlyphs = false;
+    if ((glyphs == GlyphCollection::DYNAMIC || glyphs == GlyphCollection::CUSTOM) && customGlyphs != nullptr) {
+        _customGlyphs = customGlyphs;
+        _hasCustomGlyphs = true;
+    }
+    _usedGlyphs = glyphs;
+}
+
+}  // namespace reef
