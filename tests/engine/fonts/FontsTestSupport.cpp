@@ -1,0 +1,161 @@
+#include "FontsTestSupport.h"
+
+#include <GLES2/gl2.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/DisplayLinkDirector.h"
+#include "platform/GLView.h"
+#include "platform/linux/GLContext.h"
+
+namespace reef {
+namespace test {
+
+namespace {
+
+// A view over the offscreen surface: one design point per pixel, the viewport handed to GL, and no
+// presenting, so that the drawn frame stays where the tests read it.
+class PixelView : public GLView {
+public:
+    PixelView()
+    {
+        setFrameSize(kWindowWidth, kWindowHeight);
+        setDesignResolutionSize(kWindowWidth, kWindowHeight, ResolutionPolicy::STRETCH);
+    }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setViewPortInPoints(float x, float y, float w, float h) override
+    {
+        GLView::setViewPortInPoints(x, y, w, h);
+        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    }
+};
+
+void removeFixtures()
+{
+    if (!fixturesDir().empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(fixturesDir(), ignored);
+    }
+}
+
+std::string firstExisting(const std::vector<std::string>& candidates)
+{
+    for (const std::string& path : candidates) {
+        if (std::filesystem::exists(path)) {
+            return path;
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
+Director* fontsDirector()
+{
+    static GLContext* context = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        context = GLContext::create("reef font tests", kWindowWidth, kWindowHeight);
+        if (context != nullptr) {
+            auto* view = new PixelView();
+            Director::getInstance()->setOpenGLView(view);
+            view->release();
+        }
+    }
+    if (context == nullptr) {
+        return nullptr;
+    }
+    context->makeCurrent();
+    Director* director = Director::getInstance();
+    if (director->getProjection() != Director::Projection::_2D) {
+        director->setProjection(Director::Projection::_2D);
+    }
+    return director;
+}
+
+void drawFrame(Scene* scene)
+{
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() != scene) {
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+    }
+    static_cast<DisplayLinkDirector*>(director)->mainLoop();
+}
+
+Color4B pixel(int x, int y)
+{
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+int inkedPixels(int x0, int y0, int x1, int y1)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWindowWidth * kWindowHeight * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, kWindowHeight); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, kWindowWidth); ++x) {
+            const uint8_t* p = &pixels[static_cast<size_t>((y * kWindowWidth + x) * 4)];
+            count += (p[0] | p[1] | p[2]) > 40 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+const std::string& latinFont()
+{
+    static const std::string path = firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                   "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"});
+    return path;
+}
+
+const std::string& chineseFont()
+{
+    static const std::string path = firstExisting({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"});
+    return path;
+}
+
+const std::string& fixturesDir()
+{
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "reef-fonts-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const char* made = mkdtemp(buffer.data());
+        if (made == nullptr) {
+            return std::string();
+        }
+        const std::string out = std::string(made) + "/";
+        const std::string script = std::string(REEF_TEST_DATA_DIR) + "/fonts/make_fixtures.py";
+        const int status = std::system(("/usr/bin/python3 '" + script + "' '" + out + "'").c_str());
+        const bool ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ok ? out : std::string();
+    }();
+    static const bool cleanupRegistered = [] { return atexit(removeFixtures) == 0; }();
+    (void)cleanupRegistered;
+    return dir;
+}
+
+std::string fixture(const std::string& name) { return fixturesDir() + name; }
+
+}  // namespace test
+}  // namespace reef
+
+// Fontconfig keeps its font lists and caches for the life of the process (they are freed only by a
+// library shutdown that nothing calls while Pango may still use them); they are not the engine's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

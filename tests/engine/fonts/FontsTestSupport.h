@@ -1,0 +1,54 @@
+// Shared set-up of the font and label tests: one headless GL context, the director attached to a view
+// of 96 x 64 design points (one point per pixel), frames drawn through the main loop, pixel read-back,
+// the installed TrueType fonts and the bitmap-font fixtures made by Pillow.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "base/Types.h"
+#include "math/Size.h"
+#include "math/Vec2.h"
+
+namespace reef {
+
+inline void PrintTo(const Color4B& c, std::ostream* os)
+{
+    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+
+// Sizes in these tests are whole or half points: exact comparison is meant.
+inline bool operator==(const Size& a, const Size& b) { return a.width == b.width && a.height == b.height; }
+inline void PrintTo(const Size& s, std::ostream* os) { *os << "(" << s.width << " x " << s.height << ")"; }
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+
+class Director;
+class Scene;
+
+namespace test {
+
+constexpr int kWindowWidth = 96;
+constexpr int kWindowHeight = 64;
+
+// The director with its view attached and a 2D projection; null when no GL context could be made.
+Director* fontsDirector();
+
+// Makes the scene the running one (when it is not) and draws one frame through the main loop.
+void drawFrame(Scene* scene);
+
+// The pixel at (x, y), origin bottom-left, after the last frame.
+Color4B pixel(int x, int y);
+// Pixels of the rectangle [x0, x1) x [y0, y1) whose alpha or colour differs from the clear colour.
+int inkedPixels(int x0, int y0, int x1, int y1);
+
+// A Latin-only TrueType font and the Chinese one; empty when not installed.
+const std::string& latinFont();
+const std::string& chineseFont();
+
+// Folder of the bitmap-font fixtures (ends with "/"); empty when they could not be made.
+const std::string& fixturesDir();
+std::string fixture(const std::string& name);
+
+}  // namespace test
+}  // namespace reef
