@@ -117,6 +117,12 @@ int inkedPixels(int x0, int y0, int x1, int y1)
     return count;
 }
 
+bool near(const Color4B& a, const Color4B& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
+}
+
 const std::string& latinFont()
 {
     static const std::string path = firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",

@@ -41,6 +41,8 @@ void drawFrame(Scene* scene);
 Color4B pixel(int x, int y);
 // Pixels of the rectangle [x0, x1) x [y0, y1) whose alpha or colour differs from the clear colour.
 int inkedPixels(int x0, int y0, int x1, int y1);
+// Channels within tolerance of each other.
+bool near(const Color4B& a, const Color4B& b, int tolerance = 3);
 
 // A Latin-only TrueType font and the Chinese one; empty when not installed.
 const std::string& latinFont();
