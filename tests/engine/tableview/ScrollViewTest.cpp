@@ -126,7 +126,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetMovesIn015SecondsAndNotifiesEveryFrame)
     view->setContentOffset(Vec2(-60, -30), true);
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
     const int before = delegate.scrolls;
-    test::step(4);
+    test::step(5);  // the first frame of a new per-frame callback only starts its clock
     EXPECT_GT(view->getContentOffset().x, -60.0f);
     EXPECT_GE(delegate.scrolls, before + 4);
     test::step(8);
@@ -176,6 +176,7 @@ TEST_F(ScrollViewTest, OvershootIsDampedThenGlideAndSpringBack)
 
     view->onTouchEnded(finger.touch(), nullptr);
     EXPECT_FALSE(view->isDragging());
+    test::step();  // the first frame of a new per-frame callback only starts its clock
     // First glide frame: moves by the last step, which is past the inset (0.2 x 40 = 8), so the
     // glide ends and the spring back starts.
     test::step();
@@ -198,6 +199,7 @@ TEST_F(ScrollViewTest, GlideDeceleratesByFivePercentPerFrameUntilOnePointPerFram
     view->onTouchMoved(finger.at(20, y0 + 20), nullptr);
     ASSERT_NEAR(view->getContentOffset().y, -1480.0f, 1e-3f);
     view->onTouchEnded(finger.touch(), nullptr);
+    test::step();  // the first frame of a new per-frame callback only starts its clock
 
     float expected = -1480.0f;
     float speed = 10.0f;
