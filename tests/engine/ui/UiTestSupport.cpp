@@ -1,0 +1,97 @@
+#include "UiTestSupport.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/DisplayLinkDirector.h"
+#include "base/EventDispatcher.h"
+#include "base/Touch.h"
+#include "platform/GLView.h"
+#include "platform/linux/GLContext.h"
+
+namespace reef {
+namespace test {
+
+namespace {
+
+// A view over the offscreen surface: the viewport goes to GL and presenting is skipped, so the drawn
+// frame stays in the buffer the tests read.
+class PixelView : public GLView {
+public:
+    PixelView() { setFrameSize(kWindowWidth, kWindowHeight); }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setViewPortInPoints(float x, float y, float w, float h) override
+    {
+        GLView::setViewPortInPoints(x, y, w, h);
+        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    }
+};
+
+}  // namespace
+
+Director* uiDirector()
+{
+    static GLContext* context = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        context = GLContext::create("reef widget tests", kWindowWidth, kWindowHeight);
+        if (context != nullptr) {
+            auto* view = new PixelView();
+            Director::getInstance()->setOpenGLView(view);
+            view->release();
+        }
+    }
+    if (context == nullptr) {
+        return nullptr;
+    }
+    context->makeCurrent();
+    Director* director = Director::getInstance();
+    if (director->getProjection() != Director::Projection::_2D) {
+        director->setProjection(Director::Projection::_2D);
+    }
+    return director;
+}
+
+void drawFrame(Scene* scene)
+{
+    Director* director = Director::getInstance();
+    if (director->getRunningScene() != scene) {
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(scene);
+        } else {
+            director->replaceScene(scene);
+        }
+    }
+    static_cast<DisplayLinkDirector*>(director)->mainLoop();
+}
+
+Color4B pixel(int x, int y)
+{
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+void sendTouch(EventTouch::EventCode code, float x, float y)
+{
+    static Touch* touch = nullptr;
+    if (touch == nullptr) {
+        touch = new Touch();
+    }
+    // The platform reports view points, origin top left.
+    touch->setTouchInfo(0, x, static_cast<float>(kWindowHeight) - y);
+    EventTouch event;
+    event.setEventCode(code);
+    event.setTouches({touch});
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+}  // namespace test
+}  // namespace reef
