@@ -2,15 +2,10 @@
 // end (checked in pixels), percent clamping, and the nine-slice switch refusing to ignore the size.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "2d/Scene.h"
-#include "base/Director.h"
-#include "platform/Image.h"
-#include "renderer/TextureCache.h"
 #include "ui/ImageView.h"
 #include "ui/LoadingBar.h"
 #include "ui/Scale9Sprite.h"
@@ -19,37 +14,9 @@
 namespace reef {
 namespace {
 
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
+const Color4B kRed = test::kHalfLeft;
+const Color4B kBlue = test::kHalfRight;
 const Color4B kNone(0, 0, 0, 0);
-
-// An image file name whose texture (left half red, right half blue) is already in the texture cache:
-// the file exists so that the name resolves, and the cache answers for it.
-std::string halvesImage(int w, int h)
-{
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("reef-ui-halves-" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
-            .string();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fclose(f);
-    }
-    std::vector<uint8_t> pixels(static_cast<size_t>(w * h * 4));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const Color4B c = x < w / 2 ? kRed : kBlue;
-            uint8_t* p = &pixels[static_cast<size_t>((y * w + x) * 4)];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    }
-    auto* image = new Image();
-    image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), w, h, 8, false);
-    TextureCache::getInstance()->addImageWithKey(image, path);
-    image->release();
-    return path;
-}
 
 class ImageWidgetTest : public ::testing::Test {
 protected:
@@ -65,7 +32,7 @@ protected:
 
 TEST_F(ImageWidgetTest, LoadingBarShowsItsPercentFromEitherEnd)
 {
-    const std::string file = halvesImage(40, 10);
+    const std::string file = test::halvesImage(40, 10);
     struct Case {
         ui::LoadingBar::Direction direction;
         float percent;
@@ -107,7 +74,7 @@ TEST_F(ImageWidgetTest, LoadingBarClampsPercent)
 
 TEST_F(ImageWidgetTest, ImageViewLoadsFitsAndKeepsItsSizeOnARepeatedLoad)
 {
-    const std::string file = halvesImage(40, 10);
+    const std::string file = test::halvesImage(40, 10);
     ui::ImageView* image = ui::ImageView::create(file);
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->getContentSize().equals(Size(40, 10)));

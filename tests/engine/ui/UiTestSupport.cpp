@@ -2,7 +2,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "2d/Scene.h"
 #include "base/Director.h"
@@ -10,6 +13,8 @@
 #include "base/EventDispatcher.h"
 #include "base/Touch.h"
 #include "platform/GLView.h"
+#include "platform/Image.h"
+#include "renderer/TextureCache.h"
 #include "platform/linux/GLContext.h"
 
 namespace reef {
@@ -91,6 +96,32 @@ void sendTouch(EventTouch::EventCode code, float x, float y)
     event.setEventCode(code);
     event.setTouches({touch});
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+std::string halvesImage(int w, int h)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("reef-ui-halves-" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
+            .string();
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fclose(f);
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = x < w / 2 ? kHalfLeft : kHalfRight;
+            uint8_t* p = &pixels[static_cast<size_t>((y * w + x) * 4)];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+    auto* image = new Image();
+    image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), w, h, 8, false);
+    TextureCache::getInstance()->addImageWithKey(image, path);
+    image->release();
+    return path;
 }
 
 }  // namespace test

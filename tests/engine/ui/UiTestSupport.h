@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "base/EventTouch.h"
 #include "base/Types.h"
@@ -34,6 +35,14 @@ Color4B pixel(int x, int y);
 
 // Sends one touch (id 0) at a point in GL coordinates through the director's event dispatcher.
 void sendTouch(EventTouch::EventCode code, float x, float y);
+
+// The colours of the two halves of the image made by halvesImage.
+const Color4B kHalfLeft(255, 0, 0, 255);
+const Color4B kHalfRight(0, 0, 255, 255);
+
+// An image file name whose texture (left half red, right half blue) is already in the texture cache:
+// the file exists so that the name resolves, and the cache answers for it.
+std::string halvesImage(int w, int h);
 
 }  // namespace test
 }  // namespace reef
