@@ -18,6 +18,7 @@
 #include "ui/LinearVerticalLayoutManager.h"
 #include "ui/RelativeLayoutManager.h"
 #include "ui/RelativeLayoutParameter.h"
+#include "ui/Scale9Sprite.h"
 
 namespace reef {
 namespace ui {
@@ -30,6 +31,7 @@ GLint s_layer = -1;
 
 constexpr int kFullScreenQuadVertices = 4;
 constexpr int kBackGroundColorZOrder = -2;
+constexpr int kBackGroundImageZOrder = -1;
 constexpr float kLargestDistance = std::numeric_limits<float>::max();
 
 }  // namespace
@@ -193,6 +195,12 @@ void Layout::onSizeChanged()
     setStencilClippingSize();
     _doLayoutDirty = true;
     _clippingRectDirty = true;
+    if (_backGroundImage != nullptr) {
+        _backGroundImage->setPosition(Vec2(_contentSize.width / 2.0f, _contentSize.height / 2.0f));
+        if (_backGroundScale9Enabled) {
+            _backGroundImage->setPreferredSize(_contentSize);
+        }
+    }
     if (_colorRender != nullptr) {
         _colorRender->setContentSize(_contentSize);
     }
@@ -476,6 +484,64 @@ void Layout::onAfterVisitScissor() { glDisable(GL_SCISSOR_TEST); }
 
 // ---- background ----
 
+void Layout::addBackGroundImage()
+{
+    _backGroundImage = Scale9Sprite::create();
+    _backGroundImage->setScale9Enabled(false);
+    addProtectedChild(_backGroundImage, kBackGroundImageZOrder, -1);
+    _backGroundImage->setPosition(Vec2(_contentSize.width / 2.0f, _contentSize.height / 2.0f));
+}
+
+void Layout::setBackGroundImage(const std::string& fileName, TextureResType texType)
+{
+    if (fileName.empty()) {
+        return;
+    }
+    if (_backGroundImage == nullptr) {
+        addBackGroundImage();
+        _backGroundImage->setScale9Enabled(_backGroundScale9Enabled);
+    }
+    _backGroundImageFileName = fileName;
+    _bgImageTexType = texType;
+    switch (texType) {
+    case TextureResType::LOCAL:
+        _backGroundImage->initWithFile(fileName);
+        break;
+    case TextureResType::PLIST:
+        _backGroundImage->initWithSpriteFrameName(fileName);
+        break;
+    }
+    if (_backGroundScale9Enabled) {
+        _backGroundImage->setPreferredSize(_contentSize);
+    }
+    _backGroundImageTextureSize = _backGroundImage->getContentSize();
+    _backGroundImage->setPosition(Vec2(_contentSize.width / 2.0f, _contentSize.height / 2.0f));
+    _backGroundImage->setColor(_backGroundImageColor);
+    _backGroundImage->setOpacity(_backGroundImageOpacity);
+}
+
+void Layout::setBackGroundImageScale9Enabled(bool enabled)
+{
+    if (_backGroundScale9Enabled == enabled) {
+        return;
+    }
+    _backGroundScale9Enabled = enabled;
+    if (_backGroundImage == nullptr) {
+        addBackGroundImage();
+        setBackGroundImage(_backGroundImageFileName, _bgImageTexType);
+    }
+    _backGroundImage->setScale9Enabled(_backGroundScale9Enabled);
+    setBackGroundImageCapInsets(_backGroundImageCapInsets);
+}
+
+void Layout::setBackGroundImageCapInsets(const Rect& capInsets)
+{
+    _backGroundImageCapInsets = capInsets;
+    if (_backGroundScale9Enabled && _backGroundImage != nullptr) {
+        _backGroundImage->setCapInsets(capInsets);
+    }
+}
+
 void Layout::setBackGroundColorType(BackGroundColorType type)
 {
     if (type == _colorType) {
@@ -568,6 +634,9 @@ void Layout::copySpecialProperties(Widget* model)
     if (layout == nullptr) {
         return;
     }
+    setBackGroundImageScale9Enabled(layout->_backGroundScale9Enabled);
+    setBackGroundImage(layout->_backGroundImageFileName, layout->_bgImageTexType);
+    setBackGroundImageCapInsets(layout->_backGroundImageCapInsets);
     setBackGroundColorType(layout->_colorType);
     setBackGroundColor(layout->_cColor);
     setBackGroundColor(layout->_gStartColor, layout->_gEndColor);

@@ -21,6 +21,8 @@ class LayerGradient;
 
 namespace ui {
 
+class Scale9Sprite;
+
 class Layout : public Widget, public LayoutProtocol {
 public:
     enum class Type { ABSOLUTE = 0, VERTICAL = 1, HORIZONTAL = 2, RELATIVE = 3 };
@@ -62,6 +64,13 @@ public:
     const Rect& getClippingRect();
 
     // ---- background ----
+    void setBackGroundImage(const std::string& fileName, TextureResType texType = TextureResType::LOCAL);
+    void setBackGroundImageScale9Enabled(bool enabled);
+    bool isBackGroundImageScale9Enabled() const { return _backGroundScale9Enabled; }
+    void setBackGroundImageCapInsets(const Rect& capInsets);
+    const Rect& getBackGroundImageCapInsets() const { return _backGroundImageCapInsets; }
+    const Size& getBackGroundImageTextureSize() const { return _backGroundImageTextureSize; }
+    Scale9Sprite* getBackGroundImage() const { return _backGroundImage; }
     void setBackGroundColorType(BackGroundColorType type);
     BackGroundColorType getBackGroundColorType() const { return _colorType; }
     void setBackGroundColor(const Color3B& color);
@@ -99,6 +108,7 @@ protected:
     Widget* createCloneInstance() override;
     void copySpecialProperties(Widget* model) override;
 
+    void addBackGroundImage();
     void setStencilClippingSize();
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
@@ -130,7 +140,14 @@ protected:
     bool checkFocusEnabledChild() const;
 
     bool _backGroundScale9Enabled = false;
+    Scale9Sprite* _backGroundImage = nullptr;  // protected child
+    std::string _backGroundImageFileName;
+    Rect _backGroundImageCapInsets;
     BackGroundColorType _colorType = BackGroundColorType::NONE;
+    TextureResType _bgImageTexType = TextureResType::LOCAL;
+    Size _backGroundImageTextureSize;
+    Color3B _backGroundImageColor = Color3B(255, 255, 255);
+    uint8_t _backGroundImageOpacity = 255;
     LayerColor* _colorRender = nullptr;        // protected child
     LayerGradient* _gradientRender = nullptr;  // protected child
     Color3B _cColor = Color3B(255, 255, 255);

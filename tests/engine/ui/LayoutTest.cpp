@@ -11,6 +11,7 @@
 #include "ui/Layout.h"
 #include "ui/LinearLayoutParameter.h"
 #include "ui/RelativeLayoutParameter.h"
+#include "ui/Scale9Sprite.h"
 #include "UiTestSupport.h"
 
 namespace reef {
@@ -212,6 +213,25 @@ TEST_F(LayoutSceneTest, BackgroundColourTypesSwapTheirLayers)
     EXPECT_EQ(layout->getGradientRenderer()->getEndColor(), Color3B(4, 5, 6));
     EXPECT_EQ(layout->getGradientRenderer()->getVector(), Vec2(0, -1));
     EXPECT_EQ(layout->getProtectedChildren().size(), 1);
+}
+
+TEST_F(LayoutSceneTest, BackgroundImageFillsTheLayoutWhenNineSliced)
+{
+    ui::Layout* layout = ui::Layout::create();
+    layout->setContentSize(Size(60, 30));
+    layout->setPosition(Vec2(10, 10));  // covers (10, 10) to (70, 40)
+    layout->setBackGroundImage("");
+    EXPECT_EQ(layout->getBackGroundImage(), nullptr) << "an empty name changes nothing";
+
+    layout->setBackGroundImageScale9Enabled(true);
+    layout->setBackGroundImage(test::halvesImage(20, 10));
+    ASSERT_NE(layout->getBackGroundImage(), nullptr);
+    EXPECT_TRUE(layout->getBackGroundImage()->getContentSize().equals(Size(60, 30)));
+    scene->addChild(layout);
+    test::drawFrame(scene);
+    EXPECT_EQ(test::pixel(12, 12), test::kHalfLeft);
+    EXPECT_EQ(test::pixel(68, 38), test::kHalfRight);
+    EXPECT_EQ(test::pixel(72, 20), Color4B(0, 0, 0, 0));
 }
 
 TEST_F(LayoutSceneTest, ScissorRectanglesAreClippedToTheirParents)
