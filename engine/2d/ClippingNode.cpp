@@ -13,7 +13,7 @@ namespace reef {
 
 namespace {
 
-// The stencil layer of the clipping node being drawn; nested nodes take the next bit up, and the
+// The stencil layer of the clipper being drawn; nested clippers take the next bit up, and the
 // counter falls again as their after-visit commands run.
 GLint s_layer = -1;
 
@@ -169,10 +169,19 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     _director->popMatrix(Director::MATRIX_STACK_MODELVIEW);
 }
 
+int ClippingNode::acquireStencilLayer()
+{
+    return ++s_layer;
+}
+
+void ClippingNode::releaseStencilLayer()
+{
+    --s_layer;
+}
+
 void ClippingNode::beginStencilLayer()
 {
-    ++s_layer;
-    const GLint maskLayer = 1 << s_layer;
+    const GLint maskLayer = 1 << acquireStencilLayer();
     _mask_layer_le = maskLayer | (maskLayer - 1);
 
     _currentStencilEnabled = glIsEnabled(GL_STENCIL_TEST);
@@ -261,7 +270,7 @@ void ClippingNode::endStencilLayer()
     if (!_currentStencilEnabled) {
         glDisable(GL_STENCIL_TEST);
     }
-    --s_layer;
+    releaseStencilLayer();
 }
 
 }  // namespace reef

@@ -37,6 +37,11 @@ public:
     void onExit() override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
+    // Stencil bits are shared by every stencil clipper (clipping nodes and clipping layouts): a clipper
+    // nested in another takes the next bit up while it draws and gives it back afterwards.
+    static int acquireStencilLayer();
+    static void releaseStencilLayer();
+
 protected:
     ClippingNode();
 

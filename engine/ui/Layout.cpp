@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "2d/ClippingNode.h"
 #include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
@@ -24,10 +25,6 @@ namespace reef {
 namespace ui {
 
 namespace {
-
-// The stencil layer of the clipping layout being drawn; nested layouts take the next bit up and the
-// counter falls again as their after-visit commands run.
-GLint s_layer = -1;
 
 constexpr int kFullScreenQuadVertices = 4;
 constexpr int kBackGroundColorZOrder = -2;
@@ -381,8 +378,8 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
 
 void Layout::onBeforeVisitStencil()
 {
-    ++s_layer;
-    const GLint maskLayer = 1 << s_layer;
+    // Layouts and clipping nodes nest in each other, so they draw on one shared stencil bit counter.
+    const GLint maskLayer = 1 << ClippingNode::acquireStencilLayer();
     _mask_layer_le = maskLayer | (maskLayer - 1);
 
     _currentStencilEnabled = glIsEnabled(GL_STENCIL_TEST);
@@ -457,7 +454,7 @@ void Layout::onAfterVisitStencil()
     if (!_currentStencilEnabled) {
         glDisable(GL_STENCIL_TEST);
     }
-    --s_layer;
+    ClippingNode::releaseStencilLayer();
 }
 
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)

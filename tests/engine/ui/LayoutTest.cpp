@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/ClippingNode.h"
+#include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
 #include "2d/Scene.h"
@@ -304,6 +306,35 @@ TEST_F(LayoutSceneTest, ClippingKeepsChildrenInsideInPixels)
         test::drawFrame(scene);
         EXPECT_EQ(test::pixel(35, 20), kBlack) << "the clipping state is restored after the frame, " << t;
     }
+}
+
+// A stencil layout inside a clipping node takes its own stencil bit: the node's clip still holds.
+TEST_F(LayoutSceneTest, StencilLayoutNestedInAClippingNodeKeepsBothClips)
+{
+    DrawNode* shape = DrawNode::create();
+    const Vec2 square[] = {Vec2(10, 10), Vec2(50, 10), Vec2(50, 40), Vec2(10, 40)};
+    shape->drawPolygon(square, 4, Color4F(1, 1, 1, 1), 0.0f, Color4F(0, 0, 0, 0));
+    ClippingNode* clipper = ClippingNode::create();
+    clipper->setStencil(shape);
+    ui::Layout* inner = ui::Layout::create();
+    inner->setContentSize(Size(30, 40));
+    inner->setPosition(Vec2(30, 15));
+    inner->setClippingType(ui::Layout::ClippingType::STENCIL);
+    inner->setClippingEnabled(true);
+    LayerColor* green = LayerColor::createWithColor(Color4B(0, 255, 0, 255));
+    green->setContentSize(Size(96, 64));
+    green->setPosition(Vec2(-30, -15));  // covers the whole window
+    inner->addChild(green);
+    clipper->addChild(inner);
+    scene->addChild(clipper);
+    test::drawFrame(scene);
+
+    const Color4B kGreen(0, 255, 0, 255);
+    const Color4B kBlack(0, 0, 0, 0);
+    EXPECT_EQ(test::pixel(40, 20), kGreen);  // inside both
+    EXPECT_EQ(test::pixel(55, 20), kBlack);  // in the layout, right of the clipping node's shape
+    EXPECT_EQ(test::pixel(20, 20), kBlack);  // in the shape, left of the layout
+    clipper->removeFromParent();
 }
 
 }  // namespace
