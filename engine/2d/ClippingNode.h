@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 
 #include "2d/Node.h"
+#include "2d/StencilLayer.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GroupCommand.h"
 
@@ -37,21 +38,11 @@ public:
     void onExit() override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
-    // Stencil bits are shared by every stencil clipper (clipping nodes and clipping layouts): a clipper
-    // nested in another takes the next bit up while it draws and gives it back afterwards.
-    static int acquireStencilLayer();
-    static void releaseStencilLayer();
-
 protected:
     ClippingNode();
 
-    // The three render-time steps: prepare this node's stencil layer, switch to testing against it,
-    // and restore the stencil state found before.
+    // Prepares this node's stencil layer and hands the alpha threshold to the alpha-test shader.
     void beginStencilLayer();
-    void testStencilLayer();
-    void endStencilLayer();
-    // Sets every pixel of the layer bit by drawing a full-screen quad that never passes the test.
-    void clearStencilLayer();
     static void setProgramRecursively(Node* node, GLProgram* program);
 
     Node* _stencil = nullptr;  // retained
@@ -59,16 +50,7 @@ protected:
     bool _inverted = false;
     bool _warnedNoStencil = false;
 
-    GLboolean _currentStencilEnabled = GL_FALSE;
-    GLuint _currentStencilWriteMask = ~0u;
-    GLenum _currentStencilFunc = GL_ALWAYS;
-    GLint _currentStencilRef = 0;
-    GLuint _currentStencilValueMask = ~0u;
-    GLenum _currentStencilFail = GL_KEEP;
-    GLenum _currentStencilPassDepthFail = GL_KEEP;
-    GLenum _currentStencilPassDepthPass = GL_KEEP;
-    GLboolean _currentDepthWriteMask = GL_TRUE;
-    GLint _mask_layer_le = 0;
+    StencilLayer _stencilLayer;
 
     GroupCommand _groupCommand;
     CustomCommand _beforeVisitCmd;

@@ -4,15 +4,11 @@
 #include <limits>
 #include <new>
 
-#include "2d/ClippingNode.h"
 #include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
 #include "base/Director.h"
 #include "platform/GLView.h"
-#include "renderer/GLProgram.h"
-#include "renderer/GLProgramCache.h"
-#include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "ui/LinearHorizontalLayoutManager.h"
 #include "ui/LinearLayoutParameter.h"
@@ -26,7 +22,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kFullScreenQuadVertices = 4;
 constexpr int kBackGroundColorZOrder = -2;
 constexpr int kBackGroundImageZOrder = -1;
 constexpr float kLargestDistance = std::numeric_limits<float>::max();
@@ -341,13 +336,13 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     renderer->pushGroup(_groupCommand.getRenderQueueID());
 
     _beforeVisitCmdStencil.init(_globalZOrder);
-    _beforeVisitCmdStencil.func = [this]() { onBeforeVisitStencil(); };
+    _beforeVisitCmdStencil.func = [this]() { _stencilLayer.begin(false); };
     renderer->addCommand(&_beforeVisitCmdStencil);
 
     _clippingStencil->visit(renderer, _modelViewTransform, flags);
 
     _afterDrawStencilCmd.init(_globalZOrder);
-    _afterDrawStencilCmd.func = [this]() { onAfterDrawStencil(); };
+    _afterDrawStencilCmd.func = [this]() { _stencilLayer.test(); };
     renderer->addCommand(&_afterDrawStencilCmd);
 
     sortAllChildren();
@@ -369,92 +364,11 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     }
 
     _afterVisitCmdStencil.init(_globalZOrder);
-    _afterVisitCmdStencil.func = [this]() { onAfterVisitStencil(); };
+    _afterVisitCmdStencil.func = [this]() { _stencilLayer.end(); };
     renderer->addCommand(&_afterVisitCmdStencil);
 
     renderer->popGroup();
     _director->popMatrix(Director::MATRIX_STACK_MODELVIEW);
-}
-
-void Layout::onBeforeVisitStencil()
-{
-    // Layouts and clipping nodes nest in each other, so they draw on one shared stencil bit counter.
-    const GLint maskLayer = 1 << ClippingNode::acquireStencilLayer();
-    _mask_layer_le = maskLayer | (maskLayer - 1);
-
-    _currentStencilEnabled = glIsEnabled(GL_STENCIL_TEST);
-    GLint value = 0;
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &value);
-    _currentStencilWriteMask = static_cast<GLuint>(value);
-    glGetIntegerv(GL_STENCIL_FUNC, &value);
-    _currentStencilFunc = static_cast<GLenum>(value);
-    glGetIntegerv(GL_STENCIL_REF, &_currentStencilRef);
-    glGetIntegerv(GL_STENCIL_VALUE_MASK, &value);
-    _currentStencilValueMask = static_cast<GLuint>(value);
-    glGetIntegerv(GL_STENCIL_FAIL, &value);
-    _currentStencilFail = static_cast<GLenum>(value);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &value);
-    _currentStencilPassDepthFail = static_cast<GLenum>(value);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &value);
-    _currentStencilPassDepthPass = static_cast<GLenum>(value);
-
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(static_cast<GLuint>(maskLayer));
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &_currentDepthWriteMask);
-    glDepthMask(GL_FALSE);
-
-    // Clear this layer's bit everywhere, then let the stencil drawn next set it where it covers.
-    glStencilFunc(GL_NEVER, maskLayer, static_cast<GLuint>(maskLayer));
-    glStencilOp(GL_ZERO, GL_KEEP, GL_KEEP);
-    drawFullScreenQuadClearStencil();
-    glStencilFunc(GL_NEVER, maskLayer, static_cast<GLuint>(maskLayer));
-    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
-}
-
-void Layout::drawFullScreenQuadClearStencil()
-{
-    _director->pushMatrix(Director::MATRIX_STACK_MODELVIEW);
-    _director->loadIdentityMatrix(Director::MATRIX_STACK_MODELVIEW);
-    _director->pushMatrix(Director::MATRIX_STACK_PROJECTION);
-    _director->loadIdentityMatrix(Director::MATRIX_STACK_PROJECTION);
-
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram("ShaderPosition_uColor");
-    if (program != nullptr) {
-        const GLint colorLocation = program->getUniformLocation("u_color");
-        program->use();
-        program->setUniformsForBuiltins();
-        program->setUniformLocationWith4f(colorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
-        static const GLfloat kCorners[kFullScreenQuadVertices * 2] = {-1, -1, 1, -1, 1, 1, -1, 1};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
-        glDrawArrays(GL_TRIANGLE_FAN, 0, kFullScreenQuadVertices);
-        Renderer* renderer = _director->getRenderer();
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(kFullScreenQuadVertices);
-    }
-
-    _director->popMatrix(Director::MATRIX_STACK_PROJECTION);
-    _director->popMatrix(Director::MATRIX_STACK_MODELVIEW);
-}
-
-void Layout::onAfterDrawStencil()
-{
-    glDepthMask(_currentDepthWriteMask);
-    // Draw only where this layer's bit and every enclosing layer's bit are set.
-    glStencilFunc(GL_EQUAL, _mask_layer_le, static_cast<GLuint>(_mask_layer_le));
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-}
-
-void Layout::onAfterVisitStencil()
-{
-    glStencilFunc(_currentStencilFunc, _currentStencilRef, _currentStencilValueMask);
-    glStencilOp(_currentStencilFail, _currentStencilPassDepthFail, _currentStencilPassDepthPass);
-    glStencilMask(_currentStencilWriteMask);
-    if (!_currentStencilEnabled) {
-        glDisable(GL_STENCIL_TEST);
-    }
-    ClippingNode::releaseStencilLayer();
 }
 
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)

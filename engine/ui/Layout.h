@@ -8,6 +8,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "2d/StencilLayer.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GroupCommand.h"
 #include "ui/LayoutProtocol.h"
@@ -112,10 +113,6 @@ protected:
     void setStencilClippingSize();
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-    void onBeforeVisitStencil();
-    void onAfterDrawStencil();
-    void onAfterVisitStencil();
-    void drawFullScreenQuadClearStencil();
     void onBeforeVisitScissor();
     void onAfterVisitScissor();
 
@@ -163,16 +160,7 @@ protected:
     Layout* _clippingParent = nullptr;  // not retained
     bool _clippingRectDirty = true;
 
-    GLboolean _currentStencilEnabled = GL_FALSE;
-    GLuint _currentStencilWriteMask = ~0u;
-    GLenum _currentStencilFunc = GL_ALWAYS;
-    GLint _currentStencilRef = 0;
-    GLuint _currentStencilValueMask = ~0u;
-    GLenum _currentStencilFail = GL_KEEP;
-    GLenum _currentStencilPassDepthFail = GL_KEEP;
-    GLenum _currentStencilPassDepthPass = GL_KEEP;
-    GLboolean _currentDepthWriteMask = GL_TRUE;
-    GLint _mask_layer_le = 0;
+    StencilLayer _stencilLayer;
 
     GroupCommand _groupCommand;
     CustomCommand _beforeVisitCmdStencil;
