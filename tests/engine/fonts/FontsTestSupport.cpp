@@ -18,24 +18,6 @@ namespace test {
 
 namespace {
 
-// A view over the offscreen surface: one design point per pixel, the viewport handed to GL, and no
-// presenting, so that the drawn frame stays where the tests read it.
-class PixelView : public GLView {
-public:
-    PixelView()
-    {
-        setFrameSize(kWindowWidth, kWindowHeight);
-        setDesignResolutionSize(kWindowWidth, kWindowHeight, ResolutionPolicy::STRETCH);
-    }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setViewPortInPoints(float x, float y, float w, float h) override
-    {
-        GLView::setViewPortInPoints(x, y, w, h);
-        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    }
-};
-
 void removeFixtures()
 {
     if (!fixturesDir().empty()) {
@@ -55,52 +37,6 @@ std::string firstExisting(const std::vector<std::string>& candidates)
 }
 
 }  // namespace
-
-Director* fontsDirector()
-{
-    static GLContext* context = nullptr;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        context = GLContext::create("reef font tests", kWindowWidth, kWindowHeight);
-        if (context != nullptr) {
-            auto* view = new PixelView();
-            Director::getInstance()->setOpenGLView(view);
-            view->release();
-        }
-    }
-    if (context == nullptr) {
-        return nullptr;
-    }
-    context->makeCurrent();
-    Director* director = Director::getInstance();
-    if (director->getProjection() != Director::Projection::_2D) {
-        director->setProjection(Director::Projection::_2D);
-    }
-    return director;
-}
-
-void drawFrame(Scene* scene)
-{
-    Director* director = Director::getInstance();
-    if (director->getRunningScene() != scene) {
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
-    }
-    static_cast<DisplayLinkDirector*>(director)->mainLoop();
-}
-
-Color4B pixel(int x, int y)
-{
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
 
 int inkedPixels(int x0, int y0, int x1, int y1)
 {

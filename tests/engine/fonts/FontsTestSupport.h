@@ -3,6 +3,8 @@
 // the installed TrueType fonts and the bitmap-font fixtures made by Pillow.
 #pragma once
 
+#include "support/HeadlessDirector.h"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -12,11 +14,6 @@
 #include "math/Vec2.h"
 
 namespace reef {
-
-inline void PrintTo(const Color4B& c, std::ostream* os)
-{
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
 
 // Sizes in these tests are whole or half points: exact comparison is meant.
 inline bool operator==(const Size& a, const Size& b) { return a.width == b.width && a.height == b.height; }
@@ -28,17 +25,9 @@ class Scene;
 
 namespace test {
 
-constexpr int kWindowWidth = 96;
-constexpr int kWindowHeight = 64;
+// The shared headless director (see support/HeadlessDirector.h).
+inline Director* fontsDirector() { return headlessDirector(); }
 
-// The director with its view attached and a 2D projection; null when no GL context could be made.
-Director* fontsDirector();
-
-// Makes the scene the running one (when it is not) and draws one frame through the main loop.
-void drawFrame(Scene* scene);
-
-// The pixel at (x, y), origin bottom-left, after the last frame.
-Color4B pixel(int x, int y);
 // Pixels of the rectangle [x0, x1) x [y0, y1) whose alpha or colour differs from the clear colour.
 int inkedPixels(int x0, int y0, int x1, int y1);
 // Channels within tolerance of each other.

@@ -3,6 +3,8 @@
 // pixel read-back.
 #pragma once
 
+#include "support/HeadlessDirector.h"
+
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -11,34 +13,13 @@
 
 namespace reef {
 
-// Readable colours in assertion messages.
-inline void PrintTo(const Color4B& c, std::ostream* os)
-{
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
-
 class Director;
 class Scene;
 
 namespace test {
 
-// The window in design points and in pixels (content scale 1); not a power of two on purpose, so
-// that grid textures are larger than the window.
-constexpr int kWindowWidth = 96;
-constexpr int kWindowHeight = 64;
-
-// The director with its view attached, 2D projection; null when no GL context could be made.
-Director* sceneDirector();
-
-// Makes the scene the running one (if it is not already) and draws one frame through the main loop.
-void drawFrame(Scene* scene);
-// Draws one more frame of the running scene.
-void drawFrame();
-
-// RGBA of the pixel at (x, y), origin bottom-left, after the last frame.
-std::array<uint8_t, 4> readPixel(int x, int y);
-// The same as a colour, for comparisons in assertions.
-Color4B pixel(int x, int y);
+// The shared headless director (see support/HeadlessDirector.h).
+inline Director* sceneDirector() { return headlessDirector(); }
 
 }  // namespace test
 }  // namespace reef

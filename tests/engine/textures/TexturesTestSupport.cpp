@@ -19,24 +19,6 @@ namespace test {
 
 namespace {
 
-// A view over the offscreen surface: one design point per pixel, the viewport handed to GL, and
-// no presenting, so that the drawn frame stays where the tests read it.
-class PixelView : public GLView {
-public:
-    PixelView()
-    {
-        setFrameSize(kWindowWidth, kWindowHeight);
-        setDesignResolutionSize(kWindowWidth, kWindowHeight, ResolutionPolicy::STRETCH);
-    }
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void setViewPortInPoints(float x, float y, float w, float h) override
-    {
-        GLView::setViewPortInPoints(x, y, w, h);
-        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    }
-};
-
 void removeFixtures()
 {
     if (!fixturesDir().empty()) {
@@ -46,54 +28,6 @@ void removeFixtures()
 }
 
 }  // namespace
-
-Director* texturesDirector()
-{
-    static GLContext* context = nullptr;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        context = GLContext::create("reef texture tests", kWindowWidth, kWindowHeight);
-        if (context != nullptr) {
-            auto* view = new PixelView();
-            Director::getInstance()->setOpenGLView(view);
-            view->release();
-        }
-    }
-    if (context == nullptr) {
-        return nullptr;
-    }
-    context->makeCurrent();
-    Director* director = Director::getInstance();
-    if (director->getProjection() != Director::Projection::_2D) {
-        director->setProjection(Director::Projection::_2D);
-    }
-    return director;
-}
-
-void drawFrame(Scene* scene)
-{
-    Director* director = Director::getInstance();
-    if (director->getRunningScene() != scene) {
-        if (director->getRunningScene() == nullptr) {
-            director->runWithScene(scene);
-        } else {
-            director->replaceScene(scene);
-        }
-    }
-    drawFrame();
-}
-
-void drawFrame() { static_cast<DisplayLinkDirector*>(Director::getInstance())->mainLoop(); }
-
-Color4B pixel(int x, int y)
-{
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
 
 std::vector<uint8_t> readWindow()
 {

@@ -3,6 +3,8 @@
 // read-back, touches sent through the director's dispatcher, and the fixtures made by Pillow.
 #pragma once
 
+#include "support/HeadlessDirector.h"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -13,28 +15,14 @@
 
 namespace reef {
 
-inline void PrintTo(const Color4B& c, std::ostream* os)
-{
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
-
 class Director;
 class Scene;
 
 namespace test {
 
-constexpr int kWindowWidth = 96;
-constexpr int kWindowHeight = 64;
+// The shared headless director (see support/HeadlessDirector.h).
+inline Director* texturesDirector() { return headlessDirector(); }
 
-// The director with its view attached and a 2D projection; null when no GL context could be made.
-Director* texturesDirector();
-
-// Makes the scene the running one (when it is not) and draws one frame through the main loop.
-void drawFrame(Scene* scene);
-void drawFrame();
-
-// The pixel at (x, y), origin bottom-left, after the last frame.
-Color4B pixel(int x, int y);
 // Every pixel of the window, rows bottom first.
 std::vector<uint8_t> readWindow();
 

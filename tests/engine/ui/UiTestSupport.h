@@ -3,6 +3,8 @@
 // touches sent through the director's dispatcher.
 #pragma once
 
+#include "support/HeadlessDirector.h"
+
 #include <ostream>
 #include <string>
 
@@ -11,27 +13,13 @@
 
 namespace reef {
 
-inline void PrintTo(const Color4B& c, std::ostream* os)
-{
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
-
 class Director;
 class Scene;
 
 namespace test {
 
-constexpr int kWindowWidth = 96;
-constexpr int kWindowHeight = 64;
-
-// The director with its view attached and a 2D projection; null when no GL context could be made.
-Director* uiDirector();
-
-// Makes the scene the running one (when it is not) and draws one frame through the main loop.
-void drawFrame(Scene* scene);
-
-// The pixel at (x, y), origin bottom-left, after the last frame.
-Color4B pixel(int x, int y);
+// The shared headless director (see support/HeadlessDirector.h).
+inline Director* uiDirector() { return headlessDirector(); }
 
 // Sends one touch (id 0) at a point in GL coordinates through the director's event dispatcher.
 void sendTouch(EventTouch::EventCode code, float x, float y);

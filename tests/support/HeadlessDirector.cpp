@@ -1,4 +1,4 @@
-#include "SceneTestSupport.h"
+#include "support/HeadlessDirector.h"
 
 #include <GLES2/gl2.h>
 
@@ -19,7 +19,11 @@ namespace {
 // drawn frame stays in the buffer the tests read.
 class PixelView : public GLView {
 public:
-    PixelView() { setFrameSize(kWindowWidth, kWindowHeight); }
+    PixelView()
+    {
+        setFrameSize(kWindowWidth, kWindowHeight);
+        setDesignResolutionSize(kWindowWidth, kWindowHeight, ResolutionPolicy::STRETCH);
+    }
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
     void setViewPortInPoints(float x, float y, float w, float h) override
@@ -31,18 +35,17 @@ public:
 
 }  // namespace
 
-Director* sceneDirector()
+Director* headlessDirector()
 {
     static GLContext* context = nullptr;
     static bool tried = false;
     if (!tried) {
         tried = true;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        context = GLContext::create("reef scene tests", kWindowWidth, kWindowHeight);
+        context = GLContext::create("reef drawing tests", kWindowWidth, kWindowHeight);
         if (context != nullptr) {
-            Director* director = Director::getInstance();
             auto* view = new PixelView();
-            director->setOpenGLView(view);
+            Director::getInstance()->setOpenGLView(view);
             view->release();
         }
     }
@@ -72,17 +75,11 @@ void drawFrame(Scene* scene)
 
 void drawFrame() { static_cast<DisplayLinkDirector*>(Director::getInstance())->mainLoop(); }
 
-std::array<uint8_t, 4> readPixel(int x, int y)
-{
-    std::array<uint8_t, 4> rgba{};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
-
 Color4B pixel(int x, int y)
 {
-    const std::array<uint8_t, 4> rgba = readPixel(x, y);
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
