@@ -1,8 +1,7 @@
 # The glue's window test: the GL view brought up in a real desktop window under a virtual X server when
 # xvfb-run is there, on the offscreen surface otherwise. The screenshot lands in the build folder.
 find_program(REEF_XVFB_RUN xvfb-run)
-set(glue_window_env "REEF_GLUE_SCREENSHOT=${CMAKE_BINARY_DIR}/glue_window.png"
-                    "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1"
+set(glue_window_env ${REEF_TEST_ENVIRONMENT} "REEF_GLUE_SCREENSHOT=${CMAKE_BINARY_DIR}/glue_window.png"
                     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/engine/glue/window-leaks.supp")
 if(REEF_XVFB_RUN)
   add_test(NAME glue_window
