@@ -2,6 +2,7 @@
 // actions while paused, the colour cascade and components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -199,6 +200,38 @@ TEST_F(NodeTest, TransformTable)
     Node* node = Node::create();
     node->setRotationSkewX(30.0f);
     EXPECT_EQ(node->getRotationQuat().z, 0.0f) << "unequal skews leave the quaternion without a Z turn";
+}
+
+// The cached transform must be dropped by every setter that moves the node, even after it has been
+// computed once.
+TEST_F(NodeTest, EverySetterReplacesAComputedTransform)
+{
+    struct Case {
+        const char* what;
+        void (*change)(Node*);
+    };
+    const Case cases[] = {
+        {"position", [](Node* n) { n->setPosition(3.0f, 4.0f); }},
+        {"position as a point", [](Node* n) { n->setPosition(Vec2(5.0f, 6.0f)); }},
+        {"rotation", [](Node* n) { n->setRotation(30.0f); }},
+        {"rotation skew X", [](Node* n) { n->setRotationSkewX(30.0f); }},
+        {"rotation skew Y", [](Node* n) { n->setRotationSkewY(30.0f); }},
+        {"scale", [](Node* n) { n->setScale(2.0f); }},
+        {"scale X", [](Node* n) { n->setScaleX(2.0f); }},
+        {"scale Y", [](Node* n) { n->setScaleY(2.0f); }},
+        {"skew X", [](Node* n) { n->setSkewX(20.0f); }},
+        {"skew Y", [](Node* n) { n->setSkewY(20.0f); }},
+        {"anchor", [](Node* n) { n->setAnchorPoint(Vec2(0.5f, 0.5f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* node = Node::create();
+        node->setContentSize(Size(10.0f, 10.0f));
+        const Mat4 before = node->getNodeToParentTransform();
+        c.change(node);
+        const Mat4 after = node->getNodeToParentTransform();
+        EXPECT_FALSE(std::equal(before.m, before.m + 16, after.m)) << "the old transform was kept";
+    }
 }
 
 TEST_F(NodeTest, BoundingBoxAndScaleRules)

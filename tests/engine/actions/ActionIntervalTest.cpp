@@ -195,6 +195,20 @@ TEST_F(IntervalTest, RepeatRunsItsActionTheGivenNumberOfTimes)
                             "a update 1.00", "a stop", "a stop"}));
 }
 
+// Each repetition restarts the sequence from its first action, so relative moves add up exactly.
+TEST_F(IntervalTest, RepeatedSequenceOfRelativeMovesEndsAtTheirSum)
+{
+    auto* steps = Sequence::create(MoveBy::create(1.0f, Vec2(10.0f, 0.0f)), MoveBy::create(1.0f, Vec2(0.0f, 5.0f)), nullptr);
+    Repeat* repeat = run(Repeat::create(steps, 3));
+    tick(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        tick(0.75f);
+    }
+    EXPECT_TRUE(repeat->isDone());
+    EXPECT_FLOAT_EQ(node->getPositionX(), 30.0f);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 15.0f);
+}
+
 TEST_F(IntervalTest, RepeatCompletesEveryRemainingRepetitionWhenTimeEnds)
 {
     run(Repeat::create(traced("a", 1.0f), 3));

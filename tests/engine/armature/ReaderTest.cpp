@@ -10,6 +10,7 @@
 #include "ArmatureTestSupport.h"
 #include "armature/ArmatureDataManager.h"
 #include "armature/ArmatureDisplayData.h"
+#include "armature/BinaryDataLoader.h"
 #include "armature/DataReaderHelper.h"
 #include "armature/SpriteDisplayData.h"
 
@@ -379,6 +380,31 @@ TEST_F(ArmatureReaderTest, BinaryRules)
     EXPECT_EQ(track->getFrameData(1)->frameID, 2);
     EXPECT_EQ(track->getFrameData(2)->frameID, 5);
     EXPECT_NE(track->getFrameData(2), track->getFrameData(1));
+}
+
+// A child must fit whole in the data: an offset whose 16 bytes would run past the end is no node.
+TEST_F(ArmatureReaderTest, BinaryChildEndingPastTheDataIsInvalid)
+{
+    const std::vector<uint8_t> good = test::binaryFromJson(kHeroJson, false);
+    const size_t header = BinaryDataLoader::kHeaderBytes;
+    const uint32_t nodeArea = good[80] | (good[81] << 8) | (good[82] << 16) | (good[83] << 24);
+    const size_t dataSize = good.size() - header;
+    for (size_t shortBy = 1; shortBy < 16; ++shortBy) {
+        SCOPED_TRACE(shortBy);
+        std::vector<uint8_t> file = good;
+        const size_t root = header + nodeArea;
+        const uint32_t childOffset = static_cast<uint32_t>(dataSize - shortBy - nodeArea);
+        file[root + 4] = 1;  // one child ...
+        for (int i = 0; i < 4; ++i) {
+            file[root + 12 + static_cast<size_t>(i)] = static_cast<uint8_t>(childOffset >> (8 * i));  // ... near the end
+        }
+        BinaryDataLoader loader;
+        ASSERT_TRUE(loader.load(file.data(), file.size()));
+        const BinaryDataNode rootNode = loader.getRootNode();
+        ASSERT_TRUE(rootNode.valid);
+        EXPECT_EQ(loader.getChildCount(rootNode), 1);
+        EXPECT_TRUE(loader.getChildren(rootNode).empty());
+    }
 }
 
 TEST_F(ArmatureReaderTest, MalformedXmlAndJsonFailQuietly)

@@ -93,6 +93,10 @@ TEST_F(LabelLayoutTest, WordWrapping)
         {"one \ntwo tw", 45, "one \ntwo\ntw"},
         // Text narrower than the width is left alone.
         {"one two", 200, "one two"},
+        // The line runs from the first box's left edge (1) to the last one's right edge (61 + 8):
+        // a width of exactly 68 keeps it whole, one pixel less wraps.
+        {"one two", 68, "one two"},
+        {"one two", 67, "one\ntwo"},
     };
     for (const Case& c : cases) {
         Label* label = gridLabel(c.text, c.width);

@@ -246,6 +246,31 @@ TEST_F(MissionDispatch, ListFinishReportsLogonOrAccountError)
                                                        "error:请升级"}));
 }
 
+// Only a negative score marks an abnormal account; an account with nothing is a normal one.
+TEST_F(MissionDispatch, AccountWithAScoreOfZeroLogsOnNormally)
+{
+    logOn(1001, 0);
+    plaza(101, 200, {});
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"ok"}));
+}
+
+TEST_F(MissionDispatch, RoomChoiceOutsideTheServerListConnectsNowhere)
+{
+    Bytes three;
+    for (uint16_t key : {1, 2, 3}) {
+        const Bytes r = serverRecord(key, static_cast<uint16_t>(40000 + key));
+        three.insert(three.end(), r.begin(), r.end());
+    }
+    plaza(101, 101, three);
+    ASSERT_EQ(kernel->GetServerCount(), 3);
+    RecordingScreen enter;
+    for (int index : {3, -1}) {
+        SCOPED_TRACE(index);
+        mission->EnterRoom(&enter, index);
+        EXPECT_FALSE(kernel->IsInRoom());
+    }
+}
+
 TEST_F(MissionDispatch, RoomConfigurationUsersAndStatus)
 {
     logOn(1001);

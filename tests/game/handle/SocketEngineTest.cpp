@@ -151,6 +151,30 @@ TEST_F(EngineLink, UnreadablePacketClosesTheLinkAndDropsTheRest)
     }
 }
 
+// A plain packet is taken without a check byte, so only the size bound keeps a header-less size
+// from reaching the handlers with a payload length that wrapped below zero.
+TEST_F(EngineLink, PlainPacketSizedBelowAHeaderIsRefused)
+{
+    const Bytes plainAfter = {0x00, 0x00, 0x08, 0x00, 0xc8, 0x00, 0x02, 0x00};
+    for (uint8_t size = 4; size < kPacketHeadSize; ++size) {
+        SCOPED_TRACE(int(size));
+        if (!engine.IsConnected()) {
+            server.closePeer();
+            peer = PeerScrambler();
+            connect();
+        }
+        Bytes batch = {0x00, 0x00, size, 0x00, 0xc8, 0x00, 0x01, 0x00};
+        batch.insert(batch.end(), plainAfter.begin(), plainAfter.end());
+        server.write(batch);
+        for (int i = 0; i < LoopbackServer::kWaitMs && engine.IsConnected(); ++i) {
+            engine.poll(0.0f);
+            ::usleep(1000);
+        }
+        EXPECT_FALSE(engine.IsConnected());
+        EXPECT_TRUE(sink.messages.empty());
+    }
+}
+
 TEST_F(EngineLink, NewConnectStartsTheScramblerAndKeyAgain)
 {
     ASSERT_TRUE(engine.Send(100, 2));
