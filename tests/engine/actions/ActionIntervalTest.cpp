@@ -195,18 +195,23 @@ TEST_F(IntervalTest, RepeatRunsItsActionTheGivenNumberOfTimes)
                             "a update 1.00", "a stop", "a stop"}));
 }
 
-// Each repetition restarts the sequence from its first action, so relative moves add up exactly.
+// Each repetition restarts the sequence from its first action, so relative moves add up exactly,
+// also when a repetition's first frame already lies past the sequence's split.
 TEST_F(IntervalTest, RepeatedSequenceOfRelativeMovesEndsAtTheirSum)
 {
-    auto* steps = Sequence::create(MoveBy::create(1.0f, Vec2(10.0f, 0.0f)), MoveBy::create(1.0f, Vec2(0.0f, 5.0f)), nullptr);
-    Repeat* repeat = run(Repeat::create(steps, 3));
-    tick(0.0f);
-    for (int i = 0; i < 8; ++i) {
-        tick(0.75f);
+    for (float frame : {0.75f, 1.75f}) {
+        SCOPED_TRACE(frame);
+        node->setPosition(0.0f, 0.0f);
+        auto* steps = Sequence::create(MoveBy::create(1.0f, Vec2(10.0f, 0.0f)), MoveBy::create(1.0f, Vec2(0.0f, 5.0f)), nullptr);
+        Repeat* repeat = run(Repeat::create(steps, 3));
+        tick(0.0f);
+        for (float t = 0.0f; t < 6.0f; t += frame) {
+            tick(frame);
+        }
+        EXPECT_TRUE(repeat->isDone());
+        EXPECT_FLOAT_EQ(node->getPositionX(), 30.0f);
+        EXPECT_FLOAT_EQ(node->getPositionY(), 15.0f);
     }
-    EXPECT_TRUE(repeat->isDone());
-    EXPECT_FLOAT_EQ(node->getPositionX(), 30.0f);
-    EXPECT_FLOAT_EQ(node->getPositionY(), 15.0f);
 }
 
 TEST_F(IntervalTest, RepeatCompletesEveryRemainingRepetitionWhenTimeEnds)
