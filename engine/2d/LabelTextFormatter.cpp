@@ -5,6 +5,7 @@
 
 #include "2d/FontAtlas.h"
 #include "2d/Label.h"
+#include "2d/TextFieldTTF.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
@@ -87,7 +88,12 @@ bool LabelTextFormatter::createStringSprites(Label* theLabel)
         lastDefinition = def;
         laidOutLetter = true;
         if (!def.validDefinition) {
-            log("WARNING: can't find letter definition in font file for letter: %c", static_cast<char>(c));
+            // A text field's letters are what someone typed: they stay out of the log.
+            if (dynamic_cast<TextFieldTTF*>(theLabel) == nullptr) {
+                log("WARNING: can't find letter definition in font file for letter: %c", static_cast<char>(c));
+            } else {
+                log("WARNING: can't find letter definition in font file for a letter of a text field");
+            }
             continue;
         }
         const float end = nextFontPositionX + static_cast<float>(kerning) + static_cast<float>(def.xAdvance);

@@ -34,8 +34,54 @@ PlatformTouch fingerTouch(const SDL_TouchFingerEvent& finger)
                          finger.y * static_cast<float>(height)};
 }
 
+// The most bytes one paste delivers; a longer clipboard text is cut on a character boundary.
+constexpr size_t kMaxPasteBytes = 4096;
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Plain text from the clipboard arrives as typed text: its first line only, so that a paste never
+// acts as Return, and only while the keyboard is open, like typing.
+void paste()
+{
+    if (!SoftKeyboard::isOpen() || SDL_HasClipboardText() != SDL_TRUE) {
+        return;
+    }
+    char* clipboard = SDL_GetClipboardText();
+    if (clipboard == nullptr) {
+        return;
+    }
+    std::string text(clipboard, strnlen(clipboard, kMaxPasteBytes + 1));
+    SDL_free(clipboard);
+    const size_t lineEnd = text.find_first_of("\r\n");
+    if (lineEnd != std::string::npos) {
+        text.resize(lineEnd);
+    }
+    if (text.size() > kMaxPasteBytes) {
+        size_t cut = kMaxPasteBytes;
+        while (cut > 0 && isContinuationByte(text[cut])) {
+            --cut;
+        }
+        text.resize(cut);
+    }
+    if (!text.empty()) {
+        s_sink->insertText(text);
+    }
+}
+
+bool isPasteChord(const SDL_Keysym& keysym)
+{
+    return (keysym.sym == SDLK_v && (keysym.mod & KMOD_CTRL) != 0) ||
+           (keysym.sym == SDLK_INSERT && (keysym.mod & KMOD_SHIFT) != 0);
+}
+
 void translateKey(const SDL_KeyboardEvent& key, bool pressed)
 {
+    if (isPasteChord(key.keysym)) {
+        if (pressed) {
+            paste();
+        }
+        return;
+    }
     switch (key.keysym.sym) {
     case SDLK_BACKSPACE:
         if (pressed) {
@@ -228,8 +274,17 @@ bool InputTranslator::postKey(Key key, bool pressed)
     case Key::ESCAPE:
         event.key.keysym.sym = SDLK_ESCAPE;
         break;
+    case Key::PASTE:
+        event.key.keysym.sym = SDLK_v;
+        event.key.keysym.mod = KMOD_LCTRL;
+        break;
     }
     return push(event);
+}
+
+bool InputTranslator::setClipboardText(const std::string& utf8)
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(utf8.c_str()) == 0;
 }
 
 bool InputTranslator::postQuit()

@@ -1,7 +1,8 @@
 // Turns the desktop's input events into what the phone's view receives: the left mouse button is one
 // touch (began on press, moved while pressed, ended on release), touch-screen fingers are touches with
 // their own ids, typed text and composition go to the text-input client, Backspace deletes backward,
-// Return inserts "\n" and Escape is the back key. A window close request stops the main run loop.
+// Return inserts "\n", Ctrl+V (or Shift+Insert) pastes the clipboard's first line as typed text and
+// Escape is the back key. A window close request stops the main run loop.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,8 @@ public:
 
     // Synthetic input, queued like real events (tests and scripted runs). Positions in view points;
     // finger positions normalised to 0..1 of the window. False when the event queue refused it.
-    enum class Key { BACKSPACE, RETURN, ESCAPE };
+    // PASTE: the Ctrl+V chord.
+    enum class Key { BACKSPACE, RETURN, ESCAPE, PASTE };
     enum class Phase { DOWN, MOTION, UP };
     static bool postMouseButton(float x, float y, bool pressed);
     static bool postMouseMotion(float x, float y);
@@ -55,6 +57,8 @@ public:
     static bool postText(const std::string& utf8);
     static bool postKey(Key key, bool pressed);
     static bool postQuit();
+    // Puts plain text on the desktop's clipboard (for a paste); false without a video subsystem.
+    static bool setClipboardText(const std::string& utf8);
 };
 
 }  // namespace reef

@@ -211,7 +211,9 @@ Data TextRenderer::getTextureDataForText(const char* text, const FontDefinition&
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     if (pango_layout_get_unknown_glyphs_count(layout) > 0) {
-        log("TextRenderer: no installed font has every glyph of '%s' (%s)", text, families.c_str());
+        // The text itself is not logged: it may be what someone typed into a field.
+        log("TextRenderer: no installed font has every glyph of a %zu-byte text (%s)", std::strlen(text),
+            families.c_str());
     }
     const int textWidth = static_cast<int>(std::ceil(static_cast<float>(logical.width) / PANGO_SCALE));
     const int textHeight = static_cast<int>(std::ceil(static_cast<float>(logical.height) / PANGO_SCALE));

@@ -62,3 +62,7 @@ std::string halvesImage(int w, int h)
 
 }  // namespace test
 }  // namespace reef
+
+// Fontconfig keeps its font lists and caches for the life of the process (they are freed only by a
+// library shutdown that nothing calls while Pango may still use them); they are not the engine's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
