@@ -141,6 +141,28 @@ TEST_F(TextFieldTest, SettingAPasswordDropsLineBreaksAndKeepsTheKeyboard)
     EXPECT_EQ(nextFrameEvents(), std::vector<int>{});
 }
 
+TEST_F(TextFieldTest, KeyboardTextIsTakenByItsLengthAndNeverLogged)
+{
+    // Not zero-terminated: reading up to a zero would run past the three bytes.
+    const char bytes[3] = {'x', 'y', 'z'};
+    ASSERT_TRUE(renderer()->attachWithIME());
+    renderer()->insertText(bytes, sizeof(bytes));
+    EXPECT_EQ(field->getString(), "xyz");
+
+    // Text no installed font can draw makes the text renderer complain; the complaint must not carry
+    // what was typed, in clear or masked.
+    const std::string secret = "s3cr" "\xF4\x8F\xBF\xBD";  // ends in a private-use character
+    for (bool masked : {false, true}) {
+        field->setString("");
+        field->setPasswordEnabled(masked);
+        testing::internal::CaptureStdout();
+        type(secret);
+        test::drawFrame();
+        const std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(logged.find("s3cr"), std::string::npos) << logged;
+    }
+}
+
 TEST_F(TextFieldTest, KeyboardStepsBecomeEventsInTheNextFrameInAFixedOrder)
 {
     field->setPosition(Vec2(48, 32));
