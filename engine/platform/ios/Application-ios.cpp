@@ -8,6 +8,7 @@
 #include "platform/linux/DisplayInfo.h"
 #include "platform/linux/SystemLocale.h"
 #include "platform/linux/UrlOpener.h"
+#include "ui/WidgetRegistry.h"
 
 namespace reef {
 
@@ -54,6 +55,8 @@ Application* Application::getInstance() { return s_sharedApplication; }
 
 int Application::run()
 {
+    // Registered by call rather than by static records, which the linker drops from a static library.
+    ui::WidgetRegistry::registerWidgetClasses();
     if (applicationDidFinishLaunching()) {
         DirectorCaller::sharedDirectorCaller()->startMainLoop();
     }

@@ -11,6 +11,7 @@
 #include <vector>
 #include <string>
 
+#include "base/ObjectFactory.h"
 #include "base/Director.h"
 #include "platform/Application.h"
 #include "platform/ios/DirectorCaller.h"
@@ -215,6 +216,8 @@ TEST(DisplayLinkTest, RunWithoutLaunchStartsNoLoop)
     DirectorCaller::destroy();
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(RunLoop::main().scheduledCount(), 0u);
+    // Start-up registers the widget classes with the object factory before the game's code runs.
+    EXPECT_TRUE(ObjectFactory::getInstance()->isRegistered("TextField"));
 }
 
 TEST(FramePacerTest, ScheduledPacersFireFromTheRunLoopAndMayEndThemselves)
