@@ -17,10 +17,16 @@ constexpr wchar_t kWebAddress[] = L"http://127.0.0.1:81/";
 constexpr wchar_t kServerAddress[] = L"127.0.0.1";
 constexpr wchar_t kWebAddressCopy[] = L"http://127.0.0.1:81/";
 
-constexpr reef::Color3B kColorGreen(0, 255, 0);
-constexpr reef::Color3B kColorCyan(0, 255, 255);
-constexpr reef::Color3B kColorDarkMagenta(128, 0, 64);
-constexpr reef::Color3B kColorSilver(192, 192, 192);
+// The chairs of a fish table, numbered 0 to GAME_PLAYER - 1.
+constexpr int GAME_PLAYER = 4;
+
+// The four text colours, one after another so that the game can index them by chair number.
+inline constexpr reef::Color3B kChairColors[GAME_PLAYER] = {
+    reef::Color3B(0, 255, 0), reef::Color3B(0, 255, 255), reef::Color3B(128, 0, 64), reef::Color3B(192, 192, 192)};
+inline constexpr const reef::Color3B& kColorGreen = kChairColors[0];
+inline constexpr const reef::Color3B& kColorCyan = kChairColors[1];
+inline constexpr const reef::Color3B& kColorDarkMagenta = kChairColors[2];
+inline constexpr const reef::Color3B& kColorSilver = kChairColors[3];
 
 constexpr wchar_t kProductKey[] = L"vesk";
 constexpr wchar_t kProductDataKey[] = L"vesk_data";

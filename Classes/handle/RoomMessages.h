@@ -128,4 +128,12 @@ struct CMD_S_SelfSeat {
     uint16_t wChairID;
 };
 static_assert(sizeof(CMD_S_SelfSeat) == 4, "layout fixed by the servers");
+
+// The game's configuration (200, 100), kept whole by the kernel. The game reads the first two fields.
+struct CMD_S_GameConfig {
+    int32_t nExchangeDivisor;  // gold per fish score when exchanging
+    int32_t nExchangeAmount;   // the amount one exchange asks for
+    uint8_t cbUnread[kGameConfigBytes - 2 * sizeof(int32_t)];
+};
+static_assert(sizeof(CMD_S_GameConfig) == 1061, "layout fixed by the servers");
 #pragma pack(pop)

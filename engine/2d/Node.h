@@ -218,6 +218,8 @@ public:
     void schedule(SEL_SCHEDULE selector);
     void schedule(SEL_SCHEDULE selector, float interval);
     void scheduleOnce(SEL_SCHEDULE selector, float delay);
+    // Calls the selector every `interval` seconds while the node runs (the same as schedule).
+    void scheduleWithInterval(SEL_SCHEDULE selector, float interval) { schedule(selector, interval); }
     void unschedule(SEL_SCHEDULE selector);
     void unscheduleAllCallbacks();
 

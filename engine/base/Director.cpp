@@ -553,6 +553,11 @@ void Director::restartDirector()
     }
 }
 
+TextureCache* Director::getTextureCache() const
+{
+    return TextureCache::getInstance();
+}
+
 void Director::purgeCachedData()
 {
     FontFNT::purgeCachedData();

@@ -26,6 +26,7 @@ class EventDispatcher;
 class GLView;
 class Renderer;
 class Scheduler;
+class TextureCache;
 
 // The engine's version text.
 const char* engineVersionString();
@@ -111,6 +112,8 @@ public:
     float getContentScaleFactor() const { return _contentScaleFactor; }
 
     Scheduler* getScheduler() const { return _scheduler; }
+    // The process's texture cache (made on first use, dropped when the director ends).
+    TextureCache* getTextureCache() const;
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     Renderer* getRenderer() const override { return _renderer; }
