@@ -36,7 +36,7 @@ void runPoll(reef::NetDelegate* connection, bool run)
 
 bool pushCopy(MessageCache& cache, const void* data, size_t length)
 {
-    if (!data || length < 1) {
+    if (!data || length < 1 || cache.size() >= CClientKernel::kMessageCacheCapacity) {
         return false;
     }
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -110,6 +110,13 @@ void CClientKernel::Close()
     _linkStatus = 0;
     ++_linkSerial;
     _engine->Close();
+}
+
+void CClientKernel::EndLink()
+{
+    _linkStatus = 0;
+    ++_linkSerial;
+    _engine->Abandon();
 }
 
 reef::Node** CClientKernel::GetHudNodes()
@@ -204,6 +211,6 @@ bool CClientKernel::OnSocketRead(uint16_t main, uint16_t sub, void* data, uint16
 void CClientKernel::SetGameConfig(const void* data, size_t length)
 {
     if (data && length == sizeof(_gameConfig)) {
-        std::memcpy(_gameConfig, data, sizeof(_gameConfig));
+        std::memcpy(&_gameConfig, data, sizeof(_gameConfig));
     }
 }

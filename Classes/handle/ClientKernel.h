@@ -18,6 +18,10 @@ class Scheduler;
 
 class CClientKernel : public IClientKernelEx, public ITCPSocketReadManage {
 public:
+    // Records each message cache holds at most: the server decides how many it sends, so past this
+    // a cache refuses more rather than grow without end.
+    static constexpr size_t kMessageCacheCapacity = 1000;
+
     static CClientKernel* getInstance();
 
     // The scheduler that runs the link's per-frame poll and the mission's delayed steps. Until one
@@ -62,6 +66,7 @@ public:
     void SetServerCount(int count) override { _serverCount = count; }
 
     const MessageCache& GetMessageCacheA() override { return _cacheA; }
+    // Appends an owned copy; false for a missing block, a length below 1 or a full cache.
     bool PushMessageCacheA(const void* data, size_t length) override;
     void ClearMessageCacheA() override { _cacheA.clear(); }
     const MessageCache& GetMessageCacheB() override { return _cacheB; }
@@ -82,12 +87,16 @@ public:
     void OnSocketNotify() override {}
 
     bool IsInRoom() const { return _inRoom; }
+    // Ends the link whatever it is doing, a connect in progress included, so that a new one can
+    // start at once (the mission does this before it connects anywhere).
+    void EndLink();
     // Changes whenever a link is started or closed through the kernel: a delayed step notes it
     // when it is scheduled and does nothing once the link it was meant for is gone.
     uint32_t GetLinkSerial() const { return _linkSerial; }
 
-    // The last game configuration a room server sent, read in place by the game scene.
-    const uint8_t* GetGameConfig() const { return _gameConfig; }
+    // The last game configuration a room server sent (zeros before the first), read in place by the
+    // game scene.
+    const CMD_S_GameConfig& GetGameConfig() const { return _gameConfig; }
     void SetGameConfig(const void* data, size_t length);
 
 private:
@@ -109,6 +118,6 @@ private:
     bool _inRoom = false;
     MessageCache _cacheA;
     MessageCache _cacheB;
-    uint8_t _gameConfig[kGameConfigBytes] = {};
+    CMD_S_GameConfig _gameConfig = {};
     uint32_t _linkSerial = 0;
 };

@@ -68,3 +68,15 @@ void ClientPlazz::SetSecondPassword(const void* digest)
         std::memcpy(_secondPassword, digest, sizeof(_secondPassword));
     }
 }
+
+void ClientPlazz::ClearLoginInfo()
+{
+    secureZero(_accounts, sizeof(_accounts));
+    secureZero(_password, sizeof(_password));
+    secureZero(_secondPassword, sizeof(_secondPassword));
+}
+
+bool ClientPlazz::HasLoginInfo() const
+{
+    return _accounts[0] != 0 || _accounts[1] != 0;
+}

@@ -31,6 +31,10 @@ public:
     void SetLoginInfo(const void* account, const void* passwordDigest);
     // The digest of the bank password (66 bytes of UTF-16LE).
     void SetSecondPassword(const void* digest);
+    // Wipes the account and both digests, as the player logs out: nothing of them stays in memory.
+    void ClearLoginInfo();
+    // An account is stored (its text is not empty).
+    bool HasLoginInfo() const;
     const uint8_t* GetAccounts() const { return _accounts; }
     const uint8_t* GetPassword() const { return _password; }
     const uint8_t* GetSecondPassword() const { return _secondPassword; }

@@ -21,4 +21,9 @@ public:
     virtual void SetParamB(uint32_t value) = 0;
     virtual void SetFlagC(uint8_t value) = 0;
     virtual void ResetCipher() = 0;
+    // A connect has started and the link is not up yet.
+    virtual bool IsConnecting() = 0;
+    // Ends the link whatever it is doing (a connect in progress is given up, a connected link
+    // closed) and resets the scrambler; true. Lets a new link start while the old one still connects.
+    virtual bool Abandon() = 0;
 };

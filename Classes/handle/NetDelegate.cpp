@@ -110,6 +110,20 @@ void NetDelegate::close()
     }
 }
 
+void NetDelegate::abandon()
+{
+    if (_state == NetState::Connecting) {
+        ++_linkGeneration;
+        stopPoll();
+        _socket.close();
+        clearReceived();
+        _state = NetState::Disconnected;
+        _connectElapsed = 0.0f;
+    } else {
+        close();
+    }
+}
+
 void NetDelegate::poll(float delta)
 {
     if (_state == NetState::Connecting) {
@@ -143,8 +157,9 @@ void NetDelegate::poll(float delta)
     if (_state != NetState::Connected) {
         return;
     }
-    while (_socket.isReadable()) {
-        if (!readStep()) {
+    int readCount = 0;
+    while (readCount < _readLimitPerPoll && _socket.isReadable()) {
+        if (!readStep(_readLimitPerPoll - readCount, readCount)) {
             return;
         }
     }
@@ -156,9 +171,10 @@ void NetDelegate::poll(float delta)
 }
 
 // True while the link is up and reading may go on in this frame.
-bool NetDelegate::readStep()
+bool NetDelegate::readStep(int limit, int& readCount)
 {
-    ssize_t n = _socket.read(receiveSpace(), static_cast<size_t>(receiveRoom()));
+    const int room = receiveRoom() < limit ? receiveRoom() : limit;
+    ssize_t n = _socket.read(receiveSpace(), static_cast<size_t>(room));
     if (n < 0 && isTransient(errno)) {
         return false;  // nothing to read after all; the link stays, writing still runs next frame
     }
@@ -166,6 +182,7 @@ bool NetDelegate::readStep()
         dropLink(NetState::Closed);
         return false;
     }
+    readCount += static_cast<int>(n);
     return takeReceived(static_cast<int>(n));
 }
 

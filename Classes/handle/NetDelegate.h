@@ -26,6 +26,9 @@ class NetDelegate : public Ref {
 public:
     static constexpr float kConnectTimeoutSeconds = 30.0f;
     static constexpr int kReceiveBufferSize = 32768;
+    // Most bytes one poll reads, so that a peer sending without pause cannot hold up the frame;
+    // the rest waits in the socket for the next frame.
+    static constexpr int kMaxReadBytesPerPoll = 4 * kReceiveBufferSize;
 
     // Runs or stops a connection's poll(delta) once per frame. The scheduler glue installs it;
     // without one nothing polls by itself and the owner (a test) calls poll() directly.
@@ -48,7 +51,11 @@ public:
     void send(const void* data, size_t length);
     // Closes a connected link (state Disconnected); does nothing in any other state.
     void close();
+    // Ends the link whatever it is doing: a connect in progress is given up (state Disconnected,
+    // no hook is called) and a connected link is closed as by close().
+    void abandon();
     bool isConnected() const { return _state == NetState::Connected; }
+    bool isConnecting() const { return _state == NetState::Connecting; }
     NetState getState() const { return _state; }
 
     // The per-frame step: finishes the connect, reads what the socket holds, writes queued blocks.
@@ -71,6 +78,7 @@ protected:
     uint8_t* receiveSpace() { return _recvBuffer + _storedCount; }
     int receiveRoom() const { return kReceiveBufferSize - _storedCount; }
     int pendingCount() const { return _pendingCount; }
+    void setReadLimitPerPoll(int bytes) { _readLimitPerPoll = bytes > 0 ? bytes : 1; }
 
 private:
     struct SendBlock {
@@ -78,7 +86,8 @@ private:
         uint32_t written = 0;
     };
 
-    bool readStep();
+    // Reads at most `limit` bytes; adds what it read to `readCount`.
+    bool readStep(int limit, int& readCount);
     bool writeStep();
     void dropLink(NetState state);
     void clearReceived();
@@ -97,6 +106,7 @@ private:
     int32_t _readOffset = 0;
     int32_t _pendingCount = 0;
     NetState _state = NetState::Closed;
+    int _readLimitPerPoll = kMaxReadBytesPerPoll;
     // Changes whenever a link starts or ends, so a step can tell that a hook replaced the link.
     uint32_t _linkGeneration = 0;
 };

@@ -2,6 +2,16 @@
 
 #include <cstdint>
 
+std::u16string readServerText(const void* payload, size_t size, size_t offset)
+{
+    // One unit more than the payload can hold, so nothing is ever cut.
+    const size_t units = (offset < size ? (size - offset) / 2 : 0) + 1;
+    std::u16string text(units, u'\0');
+    readServerText(payload, size, offset, text.data(), units);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    return text;
+}
+
 void readServerText(const void* payload, size_t size, size_t offset, char16_t* out, size_t outUnits)
 {
     if (!out || outUnits == 0) {

@@ -1,10 +1,6 @@
 // The mission's common parts and the login server's conversation.
 #include "handle/SocketMission.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +24,10 @@ const char kTextPleaseUpgrade[] = "\xc7\xeb\xc9\xfd\xbc\xb6";  // "please upgrad
 const char kTextAccountAbnormal[] =                        // "account abnormal, call customer service."
     "\xd5\xca\xba\xc5\xd2\xec\xb3\xa3\xa3\xac\xc7\xeb\xc1\xaa\xcf\xb5\xbf\xcd\xb7\xfe\xa1\xa3";
 
-// Units of the buffers that server texts are read into (NUL included).
+// Units of the buffers that the fixed texts are converted into (NUL included).
 constexpr size_t kServerTextUnits = 128;
+// The logon failure's text follows a u32 code.
+constexpr size_t kLogonFailureTextOffset = 4;
 // u2waex converts at most this many GBK bytes.
 constexpr size_t kFixedTextBytes = 63;
 
@@ -159,28 +157,70 @@ bool CSocketMission::CreateConnect()
 {
     CClientKernel* k = kernel();
     k->SetInRoom(false);
-    if (k->GetSocketEngine()->IsConnected()) {
-        k->Close();
-    }
     const std::string host = loginHost();
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
-        log("gethostbyname error for host:%s\n", host.c_str());
+    if (!startLink(host, loginPort(), true)) {
+        if (_resolver.poll() == HostResolver::Status::Failed) {
+            log("gethostbyname error for host:%s\n", host.c_str());
+        } else {
+            log("CreateConnect fail\n");
+        }
         return false;
     }
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text));
-    freeaddrinfo(found);
-    if (k->Connect(text, loginPort())) {
+    if (!_resolving) {
         log("CreateConnect scuess\n");
-        return true;
     }
-    log("CreateConnect fail\n");
-    return false;
+    return true;
+}
+
+bool CSocketMission::startLink(const std::string& host, uint16_t port, bool toLogin)
+{
+    // A link still connecting (to a room or the login server) or a look-up still running would
+    // otherwise go on under the new one, out of step with the in-room flag.
+    _resolving = false;
+    _resolver.cancel();
+    unschedule(REEF_SCHEDULE_SELECTOR(CSocketMission::ConnectResolved));
+    kernel()->EndLink();
+
+    _resolver.start(host);
+    std::string address;
+    switch (_resolver.poll(&address)) {
+    case HostResolver::Status::Resolved:
+        return kernel()->GetSocketEngine()->Connect(address.c_str(), port);
+    case HostResolver::Status::Pending:
+        _resolving = true;
+        _resolvingForLogin = toLogin;
+        _resolvePort = port;
+        schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::ConnectResolved), 0.0f, _resolveLink);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CSocketMission::ConnectResolved(float delta)
+{
+    (void)delta;
+    const auto self = REEF_SCHEDULE_SELECTOR(CSocketMission::ConnectResolved);
+    if (!stillOnLink(self, _resolveLink)) {
+        _resolving = false;
+        _resolver.cancel();
+        return;
+    }
+    std::string address;
+    const HostResolver::Status status = _resolver.poll(&address);
+    if (status == HostResolver::Status::Pending) {
+        return;
+    }
+    unschedule(self);
+    _resolving = false;
+    const bool started =
+        status == HostResolver::Status::Resolved && kernel()->GetSocketEngine()->Connect(address.c_str(), _resolvePort);
+    if (status != HostResolver::Status::Resolved) {
+        log("gethostbyname error for host:%s\n", _resolver.host().c_str());
+    } else if (_resolvingForLogin) {
+        log("%s", started ? "CreateConnect scuess\n" : "CreateConnect fail\n");
+    }
+    _resolver.cancel();
 }
 
 void CSocketMission::sendMobileLogon()
@@ -260,8 +300,13 @@ void CSocketMission::RecoverLoginConnect(float delta)
         log("CSocketMission::RecoverLoginConnect fail!");
         return;
     }
-    sendMobileLogon();
     unschedule(self);
+    if (!ClientPlazz::getInstance()->HasLoginInfo()) {
+        // Logged out: an empty logon would only earn a failure that no screen asked for.
+        log("CSocketMission::RecoverLoginConnect: no account stored, no logon");
+        return;
+    }
+    sendMobileLogon();
 }
 
 void CSocketMission::RecoverAfterRegister(float delta)
@@ -288,9 +333,7 @@ bool CSocketMission::OnPlazaMessage(uint16_t main, uint16_t sub, const void* dat
             return true;
         case SUB_MB_LOGON_FAILURE: {
             log("SUB_MB_LOGON_FAILURE");
-            char16_t text[kServerTextUnits];
-            readServerText(data, size, 4, text, kServerTextUnits);
-            reportError(m_pLoginCallback, text);
+            reportError(m_pLoginCallback, readServerText(data, size, kLogonFailureTextOffset).c_str());
             return true;
         }
         case SUB_GP_LOGON_FINISH:

@@ -13,6 +13,7 @@
 #include "handle/CMDCallback.h"
 #include "handle/CMDCallbackEx.h"
 #include "handle/ChoseTableInterface.h"
+#include "handle/HostResolver.h"
 #include "handle/LogonMessages.h"
 #include "handle/SocketCallback.h"
 
@@ -38,7 +39,9 @@ public:
     ~CSocketMission() override;
 
     // --- login server ---------------------------------------------------------------------------
-    // Leaves the room mode, closes a connected link and starts connecting to the login server.
+    // Leaves the room mode, ends the link (a connect in progress too) and starts connecting to the
+    // login server. A host name is looked up off the main thread and the connect starts once it is
+    // answered; true while that look-up runs.
     bool CreateConnect();
     // The mobile logon from the plaza object's credentials; without a callback only forgets the
     // stored one.
@@ -47,7 +50,8 @@ public:
     // is cleared once sent. The identity-card text is accepted and not sent.
     void SendRegister(const void* account, const void* password, const void* bankPassword, const void* name,
                       const char16_t* idCard, CMDCallback* callback);
-    // Connects to the login server again and repeats the logon silently once the link is up.
+    // Connects to the login server again and repeats the logon silently once the link is up (no
+    // logon while no account is stored).
     void RecoverSocketConnect();
     bool OnPlazaMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
 
@@ -59,7 +63,8 @@ public:
     // Set by the room list when it picks the room itself (the table chooser follows); never cleared.
     void SetChooseTable(bool chooseTable) { m_bChooseTable = chooseTable; }
     bool IsChooseTable() const { return m_bChooseTable; }
-    // Without a callback only forgets the stored one.
+    // Without a callback only forgets the stored one. When the room link cannot be made (refused,
+    // timed out, no address), the callback's Error hears so and the login link is restored.
     void EnterRoom(CMDCallback* callback, int serverIndex);
     bool OnRoomMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
     void SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback);
@@ -109,12 +114,16 @@ public:
     }
 
     // Scheduled steps.
+    void ConnectResolved(float delta);
     void RecoverLoginConnect(float delta);
     void RecoverAfterRegister(float delta);
     void SendRoomLogon(float delta);
     void NotifyEnterRoom(float delta);
 
 private:
+    // Ends the link and any look-up under way, then starts a link to `host` (text or name) and `port`:
+    // at once for a numeric address, after the look-up for a name. False when it cannot start.
+    bool startLink(const std::string& host, uint16_t port, bool toLogin);
     void sendMobileLogon();
     void onLogonSuccess(const void* data, size_t size);
     void onServerList(const void* data, size_t size);
@@ -131,6 +140,7 @@ private:
     void sendGameOption();
     void sendUserRule();
     void markTable(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname);
+    bool anyoneSitsAt(uint32_t table);
 
     void dropCallback(CMDCallback* callback);
     void schedule(SEL_SCHEDULE step, float interval, uint32_t& boundLink);
@@ -155,7 +165,14 @@ private:
     std::vector<uint8_t> m_pTableStatus;
     CChoseTableInterface* m_pChoseTable = nullptr;
 
+    // The look-up of the host the next link goes to, and where that link goes once it is answered.
+    HostResolver _resolver;
+    bool _resolving = false;
+    bool _resolvingForLogin = false;
+    uint16_t _resolvePort = 0;
+
     // The link each pending step belongs to.
+    uint32_t _resolveLink = 0;
     uint32_t _recoverLoginLink = 0;
     uint32_t _registerLink = 0;
     uint32_t _roomLogonLink = 0;

@@ -166,7 +166,6 @@ void CSocketMission::updateOwnScoreAndBank(int64_t score, int64_t insure)
 bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
-    char16_t text[kServerTextUnits];
     switch (sub) {
     case SUB_GP_USER_INSURE_INFO: {
         if (size < sizeof(CMD_GP_UserInsureInfo)) {
@@ -201,8 +200,7 @@ bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
     }
     case SUB_GP_USER_INSURE_FAILURE:
         log("%s", "BANK-->FAILURE-->-->");
-        readServerText(data, size, kPlazaTextOffset, text, kServerTextUnits);
-        reportError(m_pBankCallback, text);
+        reportError(m_pBankCallback, readServerText(data, size, kPlazaTextOffset).c_str());
         RecoverSocketConnect();
         return true;
     case SUB_GP_QUERY_USER_INFO_RESULT:
@@ -210,16 +208,26 @@ bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
             m_pBankCallbackEx->Callback(data, size);
         }
         return true;
-    case SUB_GP_RECHARGE_RECORD:
+    case SUB_GP_RECHARGE_RECORD: {
+        size_t dropped = 0;
         for (size_t at = 0; at + kRechargeRecordBytes <= size; at += kRechargeRecordBytes) {
-            kernel()->PushMessageCacheA(bytes + at, kRechargeRecordBytes);
+            dropped += kernel()->PushMessageCacheA(bytes + at, kRechargeRecordBytes) ? 0 : 1;
+        }
+        if (dropped > 0) {
+            log("SUB_GP_RECHARGE_RECORD: message cache A full, %zu records dropped", dropped);
         }
         return true;
-    case SUB_GP_EXCHANGE_RECORD:
+    }
+    case SUB_GP_EXCHANGE_RECORD: {
+        size_t dropped = 0;
         for (size_t at = 0; at + kExchangeRecordBytes <= size; at += kExchangeRecordBytes) {
-            kernel()->PushMessageCacheB(bytes + at, kExchangeRecordBytes);
+            dropped += kernel()->PushMessageCacheB(bytes + at, kExchangeRecordBytes) ? 0 : 1;
+        }
+        if (dropped > 0) {
+            log("SUB_GP_EXCHANGE_RECORD: message cache B full, %zu records dropped", dropped);
         }
         return true;
+    }
     case SUB_GP_RECHARGE_RECORD_DONE:
     case SUB_GP_EXCHANGE_RECORD_DONE:
         log("SUB_GP_SEND_USER_RECHARGE_RECORD_DONE");
@@ -240,15 +248,13 @@ bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
             }
         } else {
             log("%s", "BANK-->FAILURE-->-->SSSSSSSS");
-            readServerText(data, size, kPlazaTextOffset, text, kServerTextUnits);
-            reportError(m_pBankCallback, text);
+            reportError(m_pBankCallback, readServerText(data, size, kPlazaTextOffset).c_str());
         }
         RecoverSocketConnect();
         return true;
     }
     case SUB_GP_OPERATE_FAILURE:
-        readServerText(data, size, kPlazaTextOffset, text, kServerTextUnits);
-        reportError(m_pBankCallback, text);
+        reportError(m_pBankCallback, readServerText(data, size, kPlazaTextOffset).c_str());
         RecoverSocketConnect();
         return true;
     default:
@@ -303,9 +309,7 @@ bool CSocketMission::OnScocketMainInsure(uint16_t sub, const void* data, size_t 
     case SUB_GR_USER_INSURE_FAILURE:
         log("OnScocketMainInsure SUB_GR_USER_INSURE_FAILURE");
         if (m_pBankCallback) {
-            char16_t text[kServerTextUnits];
-            readServerText(data, size, kRoomInsureTextOffset, text, kServerTextUnits);
-            m_pBankCallback->Error(text);
+            m_pBankCallback->Error(readServerText(data, size, kRoomInsureTextOffset).c_str());
             log("Bank-----FAILURE------->---->");
         }
         return true;

@@ -16,6 +16,8 @@ namespace {
 
 // "please update the version", GBK.
 const char kTextPleaseUpdate[] = "\xc7\xeb\xb8\xfc\xd0\xc2\xb0\xe6\xb1\xbe";
+// "connecting to the room server failed", GBK.
+const char kTextRoomLinkFailed[] = "\xc1\xac\xbd\xd3\xb7\xbf\xbc\xe4\xb7\xfe\xce\xf1\xc6\xf7\xca\xa7\xb0\xdc";
 // Shown for a user first met in a status message until his seat's record arrives.
 const char16_t kPlaceholderNickName[] = u"get player name fail";
 
@@ -57,14 +59,16 @@ void CSocketMission::EnterRoom(CMDCallback* callback, int serverIndex)
     if (serverIndex < 0 || serverIndex >= k->GetServerCount() || serverIndex >= kServerListCapacity) {
         return;
     }
-    k->Close();
     k->SetInRoom(true);
     k->GetUserManage()->ResetUsers(true);
     const tagServerListItem* server = GetServerListItem(serverIndex);
     const std::string address = wa2u(server->szServerAddr, sizeof(server->szServerAddr));
-    if (k->Connect(address.c_str(), server->wServerPort)) {
-        schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::SendRoomLogon), kRoomLogonInterval, _roomLogonLink);
+    // Whether or not the link starts, the logon step follows it: it sends the logon once the link
+    // is up and reports a link that could not be made.
+    if (!startLink(address, server->wServerPort, false)) {
+        log("EnterRoom: no link to '%s' port %u", address.c_str(), static_cast<unsigned>(server->wServerPort));
     }
+    schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::SendRoomLogon), kRoomLogonInterval, _roomLogonLink);
 }
 
 void CSocketMission::SendRoomLogon(float delta)
@@ -74,10 +78,25 @@ void CSocketMission::SendRoomLogon(float delta)
     if (!stillOnLink(self, _roomLogonLink)) {
         return;
     }
-    if (!kernel()->GetSocketEngine()->IsConnected()) {
-        log("EnterRoom fail");
+    ISocketEngine* engine = kernel()->GetSocketEngine();
+    if (!engine->IsConnected()) {
+        if (_resolving || engine->IsConnecting()) {
+            log("EnterRoom fail");
+            return;
+        }
+        // Refused, timed out, or no address: waiting longer would never bring the link up.
+        unschedule(self);
+        log("EnterRoom: the room link could not be made");
+        if (m_pEnterRoomCallback) {
+            char16_t text[kRoomTextUnits];
+            u2waex(kTextRoomLinkFailed, std::min(std::strlen(kTextRoomLinkFailed), kFixedTextBytes), text,
+                   sizeof(text));
+            m_pEnterRoomCallback->Error(text);
+        }
+        RecoverSocketConnect();
         return;
     }
+    unschedule(self);
     CMD_GR_LogonMobile request{};
     request.wVersionTag = kLogonVersionTag;
     request.dwRoomVersion = kRoomVersion;
@@ -88,7 +107,6 @@ void CSocketMission::SendRoomLogon(float delta)
     std::memcpy(request.szPassword, ClientPlazz::getInstance()->GetPassword(), sizeof(request.szPassword));
     kernel()->SendSocketData(MDM_GR_LOGON, SUB_GR_LOGON_MOBILE, &request, sizeof(request));
     secureZero(&request, sizeof(request));
-    unschedule(self);
 }
 
 void CSocketMission::NotifyEnterRoom(float delta)
@@ -232,12 +250,25 @@ void CSocketMission::onRoomConfig(const void* data, size_t size)
     }
 }
 
+bool CSocketMission::anyoneSitsAt(uint32_t table)
+{
+    CUserManage* users = kernel()->GetUserManage();
+    for (size_t i = 0; i < users->GetUserCount(); ++i) {
+        const UserInfo* user = users->GetUserAt(i);
+        if (!user->IsEmpty() && user->GetTableID() == table && user->GetUserStatus() > kUserStatusFree) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CSocketMission::markTable(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname)
 {
     if (table >= m_pTableStatus.size()) {
         return;
     }
-    m_pTableStatus[table] = occupied ? 1 : 0;
+    // A chair that empties frees its table only when nobody else still sits there.
+    m_pTableStatus[table] = occupied || anyoneSitsAt(table) ? 1 : 0;
     if (m_pChoseTable) {
         m_pChoseTable->UpdateChairUser(table, chair, occupied, nickname);
     }

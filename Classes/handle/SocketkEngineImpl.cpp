@@ -43,6 +43,13 @@ bool SocketkEngineImpl::Close()
     return true;
 }
 
+bool SocketkEngineImpl::Abandon()
+{
+    abandon();
+    _cipher.reset();
+    return true;
+}
+
 bool SocketkEngineImpl::IsConnected()
 {
     return isConnected();
@@ -93,7 +100,14 @@ int SocketkEngineImpl::onMessageReceived(uint8_t* data, int length)
         }
         const reef::NetState stateBefore = getState();
         if (!handlePacket(packet, size)) {
-            closeBroken("packet failed its check", loadLe16(packet + 4));
+            if (position + size == length) {
+                // Nothing follows it: both sides' receive state has moved over it alike, so the
+                // link is still in step once the packet is dropped.
+                reef::log("SocketkEngineImpl: packet failed its check, dropped");
+                return length;
+            }
+            // The bytes behind it may hold further packets that can no longer be read in step.
+            closeBroken("packet failed its check", size);
             return length;
         }
         position += size;

@@ -24,11 +24,15 @@ public:
     void SetParamB(uint32_t value) override { _paramB = value; }
     void SetFlagC(uint8_t value) override { _flagC = value; }
     void ResetCipher() override { _cipher.reset(); }
+    bool IsConnecting() override { return isConnecting(); }
+    bool Abandon() override;
 
     // Where checked packets go: the plaza object, once it is made.
     void SetReadSink(ITCPSocketReadSink* sink) { _readSink = sink; }
 
-    // Cuts the stream into packets and handles each; a packet that cannot be read closes the link.
+    // Cuts the stream into packets and handles each. A packet that fails its check is dropped when
+    // nothing follows it in the batch; a size no packet can have, or a failed packet with bytes
+    // behind it, closes the link.
     int onMessageReceived(uint8_t* data, int length) override;
 
     const PacketCipher& getCipher() const { return _cipher; }

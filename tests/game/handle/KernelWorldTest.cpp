@@ -3,8 +3,11 @@
 // that does not match is a "check failure" in its log, which fails the test.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "base/Scheduler.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
+#include "handle/HostResolver.h"
 
 using namespace handle_test;
 
@@ -64,9 +68,10 @@ protected:
         mission->ReleaseCallbacks(&chooser);
         mission->ReleaseCallbacks(&game);
         mission->ReleaseCallbacks(&lookup);
-        kernel->Close();
+        kernel->EndLink();
         kernel->SetInRoom(false);
         CClientKernel::SetScheduler(nullptr);
+        reef::HostResolver::setLookup(nullptr);
         ::unsetenv(reef::CSocketMission::kLoginHostVariable);
         ::unsetenv(reef::CSocketMission::kLoginPortVariable);
         const std::string log = world.stop();
@@ -234,7 +239,7 @@ TEST_F(KernelWorld, RoomEntryWithTheTableChooserSitDownAndStandUp)
     EXPECT_EQ(kernel->GetSelfChairID(), 2u);
     EXPECT_EQ(kernel->GetSelfUserItem()->GetTableID(), 1u);
     int32_t config[2];
-    std::memcpy(config, kernel->GetGameConfig(), sizeof(config));
+    std::memcpy(config, &kernel->GetGameConfig(), sizeof(config));
     EXPECT_EQ(config[0], 1);
     EXPECT_EQ(config[1], 100);
     EXPECT_NE(std::find(game.messages.begin(), game.messages.end(), "200,100:1061"), game.messages.end());
@@ -354,6 +359,65 @@ TEST_F(KernelWorld, AReleasedScreenHearsNoReply)
     const size_t lists = LogCapture::count("SUB_MB_LIST_FINISH 527");
     mission->SendBankQueryInfo();
     awaitRestoredLogon(lists);  // the reply arrived and went nowhere (ASan would see a freed dialog)
+}
+
+// After a logout nothing of the account is left to log on with: the restored login link stays
+// without a logon instead of sending an empty one.
+TEST_F(KernelWorld, SilentRestoreSendsNothingWithoutAnAccount)
+{
+    logOn();
+    ClientPlazz::getInstance()->ClearLoginInfo();
+    const size_t logons = worldCount("recv main=100 sub=2 size=227");
+    const uint32_t link = kernel->GetLinkSerial();
+    mission->RecoverSocketConnect();
+    ASSERT_TRUE(pump(scheduler, [&] { return kernel->GetLinkSerial() != link && connected(); }));
+    for (int i = 0; i < 20; ++i) {
+        scheduler.update(0.05f);
+    }
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(LogCapture::count("no account stored, no logon"), 1u);
+    EXPECT_EQ(worldCount("recv main=100 sub=2 size=227"), logons);
+    EXPECT_EQ(login.events.size(), 1u);
+}
+
+// A login host given by name is looked up on another thread: frames go on while the look-up runs,
+// and the link starts once it answers.
+TEST_F(KernelWorld, HostNameIsResolvedOffTheMainThread)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool answered = false;
+    std::thread::id lookupThread;
+    reef::HostResolver::setLookup([&](const std::string& host, std::string& address) {
+        std::unique_lock<std::mutex> lock(mutex);
+        lookupThread = std::this_thread::get_id();
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+        address = "127.0.0.1";
+        answered = true;
+        changed.notify_all();
+        return host == "login.world.test";
+    });
+    ::setenv(reef::CSocketMission::kLoginHostVariable, "login.world.test", 1);
+
+    ASSERT_TRUE(mission->CreateConnect());  // returns while the look-up is still waiting
+    for (int i = 0; i < 10; ++i) {
+        scheduler.update(0.02f);
+    }
+    EXPECT_FALSE(kernel->GetSocketEngine()->IsConnecting());
+    EXPECT_FALSE(connected());
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_FALSE(answered);
+        EXPECT_NE(lookupThread, std::this_thread::get_id());
+        released = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return answered; });
+    }
+    ASSERT_TRUE(pump(scheduler, [&] { return connected(); }));
+    mission->SendSocketLogin(&login);
+    ASSERT_TRUE(pump(scheduler, [&] { return !login.events.empty(); }));
+    EXPECT_EQ(login.events, (std::vector<std::string>{"ok"}));
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 
 #include "PeerLink.h"
 #include "Screens.h"
+#include "WorldProcess.h"
 #include "base/Scheduler.h"
 #include "handle/ClientKernel.h"
+#include "handle/ClientPlazz.h"
+#include "handle/HostResolver.h"
 #include "handle/ServerText.h"
 
 using namespace handle_test;
@@ -59,10 +62,40 @@ Bytes logonSuccess(uint32_t userId, const std::u16string& name, int64_t score)
     return Payload().zeros(2).u8(3).u32(userId).u32(userId + 100000).u32(77).zeros(4).text(name, 64).i64(score).bytes;
 }
 
-Bytes serverRecord(uint16_t sortKey, uint16_t port)
+Bytes serverRecord(uint16_t sortKey, uint16_t port, const std::u16string& address = u"127.0.0.1")
 {
-    return Payload().zeros(4).u16(sortKey).zeros(2).u16(port).zeros(8).text(u"127.0.0.1", 32).zeros(96).bytes;
+    return Payload().zeros(4).u16(sortKey).zeros(2).u16(port).zeros(8).text(address, 32).zeros(96).bytes;
 }
+
+// A port on 127.0.0.1 where nothing listens: a connect to it is refused.
+uint16_t closedPort()
+{
+    LoopbackServer gone;
+    return gone.port();
+}
+
+// A listener whose queue of unaccepted connections is full, so that a further connect is neither
+// accepted nor refused: it stays in progress until it times out.
+class StalledServer {
+public:
+    StalledServer() : _server(0)
+    {
+        _filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(_server.port());
+        ::connect(_filler, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        pollfd entry{_filler, POLLOUT, 0};
+        ::poll(&entry, 1, LoopbackServer::kWaitMs);
+    }
+    ~StalledServer() { ::close(_filler); }
+    uint16_t port() const { return _server.port(); }
+
+private:
+    LoopbackServer _server;
+    int _filler = -1;
+};
 
 Bytes userEnter(uint32_t userId, uint16_t table, uint16_t chair, uint8_t status, const std::u16string& name)
 {
@@ -102,9 +135,10 @@ protected:
         mission->ReleaseCallbacks(&bank);
         mission->ReleaseCallbacks(&chooser);
         mission->ReleaseCallbacks(&game);
-        kernel->Close();
+        kernel->EndLink();
         kernel->SetInRoom(false);
         CClientKernel::SetScheduler(nullptr);
+        reef::HostResolver::setLookup(nullptr);
         ::unsetenv(reef::CSocketMission::kLoginPortVariable);
     }
 
@@ -131,6 +165,7 @@ protected:
     }
 
     LoopbackServer loginStandIn;
+    LogCapture capture;
     reef::Scheduler scheduler;
     CClientKernel* kernel = nullptr;
     reef::CSocketMission* mission = nullptr;
@@ -320,15 +355,16 @@ TEST_F(MissionDispatch, GameMessagesAreRoutedAndTheConfigurationKept)
     logOn(1001);
     mission->SetGameSocketCallback(&game);
     uint8_t before[8];
-    std::memcpy(before, kernel->GetGameConfig(), sizeof(before));
+    std::memcpy(before, &kernel->GetGameConfig(), sizeof(before));
     room(200, 100, Bytes(1060, 9));  // not the configuration's size: forwarded only
-    EXPECT_EQ(std::memcmp(before, kernel->GetGameConfig(), sizeof(before)), 0);
+    EXPECT_EQ(std::memcmp(before, &kernel->GetGameConfig(), sizeof(before)), 0);
     Bytes config(1061, 0);
     config[0] = 4;
-    config[4] = 8;
+    config[4] = 0x08;
+    config[5] = 0x01;
     room(200, 100, config);
-    EXPECT_EQ(kernel->GetGameConfig()[0], 4);
-    EXPECT_EQ(kernel->GetGameConfig()[4], 8);
+    EXPECT_EQ(kernel->GetGameConfig().nExchangeDivisor, 4);  // i32 at 0
+    EXPECT_EQ(kernel->GetGameConfig().nExchangeAmount, 0x108);  // i32 at 4
     room(200, 119, Payload().u16(3).u16(2).bytes);
     EXPECT_EQ(kernel->GetSelfChairID(), 2u);
     EXPECT_EQ(kernel->GetSelfUserItem()->GetUserStatus(), 5u);
@@ -429,6 +465,154 @@ TEST_F(MissionDispatch, LookupRecordAndInRoomSwitch)
     kernel->SetInRoom(false);
     plaza(1, 200, {});  // plaza: the login callback is told
     EXPECT_EQ(screen.events, (std::vector<std::string>{"error:请升级"}));
+}
+
+// The login server's failure texts reach the screens whole, however long; only the room's logon
+// and request failures keep their 127-unit buffer.
+TEST_F(MissionDispatch, LoginServerFailureTextsAreNotCut)
+{
+    logOn(1001);
+    const std::u16string longText(300, u'x');
+    const std::string expected = "error:" + std::string(300, 'x');
+    plaza(100, 101, Payload().u32(1).raw(longText).bytes);
+    EXPECT_EQ(screen.events.back(), expected);
+
+    struct Case {
+        const char* name;
+        bool inRoom;
+        uint16_t main;
+        uint16_t sub;
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {"bank failure", false, 3, 406, Payload().u32(0).raw(longText).u16(0).raw(u"tail").bytes},
+        {"operation result", false, 3, 900, Payload().u32(7).raw(longText).bytes},
+        {"operation failure", false, 3, 901, Payload().u32(0).raw(longText).bytes},
+        {"room bank failure", true, 5, 102, Payload().u8(0).u32(0).raw(longText).bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bank.events.clear();
+        kernel->SetInRoom(c.inRoom);
+        plaza(c.main, c.sub, c.payload);
+        ASSERT_EQ(bank.events.size(), 1u);
+        EXPECT_EQ(bank.events[0], expected);
+    }
+}
+
+TEST_F(MissionDispatch, TableIsFreeOnlyWhenNobodySitsAtIt)
+{
+    logOn(1001);
+    roomWithTables(8);
+    room(3, 100, userEnter(2002, 7, 1, 2, u"one"));
+    room(3, 100, userEnter(2003, 7, 2, 2, u"two"));
+    EXPECT_EQ(mission->GetTableStatus(7), 1);
+
+    room(3, 102, userStatus(2002, 7, 1, 0));  // one leaves the room: the other still sits at 7
+    EXPECT_EQ(mission->GetTableStatus(7), 1);
+    room(3, 102, userStatus(2003, 0xFFFF, 0xFFFF, 1));  // the other stands up: nobody is left
+    EXPECT_EQ(mission->GetTableStatus(7), 0);
+    EXPECT_EQ(chooser.chairs, (std::vector<std::string>{"7/1 busy one", "7/2 busy two", "7/1 free ", "7/2 free two"}));
+}
+
+TEST_F(MissionDispatch, RecordCachesAreBounded)
+{
+    struct Case {
+        uint16_t sub;
+        size_t recordBytes;
+        const MessageCache& cache;
+        bool (CClientKernel::*push)(const void*, size_t);
+    };
+    const Case cases[] = {
+        {410, 152, kernel->GetMessageCacheA(), &CClientKernel::PushMessageCacheA},
+        {412, 148, kernel->GetMessageCacheB(), &CClientKernel::PushMessageCacheB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sub);
+        const Bytes hundred(c.recordBytes * 100, 1);
+        for (int i = 0; i < 11; ++i) {
+            plaza(3, c.sub, hundred);
+        }
+        EXPECT_EQ(c.cache.size(), CClientKernel::kMessageCacheCapacity);
+        EXPECT_FALSE((kernel->*c.push)("x", 1));
+    }
+    EXPECT_EQ(LogCapture::count("message cache A full, 100 records dropped"), 1u);
+    kernel->ClearMessageCacheA();
+    EXPECT_TRUE(kernel->PushMessageCacheA("x", 1));
+}
+
+TEST_F(MissionDispatch, LogoutWipesTheStoredCredentials)
+{
+    ClientPlazz* plazz = ClientPlazz::getInstance();
+    plazz->SetLoginInfo(field(u"someone", 64).data(), digestField("pw").data());
+    plazz->SetSecondPassword(digestField("bank").data());
+    EXPECT_TRUE(plazz->HasLoginInfo());
+    plazz->ClearLoginInfo();
+    EXPECT_FALSE(plazz->HasLoginInfo());
+    const Bytes zeros(66, 0);
+    EXPECT_EQ(Bytes(plazz->GetAccounts(), plazz->GetAccounts() + 64), Bytes(64, 0));
+    EXPECT_EQ(Bytes(plazz->GetPassword(), plazz->GetPassword() + 66), zeros);
+    EXPECT_EQ(Bytes(plazz->GetSecondPassword(), plazz->GetSecondPassword() + 66), zeros);
+}
+
+// A room link that cannot be made ends the wait for it: the enter screen hears a fixed text and the
+// client goes back to the login server, as after a refused room logon.
+TEST_F(MissionDispatch, RoomLinkFailureIsReportedAndTheLoginLinkRestored)
+{
+    StalledServer stalled;
+    reef::HostResolver::setLookup([](const std::string&, std::string&) { return false; });
+    struct Case {
+        const char* name;
+        uint16_t port;
+        std::u16string address;
+        float step;  // seconds of game time per frame
+    };
+    const Case cases[] = {
+        {"refused", closedPort(), u"127.0.0.1", 0.05f},
+        {"timed out", stalled.port(), u"127.0.0.1", 1.0f},
+        {"no such host", 4000, u"room.example", 0.05f},
+        {"no address at all", 4000, u"", 0.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logOn(1001);
+        plaza(101, 101, serverRecord(1, c.port, c.address));
+        const size_t restores = LogCapture::count("CSocketMission::RecoverSocketConnect scuess");
+        RecordingScreen enter;
+        mission->EnterRoom(&enter, 0);
+        ASSERT_TRUE(kernel->IsInRoom());
+        ASSERT_TRUE(pump(scheduler, [&] { return !enter.events.empty(); }, c.step));
+        EXPECT_EQ(enter.events, (std::vector<std::string>{"error:连接房间服务器失败"}));
+        EXPECT_FALSE(kernel->IsInRoom());
+        EXPECT_EQ(LogCapture::count("CSocketMission::RecoverSocketConnect scuess"), restores + 1);
+        EXPECT_TRUE(loginStandIn.accept());  // the login link is made again
+        loginStandIn.closePeer();
+        mission->ReleaseCallbacks(&enter);
+    }
+}
+
+// A new connect to the login server while the room link is still connecting gives that attempt up:
+// the new link goes to the login server and the in-room flag says so.
+TEST_F(MissionDispatch, CreateConnectAbandonsARoomConnectInProgress)
+{
+    logOn(1001);
+    LoopbackServer roomServer;
+    plaza(101, 101, serverRecord(1, roomServer.port()));
+    mission->SetChooseTable(true);
+    RecordingScreen enter;
+    mission->EnterRoom(&enter, 0);
+    ASSERT_TRUE(kernel->GetSocketEngine()->IsConnecting());
+    ASSERT_TRUE(mission->CreateConnect());
+    EXPECT_FALSE(kernel->IsInRoom());
+    ASSERT_TRUE(loginStandIn.accept());
+    ASSERT_TRUE(pump(scheduler, [&] { return kernel->GetSocketEngine()->IsConnected(); }));
+    for (int i = 0; i < 4; ++i) {
+        scheduler.update(0.25f);
+    }
+    EXPECT_TRUE(loginStandIn.read(50).empty());  // no room logon reaches the login server
+    EXPECT_TRUE(enter.events.empty());
+    mission->ReleaseCallbacks(&enter);
+    mission->SetChooseTable(false);
 }
 
 }  // namespace

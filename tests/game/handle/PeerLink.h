@@ -139,6 +139,7 @@ public:
     using SocketkEngineImpl::pendingCount;
     using SocketkEngineImpl::receiveRoom;
     using SocketkEngineImpl::receiveSpace;
+    using SocketkEngineImpl::setReadLimitPerPoll;
     using SocketkEngineImpl::takeReceived;
 };
 

@@ -175,6 +175,60 @@ TEST_F(EngineLink, PlainPacketSizedBelowAHeaderIsRefused)
     }
 }
 
+// A spoilt packet with nothing behind it in the batch: both sides' receive state moved over it
+// alike, so it is dropped and the link goes on.
+TEST_F(EngineLink, FailedCheckAtTheBatchEndDropsOnlyThatPacket)
+{
+    Bytes spoilt = peer.pack(200, 1, bytesOf("spoilt"));
+    spoilt[1] ^= 0x01;  // the check byte
+    server.write(spoilt);
+    for (int i = 0; i < LoopbackServer::kWaitMs && engine.getCipher().getReceiveKey() == PacketCipher::kInitialKey;
+         ++i) {
+        engine.poll(0.0f);
+        ::usleep(1000);
+    }
+    ASSERT_NE(engine.getCipher().getReceiveKey(), PacketCipher::kInitialKey);  // it was read
+    EXPECT_TRUE(engine.IsConnected());
+    EXPECT_TRUE(sink.messages.empty());
+
+    server.write(peer.pack(200, 2, bytesOf("after")));
+    pollUntilMessages(1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0], (Message{200, 2, bytesOf("after")}));
+    EXPECT_TRUE(engine.IsConnected());
+}
+
+// A server that sends without pause cannot hold one frame's poll: each poll reads a bounded amount
+// and the rest is read by later polls, in order.
+TEST_F(EngineLink, EachPollReadsABoundedAmount)
+{
+    constexpr int kLimit = 4096;
+    constexpr size_t kPackets = 64;
+    const Bytes payload = pattern(1000, 1);
+    engine.setReadLimitPerPoll(kLimit);
+    Bytes flood;
+    for (size_t i = 0; i < kPackets; ++i) {
+        const Bytes p = peer.pack(200, static_cast<uint16_t>(i), payload);
+        flood.insert(flood.end(), p.begin(), p.end());
+    }
+    server.write(flood);
+    ::usleep(50000);  // let it all reach the client's socket
+    // At most the limit plus one partly read packet: five whole packets of 1008 bytes.
+    const size_t mostPerPoll = (kLimit + kPacketHeadSize + payload.size() - 1) / (kPacketHeadSize + payload.size());
+    size_t most = 0;
+    for (int i = 0; i < LoopbackServer::kWaitMs && sink.messages.size() < kPackets; ++i) {
+        const size_t before = sink.messages.size();
+        engine.poll(0.0f);
+        most = std::max(most, sink.messages.size() - before);
+        ::usleep(1000);
+    }
+    ASSERT_EQ(sink.messages.size(), kPackets);
+    EXPECT_LE(most, mostPerPoll);
+    for (size_t i = 0; i < kPackets; ++i) {
+        EXPECT_EQ(sink.messages[i].sub, i);
+    }
+}
+
 TEST_F(EngineLink, NewConnectStartsTheScramblerAndKeyAgain)
 {
     ASSERT_TRUE(engine.Send(100, 2));
@@ -245,6 +299,30 @@ TEST(SocketEngine, PacketSentBeforeTheLinkIsUpDoesNotSpendTheKey)
     ASSERT_TRUE(engine.IsConnected());
     ASSERT_TRUE(engine.Send(100, 2));
     EXPECT_EQ(server.readExactly(engine, 12), hexBytes("01 9a 0c 00 aa 5b 0e ad 96 3c 5a a5"));
+}
+
+// A connect in progress can be given up so that another one starts at once, on a fresh scrambler.
+TEST(SocketEngine, AbandonGivesUpAConnectInProgress)
+{
+    LoopbackServer first;
+    LoopbackServer second;
+    TestEngine engine;
+    ASSERT_TRUE(engine.Connect("127.0.0.1", first.port()));
+    EXPECT_TRUE(engine.IsConnecting());
+    EXPECT_TRUE(engine.Abandon());
+    EXPECT_FALSE(engine.IsConnecting());
+    EXPECT_EQ(engine.getState(), reef::NetState::Disconnected);
+    engine.poll(1.0f);  // nothing is polled for the given-up link
+    EXPECT_EQ(engine.getState(), reef::NetState::Disconnected);
+
+    ASSERT_TRUE(engine.Connect("127.0.0.1", second.port()));
+    ASSERT_TRUE(second.accept());
+    pollWhileConnecting(engine);
+    ASSERT_TRUE(engine.IsConnected());
+    ASSERT_TRUE(engine.Send(100, 2));
+    EXPECT_EQ(second.readExactly(engine, 12), hexBytes("01 9a 0c 00 aa 5b 0e ad 96 3c 5a a5"));
+    EXPECT_TRUE(engine.Abandon());  // on a live link: closed as by Close
+    EXPECT_EQ(engine.getState(), reef::NetState::Disconnected);
 }
 
 // Framing straight from memory: every packet lies in a heap block of its exact size, so reading or
