@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 
 #include <mutex>
+#include <system_error>
 #include <thread>
+
+#include "base/Log.h"
 
 namespace reef {
 
@@ -80,16 +83,22 @@ void HostResolver::start(const std::string& host)
         return;
     }
     auto job = std::make_shared<Job>();
+    try {
+        std::thread([job, host, lookup = currentLookup()] {
+            std::string address;
+            const bool ok = lookup(host, address);
+            std::lock_guard<std::mutex> lock(job->mutex);
+            job->ok = ok;
+            job->address = address;
+            job->done = true;
+        }).detach();
+    } catch (const std::system_error& error) {
+        log("HostResolver: no thread to look up '%s': %s", host.c_str(), error.what());
+        _status = Status::Failed;
+        return;
+    }
     _job = job;
     _status = Status::Pending;
-    std::thread([job, host, lookup = currentLookup()] {
-        std::string address;
-        const bool ok = lookup(host, address);
-        std::lock_guard<std::mutex> lock(job->mutex);
-        job->ok = ok;
-        job->address = address;
-        job->done = true;
-    }).detach();
 }
 
 void HostResolver::cancel()
