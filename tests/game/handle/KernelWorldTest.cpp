@@ -384,18 +384,22 @@ TEST_F(KernelWorld, SilentRestoreSendsNothingWithoutAnAccount)
 // and the link starts once it answers.
 TEST_F(KernelWorld, HostNameIsResolvedOffTheMainThread)
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    bool answered = false;
-    std::thread::id lookupThread;
-    reef::HostResolver::setLookup([&](const std::string& host, std::string& address) {
-        std::unique_lock<std::mutex> lock(mutex);
-        lookupThread = std::this_thread::get_id();
-        changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+    // Shared with the look-up thread, which may outlive a failed test.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        bool answered = false;
+        std::thread::id lookupThread;
+    };
+    auto gate = std::make_shared<Gate>();
+    reef::HostResolver::setLookup([gate](const std::string& host, std::string& address) {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->lookupThread = std::this_thread::get_id();
+        gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->released; });
         address = "127.0.0.1";
-        answered = true;
-        changed.notify_all();
+        gate->answered = true;
+        gate->changed.notify_all();
         return host == "login.world.test";
     });
     ::setenv(reef::CSocketMission::kLoginHostVariable, "login.world.test", 1);
@@ -407,17 +411,61 @@ TEST_F(KernelWorld, HostNameIsResolvedOffTheMainThread)
     EXPECT_FALSE(kernel->GetSocketEngine()->IsConnecting());
     EXPECT_FALSE(connected());
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        EXPECT_FALSE(answered);
-        EXPECT_NE(lookupThread, std::this_thread::get_id());
-        released = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(5), [&] { return answered; });
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        EXPECT_FALSE(gate->answered);
+        EXPECT_NE(gate->lookupThread, std::this_thread::get_id());
+        gate->released = true;
+        gate->changed.notify_all();
+        gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->answered; });
     }
     ASSERT_TRUE(pump(scheduler, [&] { return connected(); }));
     mission->SendSocketLogin(&login);
     ASSERT_TRUE(pump(scheduler, [&] { return !login.events.empty(); }));
     EXPECT_EQ(login.events, (std::vector<std::string>{"ok"}));
+}
+
+// The resolver alone: numeric texts and empty ones answer at once; a name answers through the
+// worker, and a cancelled look-up's late answer is dropped.
+TEST(HostResolver, AnswersAtOnceOrThroughTheWorker)
+{
+    struct Case {
+        const char* host;
+        reef::HostResolver::Status status;
+    };
+    const Case immediate[] = {
+        {"10.1.2.3", reef::HostResolver::Status::Resolved},
+        {"", reef::HostResolver::Status::Failed},
+    };
+    reef::HostResolver resolver;
+    for (const Case& c : immediate) {
+        resolver.start(c.host);
+        std::string address;
+        EXPECT_EQ(resolver.poll(&address), c.status) << c.host;
+        EXPECT_EQ(address, c.status == reef::HostResolver::Status::Resolved ? c.host : "");
+    }
+
+    reef::HostResolver::setLookup([](const std::string& host, std::string& address) {
+        address = "192.0.2.7";
+        return host == "known.test";
+    });
+    auto settle = [&] {
+        for (int i = 0; i < 5000 && resolver.poll() == reef::HostResolver::Status::Pending; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    resolver.start("known.test");
+    settle();
+    std::string address;
+    EXPECT_EQ(resolver.poll(&address), reef::HostResolver::Status::Resolved);
+    EXPECT_EQ(address, "192.0.2.7");
+    resolver.start("unknown.test");
+    settle();
+    EXPECT_EQ(resolver.poll(), reef::HostResolver::Status::Failed);
+    resolver.start("known.test");
+    resolver.cancel();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(resolver.poll(), reef::HostResolver::Status::Idle);
+    reef::HostResolver::setLookup(nullptr);
 }
 
 }  // namespace
