@@ -43,17 +43,18 @@ Director* headlessDirector()
         tried = true;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         context = GLContext::create("reef drawing tests", kWindowWidth, kWindowHeight);
-        if (context != nullptr) {
-            auto* view = new PixelView();
-            Director::getInstance()->setOpenGLView(view);
-            view->release();
-        }
     }
     if (context == nullptr) {
         return nullptr;
     }
     context->makeCurrent();
     Director* director = Director::getInstance();
+    // Also after a test ended the director: the next one gets a fresh director on the same surface.
+    if (director->getOpenGLView() == nullptr) {
+        auto* view = new PixelView();
+        director->setOpenGLView(view);
+        view->release();
+    }
     if (director->getProjection() != Director::Projection::_2D) {
         director->setProjection(Director::Projection::_2D);
     }
