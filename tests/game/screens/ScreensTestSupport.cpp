@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,11 +83,16 @@ const std::string& resourceRoot()
         if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !scrambleInto(plain, made + "/vesk")) {
             return std::string();
         }
-        std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();
-        paths.push_back(made + "/");
-        FileUtils::getInstance()->setSearchPaths(paths);
         return made + "/";
     }();
+    // Every time: a director that ended takes the file utilities and their search paths with it.
+    if (!root.empty()) {
+        std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();
+        if (std::find(paths.begin(), paths.end(), root) == paths.end()) {
+            paths.push_back(root);
+            FileUtils::getInstance()->setSearchPaths(paths);
+        }
+    }
     return root;
 }
 
@@ -119,3 +125,7 @@ void sendTouch(EventTouch::EventCode code, float x, float y)
 void stepActions(float dt) { Director::getInstance()->getActionManager()->update(dt); }
 
 }  // namespace screens_test
+
+// Fontconfig keeps its font lists and caches for the life of the process (they are freed only by a
+// library shutdown that nothing calls while Pango may still use them); they are not the engine's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
