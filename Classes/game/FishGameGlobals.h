@@ -1,0 +1,14 @@
+// Process-wide state of the fish game that the scene, the message dispatcher and the game objects
+// share: the own chair and whether the table has named it yet.
+#pragma once
+
+#include <cstdint>
+
+// The own chair 0..3, as the table last named it.
+extern int SelfChairID;
+// True until a player list has named the own chair, and again after leaving a game.
+extern bool SeatInfoPending;
+
+// Takes `chair` as the own chair when it is one of the table's chairs (0..3); any other value
+// leaves the previous one and returns false.
+bool acceptSelfChair(uint32_t chair);
