@@ -12,7 +12,7 @@ import hashlib
 import struct
 
 # Field kinds: fixed-width integers (little-endian), runs of zero bytes, texts and digests.
-_INTS = {"u8": "<B", "u16": "<H", "u32": "<I", "i32": "<i", "i64": "<q"}
+_INTS = {"u8": "<B", "u16": "<H", "u32": "<I", "i32": "<i", "i64": "<q", "f32": "<f"}
 DIGEST_HEX_CHARS = 32
 
 

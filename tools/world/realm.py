@@ -1,7 +1,7 @@
 """The platform as the client meets it: one login server, its room servers and the account store
 they share."""
 
-from world import login, room
+from world import fish_table, login, room
 from world.accounts import AccountStore, parse_account
 from world.server import World
 
@@ -18,15 +18,16 @@ class Realm:
         self.rooms = []
 
 
-def build_world(port, accounts=(), room_ports=(), **options):
-    """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts."""
+def build_world(port, accounts=(), room_ports=(), table=None, **options):
+    """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts;
+    `table` the fish tables' settings (fish_table.TableSettings), shared by the rooms."""
     realm = Realm()
     for text in accounts:
         name, password, bank_password, score = parse_account(text)
         realm.accounts.add(name, password, bank_password, score=score)
     world = World(lambda: login.LoginService(realm), port=port, **options)
     for index, (name, sort_key) in enumerate(ROOMS):
-        place = room.Room(realm, name, sort_key)
+        place = room.Room(realm, name, sort_key, fish_table.FishTableRelay(table))
         for resident in RESIDENTS:
             place.add_resident(*resident)
         room_port = room_ports[index] if index < len(room_ports) else 0

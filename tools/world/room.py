@@ -211,6 +211,8 @@ class RoomService(CheckedService):
         self.room.broadcast(MAIN_USER, 102, layouts.user_status(user.user_id, user.table, user.chair, status))
 
     def _leave(self, user):
+        if user.status >= STATUS_SIT:
+            self.room.relay.on_stand_up(self.room, user)
         self.room.users.pop(user.user_id, None)
         self.room.broadcast(MAIN_USER, 102, layouts.user_status(user.user_id, user.table, user.chair,
                                                                 STATUS_LEFT))

@@ -316,6 +316,16 @@ def parse_args(argv):
     parser.add_argument("--max-lifetime", type=float, default=600.0,
                         help="stop after this many seconds in any case")
     parser.add_argument("--log", help="append the message log to this file instead of stderr")
+    table = parser.add_argument_group("fish tables (login service)")
+    table.add_argument("--seed", type=int, default=2015, help="seed of the tables' random sources")
+    table.add_argument("--catch-factor", type=float, default=3.0,
+                       help="a valid catch pays with chance FACTOR / the fish's multiple (at most 1)")
+    table.add_argument("--trace-interval", type=float, default=2.0,
+                       help="seconds between batches of fish traces; 0 sends them only on command")
+    table.add_argument("--resident-interval", type=float, default=1.5,
+                       help="seconds between the resident players' shots; 0 for none")
+    table.add_argument("--table-control", help="a file whose appended lines are table commands, run at once")
+    table.add_argument("--table-script", help="a file of 'SECONDS COMMAND' lines each table runs after its first seat")
     return parser.parse_args(argv)
 
 
@@ -328,9 +338,13 @@ def main(argv=None):
     options = dict(heartbeat_interval=args.heartbeat_interval, idle_timeout=args.idle_timeout,
                    max_lifetime=args.max_lifetime, port_file=args.port_file)
     if args.service == "login":
-        from world import realm  # the login server's world builds on this module
+        from world import fish_table, realm  # the login server's world builds on this module
+        table = fish_table.TableSettings(seed=args.seed, catch_factor=args.catch_factor,
+                                         trace_interval=args.trace_interval,
+                                         resident_interval=args.resident_interval, control=args.table_control,
+                                         script=args.table_script)
         world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
-                                  accounts=args.account, room_ports=args.room_port, **options)
+                                  accounts=args.account, room_ports=args.room_port, table=table, **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)
 

@@ -126,13 +126,13 @@ class RoomServer(unittest.TestCase):
         client.send(3, 3, support.sit_down(1, 1))
         client.send(1, 2, support.room_logon(1001, "secret"))
         client.receive_until(1, 102)
-        client.send(200, 2, b"\1\2")
+        client.send(200, 77, b"\1\2")
         client.send(3, 3, support.sit_down(1, 1))
         client.receive_until(3, 102)
         failures = [line for line in self.handler.lines if "check failure:" in line]
         self.assertEqual(len(failures), 2, failures)
         self.assertIn("before the room logon", failures[0])
-        self.assertIn("no layout for main=200 sub=2", failures[1])
+        self.assertIn("no layout for main=200 sub=77", failures[1])
 
 
 if __name__ == "__main__":
