@@ -23,6 +23,12 @@ Record recordAt(const uint8_t* data)
     return record;
 }
 
+// By value: the records are packed, and their fields must not be bound to references.
+int32_t clampCount(int32_t count, int32_t low, int32_t high)
+{
+    return std::clamp(count, low, high);
+}
+
 bool isChair(int64_t chair)
 {
     return chair >= 0 && chair < kGameChairCount;
@@ -198,7 +204,7 @@ void GameMessageDispatcher::onCatchSweep(const uint8_t* data)
     if (!isChair(record.wChairID)) {
         return;
     }
-    record.nCount = std::clamp(record.nCount, 0, kSweepFishMax);
+    record.nCount = clampCount(record.nCount, 0, kSweepFishMax);
     _sink.onCatchSweep(record);
 }
 
@@ -207,7 +213,9 @@ void GameMessageDispatcher::onSceneStatus(const uint8_t* data)
     if (pending()) {
         return;
     }
-    const auto record = recordAt<CMD_S_SceneStatus>(data);
+    // Aligned, so that the kind and id arrays can be handed on as arrays of i32.
+    alignas(int32_t) CMD_S_SceneStatus record;
+    std::memcpy(&record, data, sizeof(record));
     const bool formation = record.cbStatusType == kStatusFormationStart;
     const bool group = record.cbStatusType == kStatusGroupStart;
     if (formation || group) {
@@ -302,7 +310,7 @@ void GameMessageDispatcher::onSmallGameStart(const uint8_t* data)
         reef::log("CMD_S_SmallGameStart: type %d starts nothing", record.nType);
         return;
     }
-    record.nCount = std::clamp(record.nCount, 0, kSmallGameItemMax);
+    record.nCount = clampCount(record.nCount, 0, kSmallGameItemMax);
     if (record.nCount == 0 && record.nType != 0) {
         return;  // an item game without items
     }
@@ -329,7 +337,7 @@ void GameMessageDispatcher::onFishSplit(const uint8_t* data)
     if (record.nCount <= 0) {
         return;
     }
-    record.nCount = std::min(record.nCount, kSplitFishMax);
+    record.nCount = clampCount(record.nCount, 1, kSplitFishMax);
     _sink.onFishSplit(record);
 }
 
@@ -342,7 +350,7 @@ void GameMessageDispatcher::onBulletBurst(const uint8_t* data)
     if (!isChair(record.nChairID) || record.nCount <= 0) {
         return;
     }
-    record.nCount = std::min(record.nCount, kBurstBulletMax);
+    record.nCount = clampCount(record.nCount, 1, kBurstBulletMax);
     _sink.onBulletBurst(record);
 }
 
@@ -355,6 +363,6 @@ void GameMessageDispatcher::onCatchMatchStart(const uint8_t* data)
     if (record.nCount <= 0) {
         return;
     }
-    record.nCount = std::min(record.nCount, kCatchMatchFishMax);
+    record.nCount = clampCount(record.nCount, 1, kCatchMatchFishMax);
     _sink.onCatchMatchStart(record);
 }
