@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "handle/RoomMessages.h"  // the room's game commands (the configuration's sub command among them)
+
 constexpr uint16_t kGameMainCommand = 200;
 constexpr int kGameChairCount = 4;           // chairs 0..3 of a fish table
 constexpr uint16_t kNoReportChair = 0xFFFF;  // a shot whose hits its own chair reports
@@ -19,8 +21,7 @@ constexpr uint16_t SUB_C_EXCHANGE_FISHSCORE = 12;
 constexpr uint16_t kStandUpMainCommand = 3;
 constexpr uint16_t kStandUpSubCommand = 4;
 
-// Messages of the server.
-constexpr uint16_t SUB_S_GAME_CONFIG = 100;
+// Messages of the server (the configuration, SUB_S_GAME_CONFIG, with the room's commands).
 constexpr uint16_t SUB_S_FISH_TRACE = 101;
 constexpr uint16_t SUB_S_EXCHANGE_FISHSCORE = 102;
 constexpr uint16_t SUB_S_USER_FIRE = 103;
@@ -124,6 +125,7 @@ struct CMD_S_GameConfig {
     uint8_t cbUnread[1053];
 };
 static_assert(sizeof(CMD_S_GameConfig) == 1061, "layout fixed by the server");
+static_assert(sizeof(CMD_S_GameConfig) == kGameConfigBytes, "the record the kernel keeps");
 
 struct CMD_S_FishTrace {
     float fPath[2 * kPathPoints];  // (x, y) of the start point, then five waypoints

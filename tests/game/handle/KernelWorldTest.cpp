@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "KernelReset.h"
 #include "Screens.h"
 #include "WorldProcess.h"
 #include "base/Scheduler.h"
@@ -48,13 +49,8 @@ protected:
             << world.log();
         ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
         ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(world.port()).c_str(), 1);
-        kernel = CClientKernel::getInstance();
+        kernel = resetKernel(scheduler);
         mission = kernel->GetSocketMission();
-        CClientKernel::SetScheduler(&scheduler);
-        kernel->Close();
-        kernel->SetInRoom(false);
-        kernel->GetUserManage()->ResetUsers(false);
-        kernel->GetUserManage()->SetSelfUserID(0);
         mission->SetChooseTable(false);
         ClientPlazz::getInstance()->SetLoginInfo(field(u"tester", 64).data(), digestField("secret").data());
         ClientPlazz::getInstance()->SetSecondPassword(digestField("banksecret").data());
@@ -68,10 +64,7 @@ protected:
         mission->ReleaseCallbacks(&chooser);
         mission->ReleaseCallbacks(&game);
         mission->ReleaseCallbacks(&lookup);
-        kernel->EndLink();
-        kernel->SetInRoom(false);
-        CClientKernel::SetScheduler(nullptr);
-        reef::HostResolver::setLookup(nullptr);
+        releaseKernel();
         ::unsetenv(reef::CSocketMission::kLoginHostVariable);
         ::unsetenv(reef::CSocketMission::kLoginPortVariable);
         const std::string log = world.stop();
@@ -262,7 +255,9 @@ TEST_F(KernelWorld, RoomEntryWithoutTheTableChooser)
     EXPECT_NE(world.log().find("room logon of user 1001 (seated by the server)"), std::string::npos);
     EXPECT_EQ(worldCount("recv main=3 sub=1 size=13"), 1u);
     ASSERT_TRUE(pump(scheduler, [&] { return worldCount("game configuration answered") == 1; })) << world.log();
-    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserStatus(), 2u);
+    // Seated (status 2), then the fish table's own-seat record that follows the answer marks the
+    // seat with status 5.
+    ASSERT_TRUE(pump(scheduler, [&] { return kernel->GetSelfUserItem()->GetUserStatus() == 5u; })) << world.log();
     EXPECT_EQ(kernel->GetSelfChairID(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KernelReset.h"
 #include "PeerLink.h"
 #include "Screens.h"
 #include "WorldProcess.h"
@@ -117,13 +118,8 @@ protected:
     {
         // Replies that restore the login link connect here, not to a login server on the default port.
         ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(loginStandIn.port()).c_str(), 1);
-        kernel = CClientKernel::getInstance();
+        kernel = resetKernel(scheduler);
         mission = kernel->GetSocketMission();
-        CClientKernel::SetScheduler(&scheduler);
-        kernel->Close();
-        kernel->SetInRoom(false);
-        kernel->GetUserManage()->ResetUsers(false);
-        kernel->GetUserManage()->SetSelfUserID(0);
         kernel->ClearMessageCacheA();
         kernel->ClearMessageCacheB();
         mission->SendSocketLogin(&screen);  // also clears the restore flag; the logon itself is dropped
@@ -135,10 +131,7 @@ protected:
         mission->ReleaseCallbacks(&bank);
         mission->ReleaseCallbacks(&chooser);
         mission->ReleaseCallbacks(&game);
-        kernel->EndLink();
-        kernel->SetInRoom(false);
-        CClientKernel::SetScheduler(nullptr);
-        reef::HostResolver::setLookup(nullptr);
+        releaseKernel();
         ::unsetenv(reef::CSocketMission::kLoginPortVariable);
     }
 
@@ -358,6 +351,10 @@ TEST_F(MissionDispatch, GameMessagesAreRoutedAndTheConfigurationKept)
     std::memcpy(before, &kernel->GetGameConfig(), sizeof(before));
     room(200, 100, Bytes(1060, 9));  // not the configuration's size: forwarded only
     EXPECT_EQ(std::memcmp(before, &kernel->GetGameConfig(), sizeof(before)), 0);
+    room(100, 100, Bytes(1061, 9));  // the frame's sub 100 is no configuration: forwarded only
+    EXPECT_EQ(std::memcmp(before, &kernel->GetGameConfig(), sizeof(before)), 0);
+    room(100, 119, Payload().u16(3).u16(1).bytes);  // nor is its sub 119 the own seat
+    EXPECT_NE(kernel->GetSelfChairID(), 1u);
     Bytes config(1061, 0);
     config[0] = 4;
     config[4] = 0x08;
@@ -368,10 +365,11 @@ TEST_F(MissionDispatch, GameMessagesAreRoutedAndTheConfigurationKept)
     room(200, 119, Payload().u16(3).u16(2).bytes);
     EXPECT_EQ(kernel->GetSelfChairID(), 2u);
     EXPECT_EQ(kernel->GetSelfUserItem()->GetUserStatus(), 5u);
-    EXPECT_EQ(game.messages, (std::vector<std::string>{"200,100:1060", "200,100:1061", "200,119:4"}));
+    EXPECT_EQ(game.messages, (std::vector<std::string>{"200,100:1060", "100,100:1061", "100,119:4", "200,100:1061",
+                                                       "200,119:4"}));
     mission->SetGameSocketCallback(nullptr);
     room(100, 5, {});
-    EXPECT_EQ(game.messages.size(), 3u);
+    EXPECT_EQ(game.messages.size(), 5u);
 }
 
 TEST_F(MissionDispatch, RequestFailureAndLogonFailureTexts)
