@@ -74,6 +74,9 @@ public:
 
 }  // namespace
 
+// Outside the unit, so that the reads that feed it stay.
+uint64_t gameMessagesSum = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3) {
@@ -91,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> message(data + 3, data + size);
     GameMessageDispatcher dispatcher(sink);
     dispatcher.dispatch(kGameMainCommand, sub, message.data(), static_cast<int>(message.size()));
-    static volatile uint64_t kept;
-    kept = sink.sum;  // keeps the reads
+    gameMessagesSum = sink.sum;  // keeps the reads
     return 0;
 }
