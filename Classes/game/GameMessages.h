@@ -119,12 +119,7 @@ struct CMD_GR_StandUpRequest {
 };
 static_assert(sizeof(CMD_GR_StandUpRequest) == 5, "layout fixed by the server");
 
-struct CMD_S_GameConfig {
-    int32_t nExchangeDivisor;
-    int32_t nExchangeAmount;
-    uint8_t cbUnread[1053];
-};
-static_assert(sizeof(CMD_S_GameConfig) == 1061, "layout fixed by the server");
+// CMD_S_GameConfig (sub 100) is the kernel's record, in handle/RoomMessages.h.
 static_assert(sizeof(CMD_S_GameConfig) == kGameConfigBytes, "the record the kernel keeps");
 
 struct CMD_S_FishTrace {
