@@ -1,6 +1,9 @@
 # The client's message handling: the plaza object, the kernel and the conversations, with the
 # scheduler that runs their delayed steps.
 file(GLOB client_handle_sources CONFIGURE_DEPENDS ${REEF_ROOT}/Classes/handle/*.cpp)
+# The screen pieces that live beside the conversations draw through the scene graph; the target
+# stops at the conversations, so it leaves them out.
+list(FILTER client_handle_sources EXCLUDE REGEX "/(BaseLayer|DigtalFont|PopupLayer)\\.cpp$")
 add_executable(fuzz_client_messages
   ClientMessagesFuzz.cpp
   ${client_handle_sources}
