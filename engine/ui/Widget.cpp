@@ -258,9 +258,12 @@ void Widget::onTouchEnded(Touch* touch, Event* /*event*/)
     }
 }
 
-void Widget::onTouchCancelled(Touch* /*touch*/, Event* /*event*/)
+void Widget::onTouchCancelled(Touch* touch, Event* /*event*/)
 {
     setHighlighted(false);
+    // A scrolling container above took part in this touch through the earlier phases; it must hear the
+    // end of it too, or it stays pressed and keeps intercepting the next touches.
+    propagateTouchEvent(TouchEventType::CANCELED, this, touch);
     cancelUpEvent();
 }
 

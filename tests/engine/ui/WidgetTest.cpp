@@ -164,7 +164,7 @@ TEST_F(WidgetTouchTest, SwallowsClaimedTouchesFromListenersBehind)
     Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
 }
 
-TEST_F(WidgetTouchTest, PhasesClimbToTheWidgetAboveUnlessCancelled)
+TEST_F(WidgetTouchTest, PhasesClimbToTheWidgetAboveCancelledOnesToo)
 {
     Recorder* parent = Recorder::create();
     parent->ignoreContentAdaptWithSize(false);
@@ -184,8 +184,9 @@ TEST_F(WidgetTouchTest, PhasesClimbToTheWidgetAboveUnlessCancelled)
     test::sendTouch(Code::ENDED, 31, 30);
     test::sendTouch(Code::BEGAN, 30, 30);
     test::sendTouch(Code::CANCELLED, 30, 30);
+    // A cancelled touch climbs too, so that a scrolling container above is not left pressed.
     EXPECT_EQ(parent->intercepted,
-              (std::vector<std::string>{"button:0", "button:1", "button:2", "button:0"}));
+              (std::vector<std::string>{"button:0", "button:1", "button:2", "button:0", "button:3"}));
     EXPECT_EQ(order[0], "callback:0 after 1") << "the parent hears of the phase before the callback runs";
 
     parent->intercepted.clear();
