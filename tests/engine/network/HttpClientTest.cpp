@@ -43,20 +43,6 @@ struct Delivery {
     std::thread::id thread;
 };
 
-// A port on loopback with nothing listening on it.
-int closedPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::string hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -303,7 +289,7 @@ TEST_F(HttpClientTest, ErrorStatusIsACompletedResponseWithoutBody)
 
 TEST_F(HttpClientTest, ConnectionErrorsCallBackWithCodeMinusOne)
 {
-    const std::string unreachable = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(WorldHttpHost::closedPort()) + "/x";
     for (const std::string& url : {unreachable, std::string("not a url"), std::string("ftp://127.0.0.1/x")}) {
         SCOPED_TRACE(url);
         Delivery d = fetch(HttpRequest::Type::GET, url);
@@ -324,7 +310,7 @@ TEST_F(HttpClientTest, ResponsesArriveOnTheMainThreadInOrderOfSending)
     HttpRequest* kept = makeRequest(HttpRequest::Type::POST, host->url("/echo"), "r1", {}, "b");
     client->send(kept);  // the caller keeps its own reference on this one
     sendAndRelease(makeRequest(HttpRequest::Type::GET, host->url("/gone"), "r2"));
-    sendAndRelease(makeRequest(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(closedPort()), "r3"));
+    sendAndRelease(makeRequest(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(WorldHttpHost::closedPort()), "r3"));
     sendAndRelease(makeRequest(HttpRequest::Type::GET, host->url("/files/small.bin"), "r4"));
 
     ASSERT_TRUE(pumpUntilDelivered(5));

@@ -21,6 +21,8 @@ public:
     void stop();
 
     int port() const { return _port; }
+    // A port on loopback with nothing listening on it, for connection failures.
+    static int closedPort();
     std::string url(const std::string& path) const;
 
 private:
