@@ -5,7 +5,9 @@
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
@@ -30,7 +32,9 @@ void WidgetRegistry::registerWidgetClasses()
     ObjectFactory::TInfo("CheckBox", &createWidget<CheckBox>);
     ObjectFactory::TInfo("ImageView", &createWidget<ImageView>);
     ObjectFactory::TInfo("Layout", &createWidget<Layout>);
+    ObjectFactory::TInfo("ListView", &createWidget<ListView>);
     ObjectFactory::TInfo("LoadingBar", &createWidget<LoadingBar>);
+    ObjectFactory::TInfo("ScrollView", &createWidget<ScrollView>);
     ObjectFactory::TInfo("Slider", &createWidget<Slider>);
     ObjectFactory::TInfo("Text", &createWidget<Text>);
     ObjectFactory::TInfo("TextField", &createWidget<TextField>);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScrollWidgetTestSupport.h"
+#include "ui/Button.h"
 #include "ui/LinearLayoutParameter.h"
 #include "ui/ListView.h"
 
@@ -182,6 +183,57 @@ TEST_F(ListViewTest, ATouchOnAWidgetInsideAnItemSelectsTheItem)
         // The list hears each phase before the touched widget reports it.
         EXPECT_EQ(log, (std::vector<std::string>{"list start", "event 0", "list end", "event 1"}));
         EXPECT_EQ(buttonLog.phases, (std::vector<Phase>{Phase::BEGAN, Phase::ENDED}));
+    }
+}
+
+TEST_F(ListViewTest, AButtonInsideARowSelectsTheRowAndIsClickedOnlyWithoutADrag)
+{
+    // Rows of 60 x 20 from the top (y 40..60, 20..40, 0..20), each with a 40 x 16 button in its middle.
+    ListView* list = makeList(Size(60, 60));
+    std::vector<std::string> clicks;
+    for (int i = 0; i < 3; ++i) {
+        ui::Layout* row = ui::Layout::create();
+        row->setContentSize(Size(60, 20));
+        ui::Button* button = ui::Button::create(test::halvesImage(40, 16));
+        ASSERT_NE(button, nullptr);
+        button->setPosition(Vec2(30, 10));
+        button->addClickEventListener([&clicks, i](Ref*) { clicks.push_back("row " + std::to_string(i)); });
+        row->addChild(button);
+        list->pushBackItem(row);
+    }
+    list->forceDoLayout();
+    list->addEventListener([this](Ref*, ListView::EventType event) {
+        log.push_back(event == ListView::EventType::ON_SELECTED_ITEM_START ? "start" : "end");
+    });
+
+    struct Case {
+        float y;
+        float drag;
+        ssize_t index;
+        std::vector<std::string> events;
+        std::vector<std::string> clicks;
+    };
+    const std::vector<Case> cases = {
+        {50, 0, 0, {"start", "end"}, {"row 0"}},
+        {10, 0, 2, {"start", "end"}, {"row 2"}},
+        // Sideways, so that the finger stays on the button: a wobble within 10 points is still a tap,
+        // a drag beyond takes the press away from the button.
+        {30, 8, 1, {"start", "end"}, {"row 1"}},
+        {30, 12, 1, {"start"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "y " << c.y << " drag " << c.drag);
+        log.clear();
+        clicks.clear();
+        list->scrollToPercentVertical(0, 0.0f, false);
+        test::sendTouch(Code::BEGAN, 30, c.y);
+        if (c.drag != 0.0f) {
+            test::sendTouch(Code::MOVED, 30 + c.drag, c.y);
+        }
+        test::sendTouch(Code::ENDED, 30 + c.drag, c.y);
+        EXPECT_EQ(list->getCurSelectedIndex(), c.index);
+        EXPECT_EQ(log, c.events);
+        EXPECT_EQ(clicks, c.clicks);
     }
 }
 

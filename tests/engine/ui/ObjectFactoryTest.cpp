@@ -11,7 +11,9 @@
 #include "ui/CheckBox.h"
 #include "ui/ImageView.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/LoadingBar.h"
+#include "ui/ScrollView.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
@@ -44,7 +46,8 @@ TEST(ObjectFactoryTest, EveryRegisteredWidgetClassIsMadeByItsName)
     const std::vector<Case> cases = {
         {"Button", isA<ui::Button>},       {"CheckBox", isA<ui::CheckBox>},     {"ImageView", isA<ui::ImageView>},
         {"Layout", isA<ui::Layout>},       {"LoadingBar", isA<ui::LoadingBar>}, {"Slider", isA<ui::Slider>},
-        {"Text", isA<ui::Text>},           {"TextField", isA<ui::TextField>},
+        {"Text", isA<ui::Text>},           {"TextField", isA<ui::TextField>},   {"ScrollView", isA<ui::ScrollView>},
+        {"ListView", isA<ui::ListView>},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
