@@ -53,6 +53,14 @@ void storeLe32(uint8_t* p, uint32_t value, size_t bytes = kWordSize)
     }
 }
 
+// The key step; the scrambling loops call it inline, one word after another.
+inline uint32_t keyStep(uint32_t word)
+{
+    const uint32_t low = (word & 0xFFFFu) * PacketCipher::kStepMultiplier + PacketCipher::kStepAddend;
+    const uint32_t high = (word >> 16) * PacketCipher::kStepMultiplier + PacketCipher::kStepAddend;
+    return ((high & 0xFFFF0000u) | (low >> 16)) ^ PacketCipher::kStepMask;
+}
+
 void storeLe16(uint8_t* p, uint16_t value)
 {
     p[0] = static_cast<uint8_t>(value);
@@ -73,9 +81,7 @@ const PacketCipher::Table& PacketCipher::receiveTable()
 
 uint32_t PacketCipher::step(uint32_t word)
 {
-    uint32_t low = (word & 0xFFFFu) * kStepMultiplier + kStepAddend;
-    uint32_t high = (word >> 16) * kStepMultiplier + kStepAddend;
-    return ((high & 0xFFFF0000u) | (low >> 16)) ^ kStepMask;
+    return keyStep(word);
 }
 
 void PacketCipher::reset()
@@ -87,30 +93,38 @@ void PacketCipher::reset()
     _packetsSent = 0;
 }
 
+// The running state lives in locals for the whole packet: the packet bytes are written through a
+// byte pointer, which could alias the members, so members would be reloaded after every store.
+// Each word is substituted byte by byte and then chained while it is still in a register.
 uint16_t PacketCipher::encryptPacket(uint8_t* packet, size_t length)
 {
     const size_t pad = (kWordSize - length % kWordSize) % kWordSize;
     std::memset(packet + length, 0, pad);
 
+    uint8_t roll = _sendRoll;
     uint8_t sum = 0;
-    for (size_t i = kScrambledFrom; i < length; ++i) {
-        const uint8_t plain = packet[i];
-        sum = static_cast<uint8_t>(sum + plain);
-        packet[i] = kSendTable[static_cast<uint8_t>(plain + _sendRoll)];
-        _sendRoll = static_cast<uint8_t>(_sendRoll + kRollIncrement);
+    const uint32_t firstKey = _sendKey;
+    uint32_t key = firstKey;
+    // The pad bytes are not substituted (they stay 0) but are chained with the rest; they are never
+    // sent, and the receiver stands in for them.
+    for (size_t off = kScrambledFrom; off < length + pad; off += kWordSize) {
+        uint8_t* at = packet + off;
+        const size_t present = length - off < kWordSize ? length - off : kWordSize;
+        uint32_t substituted = 0;
+        for (size_t b = 0; b < present; ++b) {
+            const uint8_t plain = at[b];
+            sum = static_cast<uint8_t>(sum + plain);
+            substituted |= uint32_t(kSendTable[static_cast<uint8_t>(plain + roll)]) << (8 * b);
+            roll = static_cast<uint8_t>(roll + kRollIncrement);
+        }
+        const uint32_t word = substituted ^ key;
+        storeLe32(at, word);
+        key = keyStep(word);
     }
+    _sendRoll = roll;
     packet[0] = kDataKindScrambled;
     packet[1] = static_cast<uint8_t>(-sum);
     storeLe16(packet + 2, static_cast<uint16_t>(length));
-
-    // The pad bytes are scrambled with the rest but never sent; the receiver stands in for them.
-    const uint32_t firstKey = _sendKey;
-    uint32_t key = _sendKey;
-    for (size_t off = kScrambledFrom; off < length + pad; off += kWordSize) {
-        const uint32_t word = loadLe32(packet + off) ^ key;
-        storeLe32(packet + off, word);
-        key = step(word);
-    }
 
     size_t wireSize = length;
     if (_packetsSent == 0) {
@@ -125,6 +139,8 @@ uint16_t PacketCipher::encryptPacket(uint8_t* packet, size_t length)
     return static_cast<uint16_t>(wireSize);
 }
 
+// As in encryptPacket, the state stays in locals; each word is unchained and then substituted back
+// byte by byte while it is still in a register.
 bool PacketCipher::decryptPacket(uint8_t* packet, size_t size)
 {
     if (size < kScrambledFrom) {
@@ -134,6 +150,8 @@ bool PacketCipher::decryptPacket(uint8_t* packet, size_t size)
     const size_t words = (size + pad) / kWordSize - 1;
 
     uint32_t key = _receiveKey;
+    uint8_t roll = _receiveRoll;
+    uint8_t sum = packet[1];
     for (size_t k = 0; k < words; ++k) {
         uint8_t* at = packet + kScrambledFrom + k * kWordSize;
         const bool partial = (k + 1 == words) && pad != 0;
@@ -149,17 +167,16 @@ bool PacketCipher::decryptPacket(uint8_t* packet, size_t size)
         } else {
             scrambled = loadLe32(at);
         }
-        storeLe32(at, scrambled ^ key, present);
-        key = step(scrambled);
+        const uint32_t unchained = scrambled ^ key;
+        key = keyStep(scrambled);
+        for (size_t b = 0; b < present; ++b) {
+            const uint8_t plain = static_cast<uint8_t>(kReceiveTable[static_cast<uint8_t>(unchained >> (8 * b))] - roll);
+            roll = static_cast<uint8_t>(roll + kRollIncrement);
+            at[b] = plain;
+            sum = static_cast<uint8_t>(sum + plain);
+        }
     }
     _receiveKey = key;
-
-    uint8_t sum = packet[1];
-    for (size_t i = kScrambledFrom; i < size; ++i) {
-        const uint8_t plain = static_cast<uint8_t>(kReceiveTable[packet[i]] - _receiveRoll);
-        _receiveRoll = static_cast<uint8_t>(_receiveRoll + kRollIncrement);
-        packet[i] = plain;
-        sum = static_cast<uint8_t>(sum + plain);
-    }
+    _receiveRoll = roll;
     return sum == 0;
 }

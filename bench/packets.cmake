@@ -1,0 +1,2 @@
+# The packet scrambler lives in the game library.
+target_link_libraries(${REEF_BENCH_TARGET} PRIVATE fishgame)
