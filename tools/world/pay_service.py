@@ -1,0 +1,558 @@
+#!/usr/bin/python3
+"""The local world's payment web service, and the pay endpoint of the stand-in payment SDK.
+
+It serves, on 127.0.0.1 only:
+  GET  /recharge/pay_config?app_id=..&sign=..                       the pay channels (a JSON array)
+  GET  /recharge/order_list?app_id&begin_time&end_time&page_index&page_size&platform_user&sign
+                                                                    {"orders": [...], "total_count", ...}
+  POST /recharge/create_order   JSON body, members in a fixed order  the new order
+  GET  /pay/cashier?app_id&client_ip&trade_no&sign                  the payment step of an order
+  POST /sdk/pay                 the RSA-signed order string          {"resultStatus", "memo", "result"}
+  GET  /_world/requests                                             what was asked so far (not listed)
+
+Every request of the first four is checked: its parameters in the client's order, the MD5 signature
+(pairs sorted by name, "&key=" and the signing key, upper-case hex), the create-order member order and
+types. A request that fails a check is answered 400 and logged as "check failure: ...". Orders live in
+memory with the status codes the client's records screen knows: 0 unpaid, 10 paying, 11 payment
+failed, 19 paid, 21 recharge failed, 39 complete. The pay endpoint checks the order string's RSA-SHA1
+signature with the app's public key and settles the order (status 39).
+
+Scripted replies and faults reuse the HTTP host's rules (see http_host.py): a rule for a path answers
+in place of the service once the request has been checked and logged, e.g.
+  {"path": "/pay/cashier", "status": 500, "body": "oops"}   {"path": "/recharge/pay_config", "fault": "404"}
+--seed-orders USER:COUNT gives a player COUNT old orders (e.g. 120, more than a page).
+
+Every request is logged as one line (method, path without its query, status, bytes); bodies, card
+inputs and keys are never logged. The service stops by itself after an idle time and a maximum time.
+
+Run: /usr/bin/python3 pay_service.py --sign-key-file F --public-key-file F [--port 0] [--script F]
+     [--log F] [--seed-orders USER:COUNT] [--app-id 7251]
+The first line on standard output is "pay_service listening on 127.0.0.1:<port>".
+"""
+
+import argparse
+import base64
+import binascii
+import hashlib
+import json
+import os
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import http_host  # noqa: E402
+import pay_rsa  # noqa: E402
+
+BIND_ADDRESS = "127.0.0.1"
+DEFAULT_APP_ID = "7251"
+CREATE_ORDER_CONTENT_TYPE = "application/json; charset=uft-8"
+MAX_REQUEST_BODY_BYTES = 64 * 1024
+DEFAULT_IDLE_SECONDS = 120.0
+DEFAULT_MAX_SECONDS = 900.0
+WATCHDOG_PERIOD_SECONDS = 0.25
+
+STATUS_UNPAID = 0
+STATUS_PAYING = 10
+STATUS_PAY_FAILED = 11
+STATUS_PAID = 19
+STATUS_RECHARGE_FAILED = 21
+STATUS_COMPLETE = 39
+
+ALIPAY_CHANNEL = 7
+URL_ONLY_CHANNEL = 6
+SMS_CHANNEL = 9
+
+# Card numbers with these prefixes make the card cashier answer a failure or a wait.
+FAILING_CARD_PREFIX = "0000"
+WAITING_CARD_PREFIX = "8888"
+
+CARD_INPUTS = [
+    {"name": "card_no", "display": "卡号", "type": "text", "required": True},
+    {"name": "card_pwd", "display": "密码", "type": "password", "required": True},
+]
+
+CHANNELS = [
+    {"id": ALIPAY_CHANNEL, "name": "支付宝", "provider": "ALIPAYMOBILE", "exchangeRatio": 0.1,
+     "exchangeMinFee": 1000, "needTotalFee": True, "notice": "",
+     "customFeeEnable": False, "customInputEnable": False, "customFee": [], "customInput": []},
+    {"id": URL_ONLY_CHANNEL, "name": "银行卡", "provider": "ALLINPAYWAP", "exchangeRatio": 0.1,
+     "exchangeMinFee": 1000, "needTotalFee": True,
+     "customFeeEnable": False, "customInputEnable": False, "customFee": [], "customInput": []},
+    {"id": SMS_CHANNEL, "name": "短信", "provider": "SMS", "exchangeRatio": 0.08, "exchangeMinFee": 200,
+     "needTotalFee": True, "customFeeEnable": False, "customInputEnable": False,
+     "customFee": [], "customInput": []},
+    {"id": 3, "name": "手机卡", "provider": "OFPAY", "exchangeRatio": 0.09, "exchangeMinFee": 1000,
+     "needTotalFee": True, "notice": "请选择面值与卡类型",
+     "customFeeEnable": True,
+     "customFee": [{"id": 1, "name": "移动", "options": [10, 20, 30, 50, 100, 300]},
+                   {"id": 2, "name": "联通", "options": [20, 30, 50, 100]}],
+     "customInputEnable": True, "customInput": CARD_INPUTS},
+    {"id": 4, "name": "游戏卡", "provider": "HGCARD", "exchangeRatio": 0.1, "exchangeMinFee": 500,
+     "needTotalFee": False, "customFeeEnable": True,
+     "customFee": [{"id": 1, "name": "点卡", "options": [5, 10, 30]}],
+     "customInputEnable": True, "customInput": CARD_INPUTS},
+]
+
+# Parameters of the GET requests, in the order the client sends them (the signature comes last).
+QUERY_ORDER = {
+    "/recharge/pay_config": ["app_id"],
+    "/recharge/order_list": ["app_id", "begin_time", "end_time", "page_index", "page_size", "platform_user"],
+    "/pay/cashier": ["app_id", "client_ip", "trade_no"],
+}
+
+
+def sign_of(pairs, key):
+    """The service's signature: name=value pairs sorted by name, joined by "&", then "&key=" key."""
+    text = "&".join("%s=%s" % (name, value) for name, value in sorted(pairs, key=lambda p: p[0].encode()))
+    text += "&key=" + key
+    return hashlib.md5(text.encode("utf-8")).hexdigest().upper()
+
+
+def now_text(offset_seconds=0):
+    return time.strftime("%Y%m%d%H%M%S", time.localtime(time.time() + offset_seconds))
+
+
+def expected_members(channel):
+    """(name, type) of the create-order members in the client's order, for this channel."""
+    members = [("app_id", str), ("client_ip", str), ("platform_user", str), ("target_id", str),
+               ("target_username", str), ("rch_method", int)]
+    if channel.get("needTotalFee"):
+        members.append(("total_fee", int))
+    if channel.get("customFeeEnable"):
+        members.append(("rch_custom_fee", int))
+    if channel.get("customInputEnable"):
+        members.append(("rch_custom_input", str))
+    members.append(("sign", str))
+    return members
+
+
+class CheckFailure(Exception):
+    pass
+
+
+class PayState:
+    """Channels, orders and the request log of one service."""
+
+    def __init__(self, sign_key, public_key=None, app_id=DEFAULT_APP_ID, rules=(), log=None,
+                 channels=None):
+        self.sign_key = sign_key
+        self.public_key = public_key
+        self.app_id = app_id
+        self.channels = channels if channels is not None else CHANNELS
+        self.rules = [r if isinstance(r, http_host.Rule) else http_host.Rule(r) for r in rules]
+        self.log_stream = log if log is not None else sys.stderr
+        self.lock = threading.Lock()
+        self.orders = []
+        self.seen = []
+        self.sequence = 0
+        self.last_activity = time.monotonic()
+
+    def channel(self, channel_id):
+        for channel in self.channels:
+            if channel["id"] == channel_id:
+                return channel
+        return None
+
+    def log(self, line):
+        with self.lock:
+            self.log_stream.write("pay_service: %s\n" % line)
+            self.log_stream.flush()
+
+    def take_rule(self, method, path):
+        with self.lock:
+            for rule in self.rules:
+                if rule.matches(method, path):
+                    if rule.remaining is not None:
+                        rule.remaining -= 1
+                    return rule
+        return None
+
+    def new_order(self, user, username, channel, total_fee, custom_fee, status=STATUS_UNPAID,
+                  generate_time=None):
+        with self.lock:
+            self.sequence += 1
+            number = self.sequence
+            order = {
+                "order_no": "O%s%05d" % (time.strftime("%Y%m%d"), number),
+                "trade_no": "T%08d" % number,
+                "app_id": int(self.app_id),
+                "platform": 1,
+                "platform_user": user,
+                "target_id": user,
+                "target_username": username,
+                "total_fee": total_fee,
+                "rch_exchange_ratio": channel["exchangeRatio"],
+                "rch_method_provider": channel["provider"],
+                "rch_method": channel["id"],
+                "rch_method_name": channel["name"],
+                "rch_custom_fee": custom_fee,
+                "actual_total_fee": 0,
+                "actual_rch_amount": 0,
+                "status": status,
+                "generate_time": generate_time or now_text(),
+                "client_ip": "0.0.0.0",
+                "from_ip": BIND_ADDRESS,
+                "rch_auto_convert": True,
+            }
+            self.orders.append(order)
+        return order
+
+    def find_order(self, trade_no):
+        with self.lock:
+            for order in self.orders:
+                if order["trade_no"] == trade_no:
+                    return order
+        return None
+
+    def set_status(self, order, status):
+        with self.lock:
+            old = order["status"]
+            order["status"] = status
+            if status in (STATUS_PAID, STATUS_COMPLETE):
+                order["actual_total_fee"] = order["total_fee"]
+                order["actual_rch_amount"] = int(order["total_fee"] * order["rch_exchange_ratio"] * 100)
+        self.log("order %s status %d -> %d" % (order["trade_no"], old, status))
+
+    def seed_orders(self, user, count):
+        channel = self.channel(ALIPAY_CHANNEL)
+        statuses = [STATUS_COMPLETE, STATUS_UNPAID, STATUS_PAID, STATUS_PAY_FAILED, STATUS_PAYING,
+                    STATUS_RECHARGE_FAILED]
+        for i in range(count):
+            self.new_order(user, "seeded", channel, 100 * (i + 1), 0, statuses[i % len(statuses)],
+                           generate_time=now_text(-3600 * (i + 1)))
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "world-pay/1"
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class's name
+        pass  # one line per request is written by _finish instead
+
+    def do_GET(self):
+        self._handle()
+
+    def do_POST(self):
+        self._handle()
+
+    @property
+    def state(self):
+        return self.server.state
+
+    def _handle(self):
+        url = urllib.parse.urlsplit(self.path)
+        path = url.path
+        if path == "/_world/requests" and self.command == "GET":
+            with self.state.lock:
+                listing = json.dumps(self.state.seen).encode("utf-8")
+            self._send(200, listing, "application/json", None, log=False)
+            return
+        body = self._read_body()
+        if body is None:
+            return
+        with self.state.lock:
+            self.state.last_activity = time.monotonic()
+            entry = {"method": self.command, "path": path, "query": url.query, "bytes": len(body)}
+            self.state.seen.append(entry)
+        try:
+            status, payload, content_type = self._serve(path, url.query, body)
+        except CheckFailure as failure:
+            self.state.log("check failure: %s %s: %s" % (self.command, path, failure))
+            entry["check_failure"] = str(failure)
+            status, payload, content_type = 400, json.dumps({"error": str(failure)}).encode(), "application/json"
+        rule = self.state.take_rule(self.command, path)
+        if rule is not None:
+            if rule.fault == "404":
+                status, payload, content_type = 404, b"not found\n", "text/plain; charset=utf-8"
+            elif rule.body is not None:
+                status, payload, content_type = rule.status, rule.body, rule.content_type
+            else:
+                status = rule.status
+        entry["status"] = status
+        self._send(status, payload, content_type, rule)
+
+    def _read_body(self):
+        try:
+            length = int(self.headers.get("Content-Length", "0"))
+        except ValueError:
+            length = -1
+        if length < 0 or length > MAX_REQUEST_BODY_BYTES:
+            self.close_connection = True
+            self._send(413, b"request body refused\n", "text/plain; charset=utf-8", None)
+            return None
+        return self.rfile.read(length)
+
+    def _send(self, status, payload, content_type, rule, log=True):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(payload)))
+        if rule is not None:
+            for name, value in rule.headers.items():
+                self.send_header(name, value)
+        self.end_headers()
+        try:
+            self.wfile.write(payload)
+            self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+        if log:
+            shown = "%s %s -> %d (%d bytes)" % (self.command, urllib.parse.urlsplit(self.path).path, status,
+                                                len(payload))
+            if rule is not None:
+                shown += " scripted"
+            self.state.log(shown)
+
+    # The service itself ---------------------------------------------------------------------
+
+    def _serve(self, path, query, body):
+        if path in QUERY_ORDER and self.command == "GET":
+            params = self._checked_query(path, query)
+            if path == "/recharge/pay_config":
+                return self._json(self.state.channels)
+            if path == "/recharge/order_list":
+                return self._order_list(params)
+            return self._cashier(params)
+        if path == "/recharge/create_order" and self.command == "POST":
+            return self._create_order(body)
+        if path == "/sdk/pay" and self.command == "POST":
+            return self._sdk_pay(body)
+        return 404, b"not found\n", "text/plain; charset=utf-8"
+
+    @staticmethod
+    def _json(value):
+        return 200, json.dumps(value, ensure_ascii=False).encode("utf-8"), "application/json"
+
+    def _checked_query(self, path, query):
+        try:
+            pairs = urllib.parse.parse_qsl(query, keep_blank_values=True, strict_parsing=True,
+                                           encoding="utf-8", errors="strict")
+        except (ValueError, UnicodeDecodeError) as error:
+            raise CheckFailure("query does not parse: %s" % error)
+        names = [name for name, _ in pairs]
+        wanted = QUERY_ORDER[path] + ["sign"]
+        if names != wanted:
+            raise CheckFailure("parameters %s, expected %s" % (names, wanted))
+        params = dict(pairs)
+        if params["app_id"] != self.state.app_id:
+            raise CheckFailure("unknown app_id")
+        expected = sign_of([p for p in pairs if p[0] != "sign"], self.state.sign_key)
+        if params["sign"] != expected:
+            raise CheckFailure("sign mismatch")
+        return params
+
+    def _order_list(self, params):
+        for name in ("begin_time", "end_time"):
+            if len(params[name]) != 14 or not params[name].isdigit():
+                raise CheckFailure("%s is not 14 digits" % name)
+        if params["begin_time"] > params["end_time"]:
+            raise CheckFailure("begin_time after end_time")
+        with self.state.lock:
+            orders = [{k: v for k, v in o.items() if k != "card_inputs"} for o in self.state.orders
+                      if o["platform_user"] == params["platform_user"]]
+        orders.reverse()  # newest first
+        return self._json({"orders": orders, "total_count": len(orders), "page_index": 1,
+                           "page_size": len(orders)})
+
+    def _create_order(self, body):
+        if self.headers.get("Content-Type") != CREATE_ORDER_CONTENT_TYPE:
+            raise CheckFailure("content type %r" % self.headers.get("Content-Type"))
+        try:
+            members = json.loads(body.decode("utf-8"), object_pairs_hook=list)
+        except (ValueError, UnicodeDecodeError):
+            raise CheckFailure("body is not JSON")
+        if not isinstance(members, list) or not all(isinstance(m, tuple) for m in members):
+            raise CheckFailure("body is not an object")
+        values = dict(members)
+        method = values.get("rch_method")
+        channel = self.state.channel(method) if type(method) is int else None
+        if channel is None:
+            raise CheckFailure("unknown rch_method")
+        wanted = expected_members(channel)
+        names = [name for name, _ in members]
+        if names != [name for name, _ in wanted]:
+            raise CheckFailure("members %s, expected %s" % (names, [name for name, _ in wanted]))
+        for name, kind in wanted:
+            if type(values[name]) is not kind:
+                raise CheckFailure("member %s is not %s" % (name, kind.__name__))
+        if values["app_id"] != self.state.app_id or values["client_ip"] != "0.0.0.0":
+            raise CheckFailure("app_id or client_ip")
+        if values["platform_user"] != values["target_id"]:
+            raise CheckFailure("target_id differs from platform_user")
+        signed = [(name, str(values[name])) for name, _ in wanted if name != "sign"]
+        if values["sign"] != sign_of(signed, self.state.sign_key):
+            raise CheckFailure("sign mismatch")
+        custom_fee = values.get("rch_custom_fee", 0)
+        if channel.get("customFeeEnable") and not 1 <= custom_fee <= len(channel["customFee"]):
+            raise CheckFailure("rch_custom_fee out of range")
+        inputs = {}
+        if channel.get("customInputEnable"):
+            for part in values["rch_custom_input"].split("&"):
+                name, _, value = part.partition("=")
+                inputs[name] = value
+            if sorted(inputs) != sorted(i["name"] for i in channel["customInput"]):
+                raise CheckFailure("rch_custom_input names")
+            if not all(v.isascii() and v.isalnum() for v in inputs.values()):
+                raise CheckFailure("rch_custom_input values are not letters and digits")
+        order = self.state.new_order(values["platform_user"], values["target_username"], channel,
+                                     values.get("total_fee", 0), custom_fee)
+        order["card_inputs"] = inputs  # never listed or logged
+        self.state.log("order %s created for channel %d" % (order["trade_no"], channel["id"]))
+        return self._json({key: order[key] for key in ("order_no", "trade_no", "total_fee", "rch_exchange_ratio",
+                                                      "rch_method", "rch_method_name", "rch_custom_fee",
+                                                      "generate_time")})
+
+    def _cashier(self, params):
+        order = self.state.find_order(params["trade_no"])
+        if order is None:
+            raise CheckFailure("unknown trade_no")
+        channel = order["rch_method"]
+        if channel == ALIPAY_CHANNEL:
+            self.state.set_status(order, STATUS_PAYING)
+            text = ('app_id="%s"&trade_no="%s"&order_no="%s"&subject="金币"&total_fee="%d"&notify_url="%s"'
+                    % (self.state.app_id, order["trade_no"], order["order_no"], order["total_fee"],
+                       "http://%s:%d/sdk/notify" % (BIND_ADDRESS, self.server.port)))
+            return 200, text.encode("utf-8"), "text/plain; charset=utf-8"
+        if channel == SMS_CHANNEL:
+            self.state.set_status(order, STATUS_PAYING)
+            return self._json({"spurl": "sms:10690000?body=%s" % order["trade_no"]})
+        card = order.get("card_inputs", {}).get("card_no", "")
+        if card.startswith(FAILING_CARD_PREFIX):
+            result, status, message = "FAIL", STATUS_PAY_FAILED, "卡号或密码错误"
+        elif card.startswith(WAITING_CARD_PREFIX):
+            result, status, message = "WAIT", STATUS_PAYING, ""
+        else:
+            result, status, message = "SUCCESS", STATUS_PAID, ""
+        self.state.set_status(order, status)
+        return self._json({"result": result, "message": message,
+                           "pay_way": self.state.channel(channel)["provider"],
+                           "order_no": order["order_no"], "total_fee": order["total_fee"]})
+
+    def _sdk_pay(self, body):
+        try:
+            text = body.decode("utf-8")
+        except UnicodeDecodeError:
+            raise CheckFailure("signed order string is not UTF-8")
+        marker, tail = '&sign="', '"&sign_type="RSA"'
+        cut = text.rfind(marker)
+        if cut < 0 or not text.endswith(tail):
+            raise CheckFailure("signed order string has no sign or sign_type")
+        order_text = text[:cut]
+        encoded = text[cut + len(marker):len(text) - len(tail)]
+        if any(c in encoded for c in "+/="):
+            raise CheckFailure("signature is not percent-encoded")
+        try:
+            signature = base64.b64decode(urllib.parse.unquote(encoded, errors="strict"), validate=True)
+        except (binascii.Error, ValueError, UnicodeDecodeError):
+            raise CheckFailure("signature is not base64")
+        if self.state.public_key is None:
+            raise CheckFailure("no public key configured")
+        if not pay_rsa.verify_sha1(self.state.public_key, order_text.encode("utf-8"), signature):
+            self.state.log("pay refused: signature does not verify")
+            return self._json({"resultStatus": "4000", "memo": "sign check failed", "result": ""})
+        fields = {}
+        for part in order_text.split("&"):
+            name, _, value = part.partition("=")
+            fields[name] = value.strip('"')
+        order = self.state.find_order(fields.get("trade_no", ""))
+        if order is None or order["rch_method"] != ALIPAY_CHANNEL:
+            raise CheckFailure("signed order names no Alipay order")
+        if order["status"] not in (STATUS_UNPAID, STATUS_PAYING):
+            return self._json({"resultStatus": "4000", "memo": "order already closed", "result": ""})
+        self.state.set_status(order, STATUS_COMPLETE)
+        return self._json({"resultStatus": "9000", "memo": "", "result": order_text + '&success="true"'})
+
+
+class PayService(ThreadingHTTPServer):
+    """The service: a threading HTTP server on 127.0.0.1 that stops when idle or too old."""
+
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, port, state, idle_seconds=DEFAULT_IDLE_SECONDS, max_seconds=DEFAULT_MAX_SECONDS):
+        self.state = state
+        self.idle_seconds = idle_seconds
+        self.max_seconds = max_seconds
+        self.stopping = threading.Event()
+        super().__init__((BIND_ADDRESS, port), Handler)
+
+    @property
+    def port(self):
+        return self.server_address[1]
+
+    def serve(self):
+        started = time.monotonic()
+        watchdog = threading.Thread(target=self._watch, args=(started,), daemon=True)
+        watchdog.start()
+        try:
+            self.serve_forever(poll_interval=WATCHDOG_PERIOD_SECONDS)
+        finally:
+            self.stopping.set()
+
+    def start_in_thread(self):
+        thread = threading.Thread(target=self.serve, daemon=True)
+        thread.start()
+        return thread
+
+    def stop(self):
+        self.stopping.set()
+        self.shutdown()
+        self.server_close()
+
+    def _watch(self, started):
+        while not self.stopping.wait(WATCHDOG_PERIOD_SECONDS):
+            now = time.monotonic()
+            with self.state.lock:
+                idle = now - self.state.last_activity
+            if idle > self.idle_seconds or now - started > self.max_seconds:
+                self.state.log("stopping after %.0f s (idle %.0f s)" % (now - started, idle))
+                self.stopping.set()
+                self.shutdown()
+                return
+
+
+def read_secret_file(path):
+    with open(path, "r", encoding="utf-8") as f:
+        return f.read().strip()
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="The local world's payment service (127.0.0.1 only).")
+    parser.add_argument("--port", type=int, default=0, help="TCP port; 0 picks a free one")
+    parser.add_argument("--sign-key-file", required=True, help="file holding the MD5 signing key")
+    parser.add_argument("--public-key-file", help="the app's RSA public key (PEM or base64 DER)")
+    parser.add_argument("--app-id", default=DEFAULT_APP_ID)
+    parser.add_argument("--script", help="JSON file of scripted replies and faults (http_host rules)")
+    parser.add_argument("--seed-orders", action="append", default=[], metavar="USER:COUNT",
+                        help="give a player COUNT old orders")
+    parser.add_argument("--idle", type=float, default=DEFAULT_IDLE_SECONDS)
+    parser.add_argument("--max-time", type=float, default=DEFAULT_MAX_SECONDS)
+    parser.add_argument("--log", help="append the request log to this file instead of stderr")
+    args = parser.parse_args(argv)
+
+    public_key = pay_rsa.load_public_key(read_secret_file(args.public_key_file)) if args.public_key_file else None
+    rules = http_host.load_rules(args.script) if args.script else []
+    log = open(args.log, "a", encoding="utf-8") if args.log else None
+    state = PayState(read_secret_file(args.sign_key_file), public_key, args.app_id, rules, log)
+    for seed in args.seed_orders:
+        user, _, count = seed.partition(":")
+        state.seed_orders(user, int(count))
+    service = PayService(args.port, state, args.idle, args.max_time)
+    sys.stdout.write("pay_service listening on %s:%d\n" % (BIND_ADDRESS, service.port))
+    sys.stdout.flush()
+    try:
+        service.serve()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        service.server_close()
+        if log is not None:
+            log.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

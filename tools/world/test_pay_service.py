@@ -1,0 +1,184 @@
+"""Tests of the world's payment service: signatures, the create-order form, orders, the cashier, the
+pay endpoint's RSA check and scripted faults. Keys are made at run time with the openssl tool."""
+
+import base64
+import hashlib
+import http.client
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import pay_rsa  # noqa: E402
+import pay_service  # noqa: E402
+
+TIMEOUT_SECONDS = 10
+SIGN_KEY = "0123456789abcdef0123456789abcdef"  # a test value, not a key of any service
+
+
+def make_key_pair(folder):
+    """(private key PEM path, public key as base64 DER text), made by the openssl tool."""
+    private = os.path.join(folder, "private.pem")
+    subprocess.run(["openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024",
+                    "-out", private], check=True, capture_output=True)
+    der = subprocess.run(["openssl", "pkey", "-in", private, "-pubout", "-outform", "DER"],
+                         check=True, capture_output=True).stdout
+    return private, base64.b64encode(der).decode()
+
+
+def openssl_sign(private, data):
+    return subprocess.run(["openssl", "dgst", "-sha1", "-sign", private], input=data, check=True,
+                          capture_output=True).stdout
+
+
+def md5_upper(text):
+    return hashlib.md5(text.encode("utf-8")).hexdigest().upper()
+
+
+class PayServiceTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.keys = tempfile.TemporaryDirectory()
+        cls.private, cls.public_text = make_key_pair(cls.keys.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.keys.cleanup()
+
+    def start(self, rules=(), seed=None):
+        self.log = io.StringIO()
+        self.state = pay_service.PayState(SIGN_KEY, pay_rsa.load_public_key(self.public_text), rules=rules,
+                                          log=self.log)
+        if seed:
+            self.state.seed_orders(*seed)
+        self.service = pay_service.PayService(0, self.state, idle_seconds=30, max_seconds=60)
+        self.thread = self.service.start_in_thread()
+        self.addCleanup(self.thread.join, TIMEOUT_SECONDS)
+        self.addCleanup(self.service.stop)
+
+    def request(self, method, path, body=None, headers=None):
+        link = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=TIMEOUT_SECONDS)
+        try:
+            link.request(method, path, body=body, headers=headers or {})
+            reply = link.getresponse()
+            return reply.status, reply.read()
+        finally:
+            link.close()
+
+    def signed_get(self, path, pairs, sign=None):
+        text = "&".join("%s=%s" % p for p in sorted(pairs)) + "&key=" + SIGN_KEY
+        query = urllib.parse.urlencode(list(pairs) + [("sign", sign or md5_upper(text))])
+        return self.request("GET", path + "?" + query)
+
+    def create_order(self, members, content_type=pay_service.CREATE_ORDER_CONTENT_TYPE):
+        return self.request("POST", "/recharge/create_order", json.dumps(dict(members), ensure_ascii=False).encode("utf-8"),
+                            {"Content-Type": content_type})
+
+    def order_members(self, channel, extra=(), user="4321"):
+        members = [("app_id", "7251"), ("client_ip", "0.0.0.0"), ("platform_user", user), ("target_id", user),
+                   ("target_username", "玩家one"), ("rch_method", channel)] + list(extra)
+        text = "&".join("%s=%s" % (n, v) for n, v in sorted(members)) + "&key=" + SIGN_KEY
+        return members + [("sign", md5_upper(text))]
+
+    def test_signature_known_answers(self):
+        # Worked out with hashlib over the texts the service's rule gives.
+        self.assertEqual(pay_service.sign_of([("app_id", "7251")], SIGN_KEY), "830ADDD816702801BAC4E43CD1715233")
+        pairs = [("target_id", "9"), ("app_id", "7251"), ("rch_method", "7")]
+        self.assertEqual(pay_service.sign_of(pairs, SIGN_KEY),
+                         md5_upper("app_id=7251&rch_method=7&target_id=9&key=" + SIGN_KEY))
+
+    def test_every_get_is_checked(self):
+        self.start()
+        cases = [
+            ("good", [("app_id", "7251")], None, 200),
+            ("wrong sign", [("app_id", "7251")], "0" * 32, 400),
+            ("lower-case sign", [("app_id", "7251")], md5_upper("app_id=7251&key=" + SIGN_KEY).lower(), 400),
+            ("other app", [("app_id", "7252")], None, 400),
+            ("extra parameter", [("app_id", "7251"), ("x", "1")], None, 400),
+        ]
+        for name, pairs, sign, status in cases:
+            with self.subTest(name):
+                got, body = self.signed_get("/recharge/pay_config", pairs, sign)
+                self.assertEqual(got, status)
+        channels = json.loads(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[1])
+        self.assertEqual([c["id"] for c in channels if c["provider"] == "ALIPAYMOBILE"], [7])
+        self.assertEqual(self.log.getvalue().count("check failure"), 4)
+
+    def test_create_order_member_order_and_types(self):
+        self.start()
+        good = self.order_members(7, [("total_fee", 1999)])
+        status, body = self.create_order(good)
+        self.assertEqual(status, 200, body)
+        order = json.loads(body)
+        self.assertEqual(order["total_fee"], 1999)
+        self.assertTrue(order["trade_no"])
+        swapped = [good[1], good[0]] + good[2:]
+        as_text = [(n, str(v)) if n == "rch_method" else (n, v) for n, v in good]
+        missing_fee = self.order_members(7)
+        for name, members, content_type in [
+            ("members swapped", swapped, pay_service.CREATE_ORDER_CONTENT_TYPE),
+            ("rch_method as text", as_text, pay_service.CREATE_ORDER_CONTENT_TYPE),
+            ("no total_fee", missing_fee, pay_service.CREATE_ORDER_CONTENT_TYPE),
+            ("other content type", good, "application/json"),
+        ]:
+            with self.subTest(name):
+                self.assertEqual(self.create_order(members, content_type)[0], 400)
+
+    def test_card_order_and_cashier_outcomes(self):
+        self.start()
+        for card, result, status in [("1234abcd", "SUCCESS", 19), ("0000x", "FAIL", 11), ("8888", "WAIT", 10)]:
+            with self.subTest(card):
+                extra = [("rch_custom_fee", 1), ("rch_custom_input", "card_no=%s&card_pwd=pw1" % card)]
+                reply = self.create_order(self.order_members(4, extra))
+                self.assertEqual(reply[0], 200, reply[1])
+                trade = json.loads(reply[1])["trade_no"]
+                got, body = self.signed_get("/pay/cashier", [("app_id", "7251"), ("client_ip", "0.0.0.0"),
+                                                             ("trade_no", trade)])
+                self.assertEqual(json.loads(body)["result"], result)
+                self.assertEqual(self.state.find_order(trade)["status"], status)
+        injected = [("rch_custom_fee", 1), ("rch_custom_input", "card_no=1&card_pwd=a&b")]
+        self.assertEqual(self.create_order(self.order_members(4, injected))[0], 400)
+        self.assertNotIn("1234abcd", self.log.getvalue())
+
+    def test_order_list_holds_every_order_of_the_player(self):
+        self.start(seed=("4321", 120))
+        pairs = [("app_id", "7251"), ("begin_time", "20200101000000"), ("end_time", "20991231235959"),
+                 ("page_index", "1"), ("page_size", "100"), ("platform_user", "4321")]
+        status, body = self.signed_get("/recharge/order_list", pairs)
+        self.assertEqual(status, 200)
+        self.assertEqual(len(json.loads(body)["orders"]), 120)
+
+    def test_alipay_payment_through_the_pay_endpoint(self):
+        self.start()
+        trade = json.loads(self.create_order(self.order_members(7, [("total_fee", 1000)]))[1])["trade_no"]
+        status, order_text = self.signed_get("/pay/cashier", [("app_id", "7251"), ("client_ip", "0.0.0.0"),
+                                                              ("trade_no", trade)])
+        self.assertEqual(status, 200)
+        signature = openssl_sign(self.private, order_text)
+        encoded = urllib.parse.quote(base64.b64encode(signature).decode(), safe="")
+        forged = urllib.parse.quote(base64.b64encode(bytes(len(signature))).decode(), safe="")
+        bad = json.loads(self.request("POST", "/sdk/pay", order_text + b'&sign="' + forged.encode()
+                                      + b'"&sign_type="RSA"')[1])
+        self.assertEqual(bad["resultStatus"], "4000")
+        self.assertEqual(self.state.find_order(trade)["status"], 10)
+        good = json.loads(self.request("POST", "/sdk/pay", order_text + b'&sign="' + encoded.encode()
+                                       + b'"&sign_type="RSA"')[1])
+        self.assertEqual(good["resultStatus"], "9000")
+        self.assertEqual(self.state.find_order(trade)["status"], 39)
+
+    def test_scripted_faults_follow_the_checks(self):
+        self.start(rules=[{"path": "/recharge/pay_config", "status": 500, "body": "broken", "times": 1},
+                          {"path": "/recharge/pay_config", "fault": "404", "times": 1}])
+        self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")]), (500, b"broken"))
+        self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[0], 404)
+        self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[0], 200)
+
+
+if __name__ == "__main__":
+    unittest.main()
