@@ -1,0 +1,775 @@
+#include "ui/CTelHttpClient.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "handle/ClientKernel.h"
+#include "handle/ClientPlazz.h"
+#include "handle/MD5.h"
+#include "handle/SecureZero.h"
+#include "handle/TextEncoding.h"
+#include "network/HttpClient.h"
+#include "network/HttpRequest.h"
+#include "network/HttpResponse.h"
+#include "platform/FileUtils.h"
+#include "ui/IPayScreen.h"
+#include "ui/PercentEncoding.h"
+
+using reef::network::HttpClient;
+using reef::network::HttpRequest;
+using reef::network::HttpResponse;
+
+namespace {
+
+CTelHttpClient* s_client = nullptr;
+
+constexpr const char* kClientIp = "0.0.0.0";
+constexpr const char* kCreateOrderHeader = "Content-Type: application/json; charset=uft-8";
+constexpr const char* kLastOrderFile = "brevel.json";
+constexpr const char* kDataError = "data error!----------------------";
+constexpr int kSecondsPerDay = 86400;
+constexpr int kOrderListDays = 30;
+constexpr const char* kOrderListPageIndex = "1";
+constexpr const char* kOrderListPageSize = "100";
+constexpr int kFenPerYuan = 100;
+
+// GBK texts shown to the player.
+constexpr const char kTextNetworkError[] =  // "network error, please try again later"
+    "\xcd\xf8\xc2\xe7\xb4\xed\xce\xf3\xa3\xac\xc7\xeb\xc9\xd4\xba\xf3\xd4\xd9\xca\xd4";
+constexpr const char kTextPayFailed[] = "\xd6\xa7\xb8\xb6\xca\xa7\xb0\xdc";  // "payment failed"
+constexpr const char kTextOrderFailed[] = "\xb6\xa9\xb5\xa5\xb4\xb4\xbd\xa8\xca\xa7\xb0\xdc";  // "order not created"
+
+bool readString(const rapidjson::Value& object, const char* name, std::string* out)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsString()) {
+        return false;
+    }
+    out->assign(member->value.GetString(), member->value.GetStringLength());
+    return true;
+}
+
+bool readInt(const rapidjson::Value& object, const char* name, int32_t* out)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsInt()) {
+        return false;
+    }
+    *out = member->value.GetInt();
+    return true;
+}
+
+bool readNumber(const rapidjson::Value& object, const char* name, float* out)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsNumber()) {
+        return false;
+    }
+    *out = static_cast<float>(member->value.GetDouble());
+    return true;
+}
+
+bool readBool(const rapidjson::Value& object, const char* name, bool* out)
+{
+    auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsBool()) {
+        return false;
+    }
+    *out = member->value.GetBool();
+    return true;
+}
+
+const rapidjson::Value* findArray(const rapidjson::Value& object, const char* name)
+{
+    auto member = object.FindMember(name);
+    return member != object.MemberEnd() && member->value.IsArray() ? &member->value : nullptr;
+}
+
+tagPayChannel readChannel(const rapidjson::Value& element)
+{
+    tagPayChannel channel;
+    if (!element.IsObject()) {
+        return channel;
+    }
+    readInt(element, "id", &channel.id);
+    readString(element, "name", &channel.name);
+    readString(element, "provider", &channel.provider);
+    readNumber(element, "exchangeRatio", &channel.exchangeRatio);
+    readInt(element, "exchangeMinFee", &channel.exchangeMinFee);
+    readBool(element, "needTotalFee", &channel.needTotalFee);
+    readString(element, "notice", &channel.notice);
+    readBool(element, "customFeeEnable", &channel.customFeeEnable);
+    const rapidjson::Value* fees = channel.customFeeEnable ? findArray(element, "customFee") : nullptr;
+    if (fees) {
+        channel.customFeeCount = static_cast<int32_t>(std::min<rapidjson::SizeType>(fees->Size(), kMaxPayCustomFees));
+        for (int32_t i = 0; i < channel.customFeeCount; ++i) {
+            const rapidjson::Value& fee = (*fees)[static_cast<rapidjson::SizeType>(i)];
+            if (!fee.IsObject()) {
+                continue;
+            }
+            tagPayCustomFee& record = channel.customFee[i];
+            readInt(fee, "id", &record.id);
+            readString(fee, "name", &record.name);
+            if (const rapidjson::Value* options = findArray(fee, "options")) {
+                for (const rapidjson::Value& option : options->GetArray()) {
+                    if (record.optionCount == kMaxPayFeeOptions) {
+                        break;
+                    }
+                    if (option.IsInt()) {
+                        record.options[record.optionCount++] = option.GetInt();
+                    }
+                }
+            }
+        }
+    }
+    readBool(element, "customInputEnable", &channel.customInputEnable);
+    const rapidjson::Value* inputs = channel.customInputEnable ? findArray(element, "customInput") : nullptr;
+    if (inputs) {
+        channel.customInputCount =
+            static_cast<int32_t>(std::min<rapidjson::SizeType>(inputs->Size(), kMaxPayCustomInputs));
+        for (int32_t i = 0; i < channel.customInputCount; ++i) {
+            const rapidjson::Value& input = (*inputs)[static_cast<rapidjson::SizeType>(i)];
+            if (!input.IsObject()) {
+                continue;
+            }
+            tagPayCustomInput& record = channel.customInput[i];
+            readString(input, "name", &record.name);
+            readString(input, "display", &record.display);
+            readString(input, "type", &record.type);
+            readBool(input, "required", &record.required);
+        }
+    }
+    return channel;
+}
+
+tagPayOrder readOrder(const rapidjson::Value& element)
+{
+    tagPayOrder order;
+    if (!element.IsObject()) {
+        return order;
+    }
+    readString(element, "order_no", &order.order_no);
+    readString(element, "trade_no", &order.trade_no);
+    readInt(element, "app_id", &order.app_id);
+    readString(element, "platform_user", &order.platform_user);
+    readString(element, "target_id", &order.target_id);
+    readString(element, "target_username", &order.target_username);
+    readInt(element, "total_fee", &order.total_fee);
+    readNumber(element, "rch_exchange_ratio", &order.rch_exchange_ratio);
+    if (!readInt(element, "rch_method_provider", &order.rch_method_provider)) {
+        readString(element, "rch_method_provider", &order.rch_method_provider_text);
+    }
+    readInt(element, "rch_method", &order.rch_method);
+    readString(element, "rch_method_name", &order.rch_method_name);
+    readInt(element, "rch_custom_fee", &order.rch_custom_fee);
+    readInt(element, "actual_total_fee", &order.actual_total_fee);
+    readInt(element, "actual_rch_amount", &order.actual_rch_amount);
+    readInt(element, "status", &order.status);
+    readString(element, "generate_time", &order.generate_time);
+    readString(element, "client_ip", &order.client_ip);
+    readString(element, "from_ip", &order.from_ip);
+    readBool(element, "rch_auto_convert", &order.rch_auto_convert);
+    return order;
+}
+
+// Card numbers and passwords are letters and digits; anything else could add fields to the
+// "name=value&..." text the service splits.
+bool isCardText(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+std::string trimmed(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void wipe(std::string& text)
+{
+    if (!text.empty()) {
+        secureZero(&text[0], text.size());
+    }
+    text.clear();
+}
+
+}  // namespace
+
+CTelHttpClient* CTelHttpClient::getInstance()
+{
+    if (!s_client) {
+        s_client = new CTelHttpClient();
+        s_client->m_settings = PaySettings::load();
+    }
+    return s_client;
+}
+
+void CTelHttpClient::destroyInstance()
+{
+    delete s_client;
+    s_client = nullptr;
+}
+
+void CTelHttpClient::payScreenGone(IPayScreen* screen)
+{
+    if (s_client && s_client->m_pPayLayer == screen) {
+        s_client->m_pPayLayer = nullptr;
+    }
+}
+
+CTelHttpClient::CTelHttpClient() = default;
+
+CTelHttpClient::~CTelHttpClient()
+{
+    wipe(m_settings.signKey);
+    wipe(m_settings.rsaPrivateKey);
+}
+
+void CTelHttpClient::SortSignParams(SignParams& params)
+{
+    // std::string compares as unsigned bytes (char_traits<char>::lt), the order the service uses.
+    std::stable_sort(params.begin(), params.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::string CTelHttpClient::MakeSign(SignParams params, const std::string& key)
+{
+    SortSignParams(params);
+    std::string text;
+    for (const auto& pair : params) {
+        text += pair.first + "=" + pair.second + "&";
+    }
+    text += "key=" + key;
+    MD5 md5;
+    md5.update(text);
+    wipe(text);
+    std::string sign = md5.toString();
+    std::transform(sign.begin(), sign.end(), sign.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return sign;
+}
+
+std::string CTelHttpClient::formatDateTime(bool forward, int days)
+{
+    time_t now = time(nullptr);
+    time_t offset = static_cast<time_t>(days) * kSecondsPerDay;
+    time_t when = forward ? now + offset : now - offset;
+    struct tm local {};
+    localtime_r(&when, &local);
+    char text[32];
+    snprintf(text, sizeof(text), "%d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+             local.tm_hour, local.tm_min, local.tm_sec);
+    reef::log("%s", text);
+    return text;
+}
+
+std::string CTelHttpClient::signedUrl(const char* path, const SignParams& params) const
+{
+    std::string url = m_settings.baseUrl + path;
+    char separator = '?';
+    for (const auto& pair : params) {
+        url += separator + pair.first + "=" + percentEncode(pair.second);
+        separator = '&';
+    }
+    url += separator;
+    url += "sign=" + MakeSign(params, m_settings.signKey);
+    return url;
+}
+
+bool CTelHttpClient::sendRequest(const std::string& url, bool post, const char* tag,
+                                 void (CTelHttpClient::*handler)(HttpClient*, HttpResponse*), const std::string& body)
+{
+    HttpClient* http = HttpClient::getInstance();
+    if (!http) {
+        reef::log("CTelHttpClient: no HTTP client for %s", tag);
+        return false;
+    }
+    auto* request = new HttpRequest();
+    request->setUrl(url);
+    request->setRequestType(post ? HttpRequest::Type::POST : HttpRequest::Type::GET);
+    request->setTag(tag);
+    // The reply goes to the client alive when it arrives, never to one destroyed in between.
+    request->setResponseCallback([handler](HttpClient* client, HttpResponse* response) {
+        if (s_client) {
+            (s_client->*handler)(client, response);
+        }
+    });
+    if (post) {
+        request->setHeaders({kCreateOrderHeader});
+        request->setRequestData(body.data(), body.size());
+    }
+    http->send(request);
+    request->release();
+    return true;
+}
+
+bool CTelHttpClient::replySucceeded(HttpResponse* response, bool logFailure) const
+{
+    HttpRequest* request = response->getHttpRequest();
+    if (request && request->getTag()[0] != '\0') {
+        reef::log("%s completed", request->getTag());
+    }
+    long code = response->getResponseCode();
+    reef::log("response code: %ld", code);
+    // A reply outside 2xx is a failure like a broken transfer: its body is the server's error page.
+    constexpr long kFirstSuccess = 200;
+    constexpr long kPastSuccess = 300;
+    if (!response->isSucceeded() || code < kFirstSuccess || code >= kPastSuccess) {
+        if (logFailure) {
+            reef::log("response failed");
+        }
+        reef::log("error buffer: %s", response->getErrorBuffer());
+        return false;
+    }
+    return true;
+}
+
+std::string CTelHttpClient::replyBody(HttpResponse* response) const
+{
+    const std::vector<char>* data = response->getResponseData();
+    return std::string(data->begin(), data->end());
+}
+
+void CTelHttpClient::logBody(const char* prefix, const std::string& body) const
+{
+    // Replies carry order and trade numbers and the order string: logged in full only on request.
+    if (m_settings.debugReplyBodies) {
+        reef::log("%s%s", prefix, body.c_str());
+    } else {
+        reef::log("%s%zu bytes", prefix, body.size());
+    }
+}
+
+void CTelHttpClient::clearPending()
+{
+    if (m_pPayLayer) {
+        m_pPayLayer->setOrderPending(false);
+    }
+}
+
+void CTelHttpClient::failPending()
+{
+    if (m_pPayLayer) {
+        m_pPayLayer->setOrderPending(false);
+        float seconds = kFailureTipSeconds;
+        m_pPayLayer->showTip(a2u(kTextNetworkError), seconds);
+    }
+}
+
+void CTelHttpClient::clearCurrentOrder()
+{
+    m_orderNo.clear();
+    m_tradeNo.clear();
+    m_totalFee = 0;
+    m_exchangeRatio = 0.0f;
+    m_rchMethod = 0;
+    m_rchMethodName.clear();
+    m_rchCustomFee = 0;
+    m_generateTime.clear();
+}
+
+void CTelHttpClient::clearCardInputs(tagPayChannel& channel)
+{
+    for (tagPayCustomInput& input : channel.customInput) {
+        wipe(input.value);
+    }
+}
+
+std::string CTelHttpClient::accountName() const
+{
+    // The whole account field (32 units), not only its first 16.
+    return wa2u(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes);
+}
+
+std::string CTelHttpClient::userIdText() const
+{
+    IClientUserItem* self = CClientKernel::getInstance()->GetSelfUserItem();
+    if (!self) {
+        reef::log("CTelHttpClient: no own user record; user id 0");
+        return "0";
+    }
+    return std::to_string(self->GetUserID());
+}
+
+void CTelHttpClient::openResultLayer(const PayResultInfo& info)
+{
+    static const char* const kOutcomeTexts[] = {"SUCCESS", "WAIT", "FAIL"};
+    reef::log("%s", kOutcomeTexts[static_cast<int>(info.outcome)]);
+    reef::Node* layer = m_resultLayerFactory ? m_resultLayerFactory(info) : nullptr;
+    reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
+    if (layer && scene) {
+        scene->addChild(layer, kResultLayerZOrder, kResultLayerName);
+    }
+}
+
+// Requests -------------------------------------------------------------------------------------
+
+bool CTelHttpClient::RequestPayConfig()
+{
+    if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
+        reef::log("RequestPayConfig: the pay service URL must be https (plain http only to this host)");
+        return false;
+    }
+    std::string url = signedUrl("/recharge/pay_config", {{"app_id", m_settings.appId}});
+    reef::log("%s", url.c_str());
+    return sendRequest(url, false, "GET Config", &CTelHttpClient::onPayConfigResponse);
+}
+
+bool CTelHttpClient::RequestOrderList()
+{
+    if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
+        reef::log("RequestOrderList: the pay service URL must be https (plain http only to this host)");
+        return false;
+    }
+    SignParams params = {
+        {"app_id", m_settings.appId},
+        {"begin_time", formatDateTime(false, kOrderListDays)},
+        {"end_time", formatDateTime(false, 0)},
+        {"page_index", kOrderListPageIndex},
+        {"page_size", kOrderListPageSize},
+        {"platform_user", userIdText()},
+    };
+    std::string url = signedUrl("/recharge/order_list", params);
+    reef::log("RequestPay : %s  ", url.c_str());
+    return sendRequest(url, false, "Get Records", &CTelHttpClient::onOrderListResponse);
+}
+
+bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customFeeIndex)
+{
+    tagPayChannel& channel = GetPayChannel(channelId);
+    m_signParams.clear();
+    m_curChannel = static_cast<int16_t>(channelId);
+    // A reply that never comes must not leave the previous order's numbers for the next cashier step.
+    clearCurrentOrder();
+    if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
+        reef::log("RequestCreateOrder: the pay service URL must be https (plain http only to this host)");
+        clearCardInputs(channel);
+        return false;
+    }
+    std::string customInput;
+    if (channel.customInputEnable) {
+        for (int i = 0; i < channel.customInputCount && i < kMaxPayCustomInputs; ++i) {
+            if (!isCardText(channel.customInput[i].value)) {
+                reef::log("RequestCreateOrder: input \"%s\" refused: letters and digits only",
+                          channel.customInput[i].name.c_str());
+                wipe(customInput);
+                clearCardInputs(channel);
+                return false;
+            }
+            if (i > 0) {
+                customInput += "&";
+            }
+            customInput += channel.customInput[i].name + "=" + channel.customInput[i].value;
+        }
+    }
+
+    const std::string userId = userIdText();
+    const std::string account = accountName();
+    rapidjson::StringBuffer bodyBuffer;
+    rapidjson::StringBuffer savedBuffer;  // the same object without the card inputs, for the last-order file
+    rapidjson::Writer<rapidjson::StringBuffer> body(bodyBuffer);
+    rapidjson::Writer<rapidjson::StringBuffer> saved(savedBuffer);
+    body.StartObject();
+    saved.StartObject();
+    auto addText = [&](const char* name, const std::string& value, bool keep) {
+        body.Key(name);
+        body.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+        if (keep) {
+            saved.Key(name);
+            saved.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+        }
+        m_signParams.emplace_back(name, value);
+    };
+    auto addInt = [&](const char* name, int value) {
+        body.Key(name);
+        body.Int(value);
+        saved.Key(name);
+        saved.Int(value);
+        m_signParams.emplace_back(name, std::to_string(value));
+    };
+    addText("app_id", m_settings.appId, true);
+    addText("client_ip", kClientIp, true);
+    addText("platform_user", userId, true);
+    addText("target_id", userId, true);
+    addText("target_username", account, true);
+    addInt("rch_method", channelId);
+    if (channel.needTotalFee) {
+        addInt("total_fee", totalFee);
+    }
+    if (channel.customFeeEnable) {
+        addInt("rch_custom_fee", customFeeIndex + 1);
+    }
+    if (channel.customInputEnable) {
+        addText("rch_custom_input", customInput, false);
+    }
+    SortSignParams(m_signParams);
+    std::string sign = MakeSign(m_signParams, m_settings.signKey);
+    body.Key("sign");
+    body.String(sign.c_str(), static_cast<rapidjson::SizeType>(sign.size()));
+    saved.Key("sign");
+    saved.String(sign.c_str(), static_cast<rapidjson::SizeType>(sign.size()));
+    body.EndObject();
+    saved.EndObject();
+
+    std::string json(bodyBuffer.GetString(), bodyBuffer.GetSize());
+    // The card inputs are in the request body now; no other copy is kept.
+    secureZero(const_cast<char*>(bodyBuffer.GetString()), bodyBuffer.GetSize());
+    wipe(customInput);
+    clearCardInputs(channel);
+    for (auto& pair : m_signParams) {
+        if (pair.first == "rch_custom_input") {
+            wipe(pair.second);
+        }
+    }
+
+    std::string path = reef::FileUtils::getInstance()->getWritablePath() + kLastOrderFile;
+    if (FILE* file = fopen(path.c_str(), "wb")) {
+        fwrite(savedBuffer.GetString(), 1, savedBuffer.GetSize(), file);
+        fclose(file);
+    } else {
+        reef::log("RequestCreateOrder: cannot write %s", path.c_str());
+    }
+    bool sent = sendRequest(m_settings.baseUrl + "/recharge/create_order", true, "POST PayIndent",
+                            &CTelHttpClient::onCreateOrderResponse, json);
+    wipe(json);
+    return sent;
+}
+
+bool CTelHttpClient::RequestPay()
+{
+    if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
+        reef::log("RequestPay: the pay service URL must be https (plain http only to this host)");
+        return false;
+    }
+    std::string url =
+        signedUrl("/pay/cashier", {{"app_id", m_settings.appId}, {"client_ip", kClientIp}, {"trade_no", m_tradeNo}});
+    reef::log("RequestPay : %s  ", url.c_str());
+    return sendRequest(url, false, "GET Pay", &CTelHttpClient::onPayResponse);
+}
+
+std::string CTelHttpClient::RequestPayex()
+{
+    std::string url =
+        signedUrl("/pay/cashier", {{"app_id", m_settings.appId}, {"client_ip", kClientIp}, {"trade_no", m_tradeNo}});
+    reef::log("RequestPayex : %s  ", url.c_str());
+    return url;
+}
+
+// Lookups --------------------------------------------------------------------------------------
+
+int CTelHttpClient::GetPayChannelId(const std::string& provider)
+{
+    for (const tagPayChannel& channel : m_payChannels) {
+        if (channel.provider == provider) {
+            return channel.id;
+        }
+    }
+    reef::log("%s", kDataError);
+    return 0;
+}
+
+tagPayChannel& CTelHttpClient::GetPayChannel(int channelId)
+{
+    for (tagPayChannel& channel : m_payChannels) {
+        if (channel.id == channelId) {
+            return channel;
+        }
+    }
+    reef::log("%s", kDataError);
+    m_missingChannel = tagPayChannel();
+    return m_missingChannel;
+}
+
+tagPayOrder CTelHttpClient::GetOrder(int index) const
+{
+    if (index < 0 || index >= m_orderCount) {
+        return tagPayOrder();
+    }
+    return m_orders[index];
+}
+
+// Replies --------------------------------------------------------------------------------------
+
+void CTelHttpClient::onPayConfigResponse(HttpClient*, HttpResponse* response)
+{
+    if (!replySucceeded(response, true)) {
+        return;
+    }
+    std::string body = replyBody(response);
+    reef::log("Http Test, dump data: ");
+    logBody("", body);
+    rapidjson::Document document;
+    document.Parse(body.c_str(), body.size());
+    if (document.HasParseError() || !document.IsArray()) {
+        reef::log("pay configuration: the reply is not a JSON array");
+        return;
+    }
+    for (const rapidjson::Value& element : document.GetArray()) {
+        m_payChannels.push_back(readChannel(element));
+    }
+}
+
+void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
+{
+    if (!replySucceeded(response, true)) {
+        return;
+    }
+    std::string body = replyBody(response);
+    reef::log("Http Test, dump data: ");
+    logBody("", body);
+    rapidjson::Document document;
+    document.Parse(body.c_str(), body.size());
+    const rapidjson::Value* orders =
+        !document.HasParseError() && document.IsObject() ? findArray(document, "orders") : nullptr;
+    if (orders) {
+        m_orderCount = static_cast<int16_t>(std::min<rapidjson::SizeType>(orders->Size(), kMaxPayOrders));
+        for (int i = 0; i < m_orderCount; ++i) {
+            m_orders[i] = readOrder((*orders)[static_cast<rapidjson::SizeType>(i)]);
+        }
+    } else {
+        reef::log("order list: the reply has no \"orders\" array");
+    }
+    reef::Scene* records = m_recordsSceneFactory ? m_recordsSceneFactory() : nullptr;
+    if (records) {
+        reef::Director::getInstance()->replaceScene(records);
+    }
+}
+
+void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
+{
+    if (!replySucceeded(response, true)) {
+        failPending();
+        return;
+    }
+    std::string body = replyBody(response);
+    logBody("", body);
+    rapidjson::Document document;
+    document.Parse(body.c_str(), body.size());
+    if (!document.HasParseError() && document.IsObject()) {
+        readString(document, "order_no", &m_orderNo);
+        readString(document, "trade_no", &m_tradeNo);
+        readInt(document, "total_fee", &m_totalFee);
+        readNumber(document, "rch_exchange_ratio", &m_exchangeRatio);
+        readInt(document, "rch_method", &m_rchMethod);
+        readString(document, "rch_method_name", &m_rchMethodName);
+        readInt(document, "rch_custom_fee", &m_rchCustomFee);
+        readString(document, "generate_time", &m_generateTime);
+        if (m_curChannel == kAlipayChannel && m_pPayLayer) {
+            m_pPayLayer->onOrderCreated(m_orderNo, std::to_string(m_totalFee / kFenPerYuan));
+        }
+    } else {
+        reef::log("create order: the reply is not a JSON object");
+    }
+    if (m_tradeNo.empty()) {
+        // No order to pay: the cashier would be asked about nothing.
+        reef::log("create order: the reply has no trade number");
+        clearPending();
+        PayResultInfo info;
+        info.outcome = PayOutcome::Failure;
+        info.failText = a2u(kTextOrderFailed);
+        openResultLayer(info);
+        return;
+    }
+    if (m_curChannel == kUrlOnlyChannel) {
+        RequestPayex();
+    } else {
+        RequestPay();
+    }
+}
+
+PayResultInfo CTelHttpClient::cashierOutcome(const std::string& body, bool* known) const
+{
+    PayResultInfo info;
+    std::string result;
+    rapidjson::Document document;
+    document.Parse(body.c_str(), body.size());
+    bool isObject = !document.HasParseError() && document.IsObject();
+    if (isObject) {
+        readString(document, "result", &result);
+    } else {
+        result = trimmed(body);
+    }
+    *known = true;
+    if (result == "SUCCESS") {
+        info.outcome = PayOutcome::Success;
+    } else if (result == "WAIT") {
+        info.outcome = PayOutcome::Waiting;
+    } else if (result == "FAIL") {
+        info.outcome = PayOutcome::Failure;
+    } else {
+        *known = false;
+    }
+    // Members a reply leaves out come from the current order and its channel.
+    info.failText = a2u(kTextPayFailed);
+    for (const tagPayChannel& channel : m_payChannels) {
+        if (channel.id == m_curChannel) {
+            info.payWay = channel.provider;
+            break;
+        }
+    }
+    info.orderNo = m_orderNo;
+    int32_t totalFee = m_totalFee;
+    if (isObject) {
+        std::string message;
+        if (readString(document, "message", &message) && !message.empty()) {
+            info.failText = message;
+        }
+        readString(document, "pay_way", &info.payWay);
+        readString(document, "order_no", &info.orderNo);
+        readInt(document, "total_fee", &totalFee);
+    }
+    info.account = accountName();
+    info.amount = std::to_string(totalFee / kFenPerYuan);
+    return info;
+}
+
+void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
+{
+    if (!replySucceeded(response, false)) {
+        failPending();
+        return;
+    }
+    std::string body = replyBody(response);
+    logBody("", body);
+    if (m_curChannel == kPayUrlChannel) {
+        std::string payUrl;
+        rapidjson::Document document;
+        document.Parse(body.c_str(), body.size());
+        if (!document.HasParseError() && document.IsObject()) {
+            readString(document, "spurl", &payUrl);
+        }
+        if (m_pPayLayer) {
+            m_pPayLayer->onCreditNumber(payUrl);
+        }
+        return;
+    }
+    if (m_curChannel == kAlipayChannel) {
+        if (m_pPayLayer) {
+            m_pPayLayer->startAlipay(body);
+        }
+        return;
+    }
+    bool known = false;
+    PayResultInfo info = cashierOutcome(body, &known);
+    if (known) {
+        openResultLayer(info);
+    } else {
+        reef::log("cashier: the reply names no outcome");
+    }
+    clearPending();
+}

@@ -1,0 +1,147 @@
+// The client of the payment web service that sells game gold: MD5-signed requests for the pay
+// configuration, the order list, order creation and the cashier; it keeps the channels, the last
+// order list and the current order for the recharge screens. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/PaySettings.h"
+#include "ui/PayTypes.h"
+
+namespace reef {
+class Node;
+class Scene;
+namespace network {
+class HttpClient;
+class HttpResponse;
+}  // namespace network
+}  // namespace reef
+
+class IPayScreen;
+
+class CTelHttpClient {
+public:
+    using SignParams = std::vector<std::pair<std::string, std::string>>;
+    // Makes the result layer for an outcome (null: none). The client adds it to the running scene.
+    using ResultLayerFactory = std::function<reef::Node*(const PayResultInfo& info)>;
+    // Makes the order-records scene that an order-list reply replaces the running scene with.
+    using RecordsSceneFactory = std::function<reef::Scene*()>;
+
+    // Local z-order and name of a result layer in the running scene.
+    static constexpr int kResultLayerZOrder = 5;
+    static constexpr const char* kResultLayerName = "resultLayer";
+    // Seconds a failure tip stays up.
+    static constexpr float kFailureTipSeconds = 3.0f;
+    // The channels whose replies differ: the wallet channel, the one whose cashier URL is only
+    // built, and the one whose cashier answers with a pay URL.
+    static constexpr int kAlipayChannel = 7;
+    static constexpr int kUrlOnlyChannel = 6;
+    static constexpr int kPayUrlChannel = 9;
+
+    // The client, created on first use with the settings of PaySettings::load; it lives until the
+    // app ends.
+    static CTelHttpClient* getInstance();
+    // Drops the client (tests); the next getInstance makes a fresh one.
+    static void destroyInstance();
+    // Called by a pay screen as it goes: the client forgets it if it is the current one.
+    static void payScreenGone(IPayScreen* screen);
+
+    virtual ~CTelHttpClient();
+
+    void setSettings(const PaySettings& settings) { m_settings = settings; }
+    const PaySettings& getSettings() const { return m_settings; }
+    void setResultLayerFactory(ResultLayerFactory factory) { m_resultLayerFactory = std::move(factory); }
+    void setRecordsSceneFactory(RecordsSceneFactory factory) { m_recordsSceneFactory = std::move(factory); }
+
+    // Requests. Each returns false (and sends nothing) when the base URL is not allowed or, for an
+    // order, when a card input holds anything but letters and digits.
+    bool RequestPayConfig();
+    bool RequestOrderList();
+    bool RequestCreateOrder(int channelId, int totalFee, int customFeeIndex);
+    bool RequestPay();
+    // Builds and logs the cashier URL of the current order; sends nothing. Returns the URL.
+    std::string RequestPayex();
+
+    // The pay screen that placed the current order (the screens set it right after creating one).
+    void setPayLayer(IPayScreen* screen) { m_pPayLayer = screen; }
+    IPayScreen* getPayLayer() const { return m_pPayLayer; }
+
+    int GetPayChannelId(const std::string& provider);
+    tagPayChannel& GetPayChannel(int channelId);
+    const std::vector<tagPayChannel>& GetPayChannels() const { return m_payChannels; }
+    int16_t GetOrderCount() const { return m_orderCount; }
+    tagPayOrder GetOrder(int index) const;
+
+    // The current order, as the last create-order reply gave it.
+    const std::string& GetOrderNo() const { return m_orderNo; }
+    const std::string& GetTradeNo() const { return m_tradeNo; }
+    int32_t GetTotalFee() const { return m_totalFee; }
+    float GetExchangeRatio() const { return m_exchangeRatio; }
+    int32_t GetRchMethod() const { return m_rchMethod; }
+    const std::string& GetRchMethodName() const { return m_rchMethodName; }
+    int32_t GetRchCustomFee() const { return m_rchCustomFee; }
+    const std::string& GetGenerateTime() const { return m_generateTime; }
+    int16_t GetCurChannel() const { return m_curChannel; }
+
+    // Reply handlers, bound as the requests' callbacks; they run on the main thread.
+    void onPayConfigResponse(reef::network::HttpClient* client, reef::network::HttpResponse* response);
+    void onOrderListResponse(reef::network::HttpClient* client, reef::network::HttpResponse* response);
+    void onCreateOrderResponse(reef::network::HttpClient* client, reef::network::HttpResponse* response);
+    void onPayResponse(reef::network::HttpClient* client, reef::network::HttpResponse* response);
+
+    // Sorts the pairs by name in ascending byte order.
+    static void SortSignParams(SignParams& params);
+    // The signature: the pairs sorted by name as name=value joined by "&", then "&key=" and the
+    // key, MD5, 32 upper-case hex characters. Values are taken raw, as they are before URL encoding.
+    static std::string MakeSign(SignParams params, const std::string& key);
+    // The local time now plus (forward) or minus days x 86400 s as YYYYMMDDhhmmss.
+    static std::string formatDateTime(bool forward, int days);
+    // The pay outcome a cashier reply of a card channel carries (see the reply's rules), with the
+    // texts of its screen.
+    PayResultInfo cashierOutcome(const std::string& body, bool* known) const;
+
+private:
+    CTelHttpClient();
+
+    // Builds "<base><path>?a=v&...&sign=S" with percent-encoded values; the signature is over the raw values.
+    std::string signedUrl(const char* path, const SignParams& params) const;
+    bool sendRequest(const std::string& url, bool post, const char* tag,
+                     void (CTelHttpClient::*handler)(reef::network::HttpClient*, reef::network::HttpResponse*),
+                     const std::string& body = std::string());
+    // The steps every reply starts with; false when the request failed or the status is not 2xx.
+    bool replySucceeded(reef::network::HttpResponse* response, bool logFailure) const;
+    std::string replyBody(reef::network::HttpResponse* response) const;
+    void logBody(const char* prefix, const std::string& body) const;
+    // Clears the pay screen's pending flag and shows the failure tip.
+    void failPending();
+    void clearPending();
+    void clearCurrentOrder();
+    void clearCardInputs(tagPayChannel& channel);
+    void openResultLayer(const PayResultInfo& info);
+    std::string accountName() const;
+    std::string userIdText() const;
+
+    PaySettings m_settings;
+    ResultLayerFactory m_resultLayerFactory;
+    RecordsSceneFactory m_recordsSceneFactory;
+
+    IPayScreen* m_pPayLayer = nullptr;
+    std::vector<tagPayChannel> m_payChannels;
+    std::string m_orderNo;
+    std::string m_tradeNo;
+    int32_t m_totalFee = 0;
+    float m_exchangeRatio = 0.0f;
+    int32_t m_rchMethod = 0;
+    std::string m_rchMethodName;
+    int32_t m_rchCustomFee = 0;
+    std::string m_generateTime;
+    int16_t m_curChannel = 0;
+    SignParams m_signParams;
+    tagPayOrder m_orders[kMaxPayOrders];
+    int16_t m_orderCount = 0;
+    tagPayChannel m_missingChannel;  // returned for an id no channel has; reset on every miss
+};

@@ -1,0 +1,16 @@
+#include "ui/IPayScreen.h"
+
+#include "ui/CTelHttpClient.h"
+
+IPayScreen::~IPayScreen()
+{
+    CTelHttpClient::payScreenGone(this);
+}
+
+void IPayScreen::showTip(const std::string&, float&) {}
+
+void IPayScreen::onOrderCreated(const std::string&, const std::string&) {}
+
+void IPayScreen::startAlipay(const std::string&) {}
+
+void IPayScreen::onCreditNumber(const std::string&) {}

@@ -1,0 +1,32 @@
+// The settings of the payment web service and of the order signer: the service's base URL and
+// application id (user defaults), the MD5 signing key and the RSA private key (the secure store).
+// Keys are never in the source or a log.
+#pragma once
+
+#include <string>
+
+struct PaySettings {
+    // Names of the settings in the user defaults and the secure store.
+    static constexpr const char* kBaseUrlKey = "PayServiceBaseUrl";
+    static constexpr const char* kAppIdKey = "PayAppId";
+    static constexpr const char* kSignKeyKey = "PaySignKey";
+    static constexpr const char* kRsaPrivateKeyKey = "PayRsaPrivateKey";
+    // When set to true, reply bodies of the service are logged in full (else only sizes and codes).
+    static constexpr const char* kDebugReplyBodiesKey = "PayDebugReplyBodies";
+    // Environment variable that overrides the base URL (the demo and the tests point it at the world).
+    static constexpr const char* kBaseUrlEnvironment = "REEF_PAY_SERVICE_URL";
+    static constexpr const char* kDefaultAppId = "7251";
+
+    std::string baseUrl;        // scheme and host, no trailing slash
+    std::string appId = kDefaultAppId;
+    std::string signKey;        // 32 lower-case hex characters; appended to every signature
+    std::string rsaPrivateKey;  // PKCS #8 DER of the order signer's key, base64 on one line
+    bool debugReplyBodies = false;
+
+    // Reads the settings from the user defaults, the secure store and the environment.
+    static PaySettings load();
+
+    // True for an https URL, and for plain http only to the loopback host (the local world): the
+    // service is never spoken to in the clear over a network.
+    static bool isAllowedBaseUrl(const std::string& url);
+};

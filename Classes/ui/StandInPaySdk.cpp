@@ -1,0 +1,135 @@
+#include "ui/StandInPaySdk.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
+#include "base/UserDefault.h"
+#include "network/HttpClient.h"
+#include "network/HttpRequest.h"
+#include "network/HttpResponse.h"
+#include "ui/AlipayBridge.h"
+#include "ui/CTelHttpClient.h"
+#include "ui/PaySettings.h"
+#include "ui/PercentEncoding.h"
+#include "ui/RsaSha1.h"
+
+using reef::network::HttpClient;
+using reef::network::HttpRequest;
+using reef::network::HttpResponse;
+
+namespace {
+
+constexpr const char* kSignMarker = "&sign=\"";
+constexpr const char* kSignTail = "\"&sign_type=\"RSA\"";
+constexpr const char* kReturnHost = "pay-result";
+constexpr const char* kPayHeader = "Content-Type: text/plain; charset=utf-8";
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+StandInPaySdk::StandInPaySdk(std::string endpoint, std::string publicKeyBase64)
+    : _endpoint(std::move(endpoint)), _publicKey(std::move(publicKeyBase64)), _openUrl(applyPayReturnUrl)
+{
+}
+
+StandInPaySdk* StandInPaySdk::createFromSettings()
+{
+    std::string endpoint = CTelHttpClient::getInstance()->getSettings().baseUrl + kDefaultEndpointPath;
+    std::string publicKey;
+    if (reef::UserDefault* defaults = reef::UserDefault::getInstance()) {
+        endpoint = defaults->getStringForKey(kEndpointKey, endpoint);
+        publicKey = defaults->getStringForKey(kPublicKeyKey, "");
+    }
+    return new StandInPaySdk(endpoint, publicKey);
+}
+
+bool StandInPaySdk::splitSignedOrder(const std::string& signedOrder, std::string* order, std::string* signature)
+{
+    size_t marker = signedOrder.rfind(kSignMarker);
+    if (marker == std::string::npos || !endsWith(signedOrder, kSignTail)) {
+        return false;
+    }
+    size_t start = marker + std::char_traits<char>::length(kSignMarker);
+    size_t end = signedOrder.size() - std::char_traits<char>::length(kSignTail);
+    if (end < start) {
+        return false;
+    }
+    *order = signedOrder.substr(0, marker);
+    return RsaSha1::base64Decode(percentDecode(signedOrder.substr(start, end - start)), signature);
+}
+
+void StandInPaySdk::payOrder(const std::string& signedOrder, const std::string& scheme, ResultCallback callback)
+{
+    std::string order;
+    std::string signature;
+    if (!splitSignedOrder(signedOrder, &order, &signature) || !RsaSha1::verify(_publicKey, order, signature)) {
+        reef::log("StandInPaySdk: the order string's signature does not verify");
+        finish(scheme, callback, kCodeSignRefused, "sign check failed", "");
+        return;
+    }
+    if (!PaySettings::isAllowedBaseUrl(_endpoint)) {
+        reef::log("StandInPaySdk: the pay endpoint must be https (plain http only to this host)");
+        finish(scheme, callback, kCodeNetworkError, "pay endpoint refused", "");
+        return;
+    }
+    HttpClient* http = HttpClient::getInstance();
+    if (!http) {
+        finish(scheme, callback, kCodeNetworkError, "no HTTP client", "");
+        return;
+    }
+    auto* request = new HttpRequest();
+    request->setUrl(_endpoint);
+    request->setRequestType(HttpRequest::Type::POST);
+    request->setTag("SDK Pay");
+    request->setHeaders({kPayHeader});
+    request->setRequestData(signedOrder.data(), signedOrder.size());
+    request->setResponseCallback([this, scheme, callback](HttpClient*, HttpResponse* response) {
+        const std::vector<char>* data = response->getResponseData();
+        std::string body(data->begin(), data->end());
+        rapidjson::Document document;
+        document.Parse(body.c_str(), body.size());
+        constexpr long kOk = 200;
+        if (!response->isSucceeded() || response->getResponseCode() != kOk || document.HasParseError() ||
+            !document.IsObject() || !document.HasMember("resultStatus") || !document["resultStatus"].IsString()) {
+            reef::log("StandInPaySdk: the pay endpoint gave no result (code %ld)", response->getResponseCode());
+            finish(scheme, callback, kCodeNetworkError, "network error", "");
+            return;
+        }
+        auto text = [&document](const char* name) {
+            auto member = document.FindMember(name);
+            return member != document.MemberEnd() && member->value.IsString() ? std::string(member->value.GetString())
+                                                                              : std::string();
+        };
+        finish(scheme, callback, text("resultStatus"), text("memo"), text("result"));
+    });
+    http->send(request);
+    request->release();
+}
+
+void StandInPaySdk::finish(const std::string& scheme, const ResultCallback& callback, const std::string& code,
+                           const std::string& memo, const std::string& result)
+{
+    // The real SDK reports after it has returned from the pay call: so does the stand-in.
+    OpenUrlHandler openUrl = _openUrl;
+    reef::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [openUrl, scheme, callback, code, memo, result] {
+            if (openUrl) {
+                openUrl(scheme + "://" + kReturnHost + "?resultStatus=" + percentEncode(code) +
+                        "&memo=" + percentEncode(memo));
+            } else if (callback) {
+                reef::ValueMap dictionary;
+                dictionary["resultStatus"] = reef::Value(code);
+                dictionary["memo"] = reef::Value(memo);
+                dictionary["result"] = reef::Value(result);
+                callback(dictionary);
+            }
+        });
+}

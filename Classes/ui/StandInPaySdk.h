@@ -1,0 +1,46 @@
+// The stand-in for the wallet's closed payment SDK: it checks the signed order string with the
+// payment service's public key, asks the service's pay endpoint to settle the order, and returns
+// the result through the app's open-URL path (a "<scheme>://pay-result?resultStatus=..." URL), as
+// the real SDK does when it finishes in the wallet app. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/IPaySdk.h"
+
+class StandInPaySdk : public IPaySdk {
+public:
+    // Settings (user defaults): the pay endpoint and the service's public key (SubjectPublicKeyInfo
+    // DER, base64). The endpoint defaults to the payment service's base URL + kDefaultEndpointPath.
+    static constexpr const char* kEndpointKey = "PaySdkEndpoint";
+    static constexpr const char* kPublicKeyKey = "PayServicePublicKey";
+    static constexpr const char* kDefaultEndpointPath = "/sdk/pay";
+    // Result codes the stand-in gives itself (the wallet's own texts for these cases).
+    static constexpr const char* kCodeSignRefused = "4000";
+    static constexpr const char* kCodeNetworkError = "6002";
+
+    using OpenUrlHandler = std::function<void(const std::string& url)>;
+
+    StandInPaySdk(std::string endpoint, std::string publicKeyBase64);
+    // Built from the settings; the open-URL handler is the pay bridge's return-URL function.
+    static StandInPaySdk* createFromSettings();
+
+    // Where results go: the app's open-URL handler. Null sends them to the result callback instead.
+    void setOpenUrlHandler(OpenUrlHandler handler) { _openUrl = std::move(handler); }
+
+    void payOrder(const std::string& signedOrder, const std::string& scheme, ResultCallback callback) override;
+
+    // Splits "<order>&sign=\"<encoded>\"&sign_type=\"RSA\"" into the order and the raw signature;
+    // false when the text has another form.
+    static bool splitSignedOrder(const std::string& signedOrder, std::string* order, std::string* signature);
+
+private:
+    // Hands the result over on the main thread: as a return URL, or to the callback.
+    void finish(const std::string& scheme, const ResultCallback& callback, const std::string& code,
+                const std::string& memo, const std::string& result);
+
+    std::string _endpoint;
+    std::string _publicKey;
+    OpenUrlHandler _openUrl;
+};

@@ -1,0 +1,237 @@
+// The payment SDK bridge: the signed order string (format and signature), the result-status table,
+// the return URL, results that reach the status on the main thread only, and the stand-in SDK's
+// signature check.
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <thread>
+
+#include "PaySupport.h"
+#include "ui/AlipayBridge.h"
+#include "ui/CTelHttpClient.h"
+#include "ui/IPaySdk.h"
+#include "ui/PercentEncoding.h"
+#include "ui/StandInPaySdk.h"
+
+using namespace pay_test;
+
+namespace {
+
+// An SDK that keeps what it was given; the test decides when and from where it calls back.
+class FakeSdk : public IPaySdk {
+public:
+    void payOrder(const std::string& signedOrder, const std::string& scheme, ResultCallback callback) override
+    {
+        orders.push_back(signedOrder);
+        schemes.push_back(scheme);
+        lastCallback = std::move(callback);
+    }
+    std::vector<std::string> orders;
+    std::vector<std::string> schemes;
+    ResultCallback lastCallback;
+};
+
+// Verifies through the raw RSA operation on a digest made apart from the signer's digest-and-sign call.
+bool verifiesWith(const std::string& publicKeyBase64, const std::string& data, const std::string& signature)
+{
+    std::string der(publicKeyBase64.size(), '\0');
+    int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&der[0]),
+                                 reinterpret_cast<const unsigned char*>(publicKeyBase64.data()),
+                                 static_cast<int>(publicKeyBase64.size()));
+    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(der.data());
+    EVP_PKEY* key = d2i_PUBKEY(nullptr, &cursor, length);
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
+    EVP_PKEY_CTX* context = key ? EVP_PKEY_CTX_new(key, nullptr) : nullptr;
+    bool ok = context && EVP_PKEY_verify_init(context) == 1 &&
+              EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1 &&
+              EVP_PKEY_CTX_set_signature_md(context, EVP_sha1()) == 1 &&
+              EVP_PKEY_verify(context, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                              digest, sizeof(digest)) == 1;
+    EVP_PKEY_CTX_free(context);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+std::string decodeBase64(const std::string& text)
+{
+    std::string out(text.size(), '\0');
+    int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&out[0]),
+                                 reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    size_t padding = text.size() - text.find_last_not_of('=') - 1;
+    out.resize(static_cast<size_t>(length) - padding);
+    return out;
+}
+
+class PayBridgeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { keys = new KeyPair(KeyPair::generate()); }
+    static void TearDownTestSuite()
+    {
+        delete keys;
+        keys = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(keys->privateKey.empty());
+        PaySettings settings;
+        settings.rsaPrivateKey = keys->privateKey;
+        CTelHttpClient::getInstance()->setSettings(settings);
+        IPaySdk::setDefaultService(&sdk);
+        resetPayResultStatus();
+        drainAwaiting();
+    }
+    void TearDown() override
+    {
+        IPaySdk::setDefaultService(nullptr);
+        CTelHttpClient::destroyInstance();
+        resetPayResultStatus();
+    }
+
+    // Ends any payment a previous test left awaited.
+    static void drainAwaiting()
+    {
+        if (isAwaitingPayResult()) {
+            onAlipayResult({});
+        }
+    }
+
+    static KeyPair* keys;
+    FakeSdk sdk;
+};
+
+KeyPair* PayBridgeTest::keys = nullptr;
+
+TEST_F(PayBridgeTest, SignedOrderStringHasTheExactFormatAndVerifies)
+{
+    // "&" and "=" inside the order are signed as they stand; only the signature is escaped.
+    const std::string orders[] = {"", "app_id=\"7251\"&trade_no=\"T1\"&subject=\"金币\"&total_fee=\"1999\"",
+                                  "a=b=c&&d"};
+    const std::string tail = "\"&sign_type=\"RSA\"";
+    for (const std::string& order : orders) {
+        SCOPED_TRACE(order);
+        std::string signedOrder = buildSignedOrderString(order, keys->privateKey);
+        const std::string head = order + "&sign=\"";
+        ASSERT_GT(signedOrder.size(), head.size() + tail.size());
+        ASSERT_EQ(signedOrder.compare(0, head.size(), head), 0) << signedOrder;
+        ASSERT_EQ(signedOrder.compare(signedOrder.size() - tail.size(), tail.size(), tail), 0) << signedOrder;
+        std::string encoded = signedOrder.substr(head.size(), signedOrder.size() - head.size() - tail.size());
+        EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%"),
+                  std::string::npos);
+        // 1024-bit signature: 128 bytes, 172 base64 characters, whose "+", "/" and "=" are escaped.
+        std::string text = percentDecode(encoded);
+        EXPECT_EQ(text.size(), 172u);
+        EXPECT_EQ(encoded.size(), text.size() + 2 * (count(text, "+") + count(text, "/") + count(text, "=")));
+        EXPECT_TRUE(verifiesWith(keys->publicKey, order, decodeBase64(text)));
+        EXPECT_FALSE(verifiesWith(keys->publicKey, order + " ", decodeBase64(text)));
+    }
+}
+
+TEST_F(PayBridgeTest, UnusableKeyLeavesTheSdkUncalled)
+{
+    std::string otherKeyPublicOnly = keys->publicKey;
+    std::string truncated = keys->privateKey.substr(0, keys->privateKey.size() / 2);
+    for (const std::string& key : {std::string(), std::string("not a key"), otherKeyPublicOnly, truncated}) {
+        PaySettings settings;
+        settings.rsaPrivateKey = key;
+        CTelHttpClient::getInstance()->setSettings(settings);
+        setPayResultStatus(2);
+        payWithAlipay("trade_no=\"T1\"");
+        EXPECT_TRUE(sdk.orders.empty());
+        EXPECT_EQ(getPayResultStatus(), 2);
+        EXPECT_FALSE(isAwaitingPayResult());
+    }
+}
+
+TEST_F(PayBridgeTest, ResultStatusTable)
+{
+    struct Case {
+        const char* code;  // null: the dictionary has no "resultStatus"
+        int32_t status;
+    };
+    const Case cases[] = {{"9000", 1}, {"8000", 2}, {"6001", 3}, {"4000", 3}, {"", 3}, {"90000", 3}, {nullptr, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code ? c.code : "(missing)");
+        resetPayResultStatus();
+        reef::ValueMap result;
+        if (c.code) {
+            result["resultStatus"] = reef::Value(c.code);
+        }
+        onAlipayResult(result);
+        EXPECT_EQ(getPayResultStatus(), c.status);
+    }
+}
+
+TEST_F(PayBridgeTest, SdkResultReachesTheStatusOnTheMainThreadOnly)
+{
+    payWithAlipay("trade_no=\"T1\"");
+    ASSERT_EQ(sdk.orders.size(), 1u);
+    EXPECT_EQ(sdk.schemes[0], "reedPay");
+    EXPECT_TRUE(isAwaitingPayResult());
+    // The SDK calls back on a thread of its own; the status must not change there.
+    std::thread sdkThread([this] {
+        reef::ValueMap result;
+        result["resultStatus"] = reef::Value("9000");
+        sdk.lastCallback(result);
+    });
+    sdkThread.join();
+    EXPECT_EQ(getPayResultStatus(), 0);
+    reef::Director::getInstance()->getScheduler()->update(1.0f / 30);
+    EXPECT_EQ(getPayResultStatus(), 1);
+    EXPECT_FALSE(isAwaitingPayResult());
+}
+
+TEST_F(PayBridgeTest, ReturnUrlTable)
+{
+    struct Case {
+        const char* url;
+        bool awaited;
+        int32_t status;  // after the call, from a status of 0
+    };
+    const Case cases[] = {
+        {"reedPay://pay-result?resultStatus=9000", true, 1},
+        {"reedPay://pay-result?resultStatus=8000", true, 2},
+        {"reedPay://pay-result?resultStatus=6001", true, 3},
+        {"reedPay://pay-result?resultStatus=", true, 3},
+        {"reedPay://pay-result?memo=8000&resultStatus=9000", true, 1},
+        {"reedPay://pay-result?resultStatus=8000&memo=9000", true, 2},
+        {"reedPay://pay-result?result%53tatus=%39000", true, 1},
+        {"reedPay://pay-result?memo=9000", true, 0},
+        {"other://reedPay?resultStatus=9000", true, 0},
+        {"http://x/reedPay://?resultStatus=9000", true, 0},
+        {"reedPay://pay-result?resultStatus=9000", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        drainAwaiting();
+        resetPayResultStatus();
+        if (c.awaited) {
+            payWithAlipay("trade_no=\"T1\"");
+            ASSERT_TRUE(isAwaitingPayResult());
+        }
+        EXPECT_EQ(applyPayReturnUrl(c.url), c.status != 0);
+        EXPECT_EQ(getPayResultStatus(), c.status);
+    }
+}
+
+TEST_F(PayBridgeTest, StandInRefusesAnOrderWhoseSignatureDoesNotVerify)
+{
+    KeyPair other = KeyPair::generate();
+    std::vector<std::string> urls;
+    StandInPaySdk standIn("http://127.0.0.1:9/sdk/pay", keys->publicKey);
+    standIn.setOpenUrlHandler([&urls](const std::string& url) { urls.push_back(url); });
+    std::string order = "trade_no=\"T1\"";
+    std::string forged = buildSignedOrderString(order, other.privateKey);
+    std::string altered = buildSignedOrderString(order, keys->privateKey);
+    altered.insert(0, "x");
+    for (const std::string& signedOrder : {forged, altered, order}) {
+        standIn.payOrder(signedOrder, "reedPay", nullptr);
+    }
+    ASSERT_TRUE(pump([&] { return urls.size() == 3; }));
+    for (const std::string& url : urls) {
+        EXPECT_EQ(url, "reedPay://pay-result?resultStatus=4000&memo=sign%20check%20failed");
+    }
+}
+
+}  // namespace

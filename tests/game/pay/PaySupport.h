@@ -1,0 +1,245 @@
+// Test helpers of the payment tests: a throwaway RSA key pair made at run time, the world's payment
+// service run as a child process, a pay screen that records what the client hands it, and a pump
+// of the director's scheduler.
+#pragma once
+
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "ui/IPayScreen.h"
+
+extern char** environ;
+
+namespace pay_test {
+
+// A test value, not the key of any service.
+constexpr const char* kSignKey = "0123456789abcdef0123456789abcdef";
+constexpr int kTestKeyBits = 1024;
+
+inline std::string base64(const unsigned char* bytes, int length)
+{
+    std::string out(4 * ((length + 2) / 3) + 1, '\0');
+    out.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&out[0]), bytes, length));
+    return out;
+}
+
+// An RSA key pair as the settings hold them: the private key as PKCS #8 DER and the public key as
+// SubjectPublicKeyInfo DER, each base64 on one line.
+struct KeyPair {
+    std::string privateKey;
+    std::string publicKey;
+
+    static KeyPair generate()
+    {
+        KeyPair pair;
+        EVP_PKEY* key = EVP_RSA_gen(kTestKeyBits);
+        if (!key) {
+            return pair;
+        }
+        PKCS8_PRIV_KEY_INFO* info = EVP_PKEY2PKCS8(key);
+        unsigned char* der = nullptr;
+        int length = info ? i2d_PKCS8_PRIV_KEY_INFO(info, &der) : -1;
+        if (length > 0) {
+            pair.privateKey = base64(der, length);
+            OPENSSL_free(der);
+        }
+        PKCS8_PRIV_KEY_INFO_free(info);
+        der = nullptr;
+        length = i2d_PUBKEY(key, &der);
+        if (length > 0) {
+            pair.publicKey = base64(der, length);
+            OPENSSL_free(der);
+        }
+        EVP_PKEY_free(key);
+        return pair;
+    }
+};
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline size_t count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Steps the director's scheduler, with a short real pause for the network, until done() holds.
+inline bool pump(const std::function<bool()>& done, int rounds = 3000)
+{
+    reef::Scheduler* scheduler = reef::Director::getInstance()->getScheduler();
+    for (int i = 0; i < rounds; ++i) {
+        if (done()) {
+            return true;
+        }
+        scheduler->update(1.0f / 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+// tools/world/pay_service.py on a free loopback port, with its keys, script and log in a temporary folder.
+class PayWorld {
+public:
+    static constexpr int kStartTimeoutMs = 15000;
+
+    PayWorld()
+    {
+        char pattern[] = "/tmp/reef_pay_world_XXXXXX";
+        if (mkdtemp(pattern)) {
+            _folder = pattern;
+        }
+    }
+    ~PayWorld()
+    {
+        stop();
+        if (!_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(_folder, ignored);
+        }
+    }
+
+    // Starts the service; false when it does not report its port in time.
+    bool start(const std::string& publicKey, const std::string& rules = "[]",
+               const std::vector<std::string>& extra = {})
+    {
+        if (_folder.empty()) {
+            return false;
+        }
+        writePrivate(_folder + "/sign.key", kSignKey);
+        writePrivate(_folder + "/public.key", publicKey);
+        std::ofstream(_folder + "/rules.json") << rules;
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return false;
+        }
+        std::vector<std::string> args = {"/usr/bin/python3", std::string(REEF_SOURCE_DIR) + "/tools/world/pay_service.py",
+                                         "--port", "0", "--sign-key-file", _folder + "/sign.key",
+                                         "--public-key-file", _folder + "/public.key", "--script",
+                                         _folder + "/rules.json", "--log", logPath(), "--idle", "120",
+                                         "--max-time", "600"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        int spawned = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            _pid = -1;
+            close(fds[0]);
+            return false;
+        }
+        // First line: "pay_service listening on 127.0.0.1:<port>".
+        std::string line;
+        pollfd watch{fds[0], POLLIN, 0};
+        while (line.find('\n') == std::string::npos && poll(&watch, 1, kStartTimeoutMs) > 0) {
+            char buffer[256];
+            ssize_t got = read(fds[0], buffer, sizeof(buffer));
+            if (got <= 0) {
+                break;
+            }
+            line.append(buffer, static_cast<size_t>(got));
+        }
+        close(fds[0]);
+        size_t colon = line.rfind(':');
+        _port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+        if (_port <= 0) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    void stop()
+    {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            waitpid(_pid, nullptr, 0);
+            _pid = -1;
+        }
+    }
+
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    std::string logPath() const { return _folder + "/pay.log"; }
+    std::string log() const { return readFile(logPath()); }
+
+private:
+    static void writePrivate(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path) << text;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+
+    std::string _folder;
+    pid_t _pid = -1;
+    int _port = 0;
+};
+
+// A pay screen that records what the client hands it.
+class RecordingScreen : public IPayScreen {
+public:
+    void setOrderPending(bool value) override { pending = value; }
+    void showTip(const std::string& text, float& seconds) override
+    {
+        tips.push_back(text);
+        tipSeconds = seconds;
+    }
+    void onOrderCreated(const std::string& number, const std::string& amount) override
+    {
+        orderNo = number;
+        amountText = amount;
+    }
+    void startAlipay(const std::string& orderString) override
+    {
+        orderStrings.push_back(orderString);
+        if (onAlipay) {
+            onAlipay(orderString);
+        }
+    }
+    void onCreditNumber(const std::string& url) override { payUrls.push_back(url); }
+
+    bool pending = false;
+    std::vector<std::string> tips;
+    float tipSeconds = 0.0f;
+    std::string orderNo;
+    std::string amountText;
+    std::vector<std::string> orderStrings;
+    std::vector<std::string> payUrls;
+    std::function<void(const std::string&)> onAlipay;
+};
+
+}  // namespace pay_test
