@@ -47,50 +47,60 @@ constexpr const char kTextNetworkError[] =  // "network error, please try again 
 constexpr const char kTextPayFailed[] = "\xd6\xa7\xb8\xb6\xca\xa7\xb0\xdc";  // "payment failed"
 constexpr const char kTextOrderFailed[] = "\xb6\xa9\xb5\xa5\xb4\xb4\xbd\xa8\xca\xa7\xb0\xdc";  // "order not created"
 
-bool readString(const rapidjson::Value& object, const char* name, std::string* out)
+// Reads a member when it is there with the expected type (is); leaves *out alone otherwise.
+template <typename T, typename Is, typename Get>
+bool readMember(const rapidjson::Value& object, const char* name, T* out, Is is, Get get)
 {
     auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsString()) {
+    if (member == object.MemberEnd() || !(member->value.*is)()) {
         return false;
     }
-    out->assign(member->value.GetString(), member->value.GetStringLength());
+    *out = static_cast<T>(get(member->value));
     return true;
+}
+
+bool readString(const rapidjson::Value& object, const char* name, std::string* out)
+{
+    return readMember(object, name, out, &rapidjson::Value::IsString, [](const rapidjson::Value& v) {
+        return std::string(v.GetString(), v.GetStringLength());
+    });
 }
 
 bool readInt(const rapidjson::Value& object, const char* name, int32_t* out)
 {
-    auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsInt()) {
-        return false;
-    }
-    *out = member->value.GetInt();
-    return true;
+    return readMember(object, name, out, &rapidjson::Value::IsInt, [](const rapidjson::Value& v) { return v.GetInt(); });
 }
 
+// Any number, integer or not.
 bool readNumber(const rapidjson::Value& object, const char* name, float* out)
 {
-    auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsNumber()) {
-        return false;
-    }
-    *out = static_cast<float>(member->value.GetDouble());
-    return true;
+    return readMember(object, name, out, &rapidjson::Value::IsNumber,
+                      [](const rapidjson::Value& v) { return v.GetDouble(); });
 }
 
 bool readBool(const rapidjson::Value& object, const char* name, bool* out)
 {
-    auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !member->value.IsBool()) {
-        return false;
-    }
-    *out = member->value.GetBool();
-    return true;
+    return readMember(object, name, out, &rapidjson::Value::IsBool, [](const rapidjson::Value& v) { return v.GetBool(); });
 }
 
 const rapidjson::Value* findArray(const rapidjson::Value& object, const char* name)
 {
     auto member = object.FindMember(name);
     return member != object.MemberEnd() && member->value.IsArray() ? &member->value : nullptr;
+}
+
+// Calls read(element, index) for each of the array's first `limit` elements that is an object, and
+// returns the array's length capped at the limit (other elements keep their default records).
+template <typename Read>
+int32_t readCapped(const rapidjson::Value& array, int32_t limit, Read read)
+{
+    const auto count = std::min<rapidjson::SizeType>(array.Size(), static_cast<rapidjson::SizeType>(limit));
+    for (rapidjson::SizeType i = 0; i < count; ++i) {
+        if (array[i].IsObject()) {
+            read(array[i], static_cast<int>(i));
+        }
+    }
+    return static_cast<int32_t>(count);
 }
 
 tagPayChannel readChannel(const rapidjson::Value& element)
@@ -109,12 +119,7 @@ tagPayChannel readChannel(const rapidjson::Value& element)
     readBool(element, "customFeeEnable", &channel.customFeeEnable);
     const rapidjson::Value* fees = channel.customFeeEnable ? findArray(element, "customFee") : nullptr;
     if (fees) {
-        channel.customFeeCount = static_cast<int32_t>(std::min<rapidjson::SizeType>(fees->Size(), kMaxPayCustomFees));
-        for (int32_t i = 0; i < channel.customFeeCount; ++i) {
-            const rapidjson::Value& fee = (*fees)[static_cast<rapidjson::SizeType>(i)];
-            if (!fee.IsObject()) {
-                continue;
-            }
+        channel.customFeeCount = readCapped(*fees, kMaxPayCustomFees, [&channel](const rapidjson::Value& fee, int i) {
             tagPayCustomFee& record = channel.customFee[i];
             readInt(fee, "id", &record.id);
             readString(fee, "name", &record.name);
@@ -128,24 +133,19 @@ tagPayChannel readChannel(const rapidjson::Value& element)
                     }
                 }
             }
-        }
+        });
     }
     readBool(element, "customInputEnable", &channel.customInputEnable);
     const rapidjson::Value* inputs = channel.customInputEnable ? findArray(element, "customInput") : nullptr;
     if (inputs) {
         channel.customInputCount =
-            static_cast<int32_t>(std::min<rapidjson::SizeType>(inputs->Size(), kMaxPayCustomInputs));
-        for (int32_t i = 0; i < channel.customInputCount; ++i) {
-            const rapidjson::Value& input = (*inputs)[static_cast<rapidjson::SizeType>(i)];
-            if (!input.IsObject()) {
-                continue;
-            }
-            tagPayCustomInput& record = channel.customInput[i];
-            readString(input, "name", &record.name);
-            readString(input, "display", &record.display);
-            readString(input, "type", &record.type);
-            readBool(input, "required", &record.required);
-        }
+            readCapped(*inputs, kMaxPayCustomInputs, [&channel](const rapidjson::Value& input, int i) {
+                tagPayCustomInput& record = channel.customInput[i];
+                readString(input, "name", &record.name);
+                readString(input, "display", &record.display);
+                readString(input, "type", &record.type);
+                readBool(input, "required", &record.required);
+            });
     }
     return channel;
 }
@@ -637,10 +637,11 @@ void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
     const rapidjson::Value* orders =
         !document.HasParseError() && document.IsObject() ? findArray(document, "orders") : nullptr;
     if (orders) {
-        m_orderCount = static_cast<int16_t>(std::min<rapidjson::SizeType>(orders->Size(), kMaxPayOrders));
-        for (int i = 0; i < m_orderCount; ++i) {
-            m_orders[i] = readOrder((*orders)[static_cast<rapidjson::SizeType>(i)]);
+        for (tagPayOrder& order : m_orders) {
+            order = tagPayOrder();
         }
+        m_orderCount = static_cast<int16_t>(readCapped(
+            *orders, kMaxPayOrders, [this](const rapidjson::Value& order, int i) { m_orders[i] = readOrder(order); }));
     } else {
         reef::log("order list: the reply has no \"orders\" array");
     }

@@ -195,9 +195,11 @@ class HostState:
         with self.lock:
             self.last_activity = time.monotonic()
 
+    log_prefix = "http_host"
+
     def log(self, line):
         with self.lock:
-            self.log_stream.write("http_host: %s\n" % line)
+            self.log_stream.write("%s: %s\n" % (self.log_prefix, line))
             self.log_stream.flush()
 
 
@@ -370,12 +372,14 @@ class HttpHost(ThreadingHTTPServer):
     allow_reuse_address = True
 
     def __init__(self, port=0, state=None, idle_seconds=DEFAULT_IDLE_SECONDS,
-                 max_seconds=DEFAULT_MAX_SECONDS):
+                 max_seconds=DEFAULT_MAX_SECONDS, handler=None):
+        # Other loopback services (the payment service) reuse the host with a handler of their own;
+        # their state needs the same lock, last_activity and log as HostState.
         self.state = state if state is not None else HostState()
         self.idle_seconds = idle_seconds
         self.max_seconds = max_seconds
         self.stopping = threading.Event()
-        super().__init__((BIND_ADDRESS, port), Handler)
+        super().__init__((BIND_ADDRESS, port), handler or Handler)
 
     @property
     def port(self):
@@ -443,8 +447,12 @@ def main(argv=None):
             server_list = json.load(f)
     log = open(args.log, "a", encoding="utf-8") if args.log else None
     state = HostState(root=args.root, rules=rules, server_list=server_list, log=log)
-    host = HttpHost(args.port, state, args.idle, args.max_time)
-    sys.stdout.write("http_host listening on %s:%d\n" % (BIND_ADDRESS, host.port))
+    return run(HttpHost(args.port, state, args.idle, args.max_time), "http_host", log)
+
+
+def run(host, name, log):
+    """Announces the port on the first line of standard output, serves until stopped, closes the log."""
+    sys.stdout.write("%s listening on %s:%d\n" % (name, BIND_ADDRESS, host.port))
     sys.stdout.flush()
     try:
         host.serve()

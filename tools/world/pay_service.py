@@ -37,10 +37,8 @@ import hashlib
 import json
 import os
 import sys
-import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -50,10 +48,8 @@ import pay_rsa  # noqa: E402
 BIND_ADDRESS = "127.0.0.1"
 DEFAULT_APP_ID = "7251"
 CREATE_ORDER_CONTENT_TYPE = "application/json; charset=uft-8"
-MAX_REQUEST_BODY_BYTES = 64 * 1024
 DEFAULT_IDLE_SECONDS = 120.0
 DEFAULT_MAX_SECONDS = 900.0
-WATCHDOG_PERIOD_SECONDS = 0.25
 
 STATUS_UNPAID = 0
 STATUS_PAYING = 10
@@ -134,41 +130,25 @@ class CheckFailure(Exception):
     pass
 
 
-class PayState:
-    """Channels, orders and the request log of one service."""
+class PayState(http_host.HostState):
+    """Channels, orders and the request log of one service (the host's state: rules, lock, activity)."""
+
+    log_prefix = "pay_service"
 
     def __init__(self, sign_key, public_key=None, app_id=DEFAULT_APP_ID, rules=(), log=None,
                  channels=None):
+        super().__init__(rules=rules, log=log)
         self.sign_key = sign_key
         self.public_key = public_key
         self.app_id = app_id
         self.channels = channels if channels is not None else CHANNELS
-        self.rules = [r if isinstance(r, http_host.Rule) else http_host.Rule(r) for r in rules]
-        self.log_stream = log if log is not None else sys.stderr
-        self.lock = threading.Lock()
         self.orders = []
-        self.seen = []
         self.sequence = 0
-        self.last_activity = time.monotonic()
 
     def channel(self, channel_id):
         for channel in self.channels:
             if channel["id"] == channel_id:
                 return channel
-        return None
-
-    def log(self, line):
-        with self.lock:
-            self.log_stream.write("pay_service: %s\n" % line)
-            self.log_stream.flush()
-
-    def take_rule(self, method, path):
-        with self.lock:
-            for rule in self.rules:
-                if rule.matches(method, path):
-                    if rule.remaining is not None:
-                        rule.remaining -= 1
-                    return rule
         return None
 
     def new_order(self, user, username, channel, total_fee, custom_fee, status=STATUS_UNPAID,
@@ -226,22 +206,10 @@ class PayState:
                            generate_time=now_text(-3600 * (i + 1)))
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(http_host.Handler):
+    """The host's handler (methods, request bodies, the state) with the payment service's replies."""
+
     server_version = "world-pay/1"
-
-    def log_message(self, format, *args):  # noqa: A002 - the base class's name
-        pass  # one line per request is written by _finish instead
-
-    def do_GET(self):
-        self._handle()
-
-    def do_POST(self):
-        self._handle()
-
-    @property
-    def state(self):
-        return self.server.state
 
     def _handle(self):
         url = urllib.parse.urlsplit(self.path)
@@ -249,7 +217,7 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/_world/requests" and self.command == "GET":
             with self.state.lock:
                 listing = json.dumps(self.state.seen).encode("utf-8")
-            self._send(200, listing, "application/json", None, log=False)
+            self._reply(200, listing, "application/json", None, log=False)
             return
         body = self._read_body()
         if body is None:
@@ -273,20 +241,9 @@ class Handler(BaseHTTPRequestHandler):
             else:
                 status = rule.status
         entry["status"] = status
-        self._send(status, payload, content_type, rule)
+        self._reply(status, payload, content_type, rule)
 
-    def _read_body(self):
-        try:
-            length = int(self.headers.get("Content-Length", "0"))
-        except ValueError:
-            length = -1
-        if length < 0 or length > MAX_REQUEST_BODY_BYTES:
-            self.close_connection = True
-            self._send(413, b"request body refused\n", "text/plain; charset=utf-8", None)
-            return None
-        return self.rfile.read(length)
-
-    def _send(self, status, payload, content_type, rule, log=True):
+    def _reply(self, status, payload, content_type, rule, log=True):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(payload)))
@@ -466,52 +423,11 @@ class Handler(BaseHTTPRequestHandler):
         return self._json({"resultStatus": "9000", "memo": "", "result": order_text + '&success="true"'})
 
 
-class PayService(ThreadingHTTPServer):
-    """The service: a threading HTTP server on 127.0.0.1 that stops when idle or too old."""
-
-    daemon_threads = True
-    allow_reuse_address = True
+class PayService(http_host.HttpHost):
+    """The service: the HTTP host's loopback server with the payment handler; it stops when idle or too old."""
 
     def __init__(self, port, state, idle_seconds=DEFAULT_IDLE_SECONDS, max_seconds=DEFAULT_MAX_SECONDS):
-        self.state = state
-        self.idle_seconds = idle_seconds
-        self.max_seconds = max_seconds
-        self.stopping = threading.Event()
-        super().__init__((BIND_ADDRESS, port), Handler)
-
-    @property
-    def port(self):
-        return self.server_address[1]
-
-    def serve(self):
-        started = time.monotonic()
-        watchdog = threading.Thread(target=self._watch, args=(started,), daemon=True)
-        watchdog.start()
-        try:
-            self.serve_forever(poll_interval=WATCHDOG_PERIOD_SECONDS)
-        finally:
-            self.stopping.set()
-
-    def start_in_thread(self):
-        thread = threading.Thread(target=self.serve, daemon=True)
-        thread.start()
-        return thread
-
-    def stop(self):
-        self.stopping.set()
-        self.shutdown()
-        self.server_close()
-
-    def _watch(self, started):
-        while not self.stopping.wait(WATCHDOG_PERIOD_SECONDS):
-            now = time.monotonic()
-            with self.state.lock:
-                idle = now - self.state.last_activity
-            if idle > self.idle_seconds or now - started > self.max_seconds:
-                self.state.log("stopping after %.0f s (idle %.0f s)" % (now - started, idle))
-                self.stopping.set()
-                self.shutdown()
-                return
+        super().__init__(port, state, idle_seconds, max_seconds, handler=Handler)
 
 
 def read_secret_file(path):
@@ -540,19 +456,7 @@ def main(argv=None):
     for seed in args.seed_orders:
         user, _, count = seed.partition(":")
         state.seed_orders(user, int(count))
-    service = PayService(args.port, state, args.idle, args.max_time)
-    sys.stdout.write("pay_service listening on %s:%d\n" % (BIND_ADDRESS, service.port))
-    sys.stdout.flush()
-    try:
-        service.serve()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        service.server_close()
-        if log is not None:
-            log.close()
-    return 0
-
+    return http_host.run(PayService(args.port, state, args.idle, args.max_time), "pay_service", log)
 
 if __name__ == "__main__":
     sys.exit(main())

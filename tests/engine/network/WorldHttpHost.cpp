@@ -1,17 +1,14 @@
 #include "WorldHttpHost.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "support/ChildWithPort.h"
 
 namespace {
 
@@ -55,51 +52,15 @@ bool WorldHttpHost::start()
     std::filesystem::create_directories(_folder + "/root");
     std::ofstream(_folder + "/rules.json") << _rules;
 
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return false;
-    }
     std::string script = std::string(REEF_SOURCE_DIR) + "/tools/world/http_host.py";
     std::string root = _folder + "/root";
     std::string rules = _folder + "/rules.json";
     std::string log = _folder + "/host.log";
-    const char* argv[] = {"/usr/bin/python3", script.c_str(), "--port", "0", "--root", root.c_str(),
-                          "--script", rules.c_str(), "--log", log.c_str(), "--idle", kIdleSeconds,
-                          "--max-time", kMaxSeconds, nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    int spawned = posix_spawn(&_pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        _pid = -1;
-        close(pipeFds[0]);
-        return false;
-    }
-
     // First line: "http_host listening on 127.0.0.1:<port>".
-    std::string line;
-    pollfd watch{pipeFds[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&watch, 1, kStartTimeoutMs) > 0) {
-        char buffer[256];
-        ssize_t got = read(pipeFds[0], buffer, sizeof(buffer));
-        if (got <= 0) {
-            break;
-        }
-        line.append(buffer, static_cast<size_t>(got));
-    }
-    close(pipeFds[0]);
-    size_t colon = line.rfind(':');
-    _port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
-    if (_port <= 0) {
-        stop();
-        return false;
-    }
-    return true;
+    _port = test_support::spawnReportingPort({"/usr/bin/python3", script, "--port", "0", "--root", root, "--script",
+                                              rules, "--log", log, "--idle", kIdleSeconds, "--max-time", kMaxSeconds},
+                                             kStartTimeoutMs, &_pid);
+    return _port > 0;
 }
 
 void WorldHttpHost::stop()

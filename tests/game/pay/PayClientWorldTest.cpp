@@ -159,6 +159,15 @@ protected:
         ASSERT_TRUE(pump([this] { return !client->GetPayChannels().empty(); }));
     }
 
+    // A phone-card order of 50 yuan with card inputs the world accepts.
+    bool createPhoneCardOrder(int customFeeIndex)
+    {
+        tagPayChannel& card = client->GetPayChannel(3);
+        card.customInput[0].value = "5555";
+        card.customInput[1].value = "pw";
+        return client->RequestCreateOrder(3, 5000, customFeeIndex);
+    }
+
     // Waits until the world has logged this many lines containing the text.
     bool waitForLog(const std::string& text, size_t times = 1)
     {
@@ -303,10 +312,7 @@ TEST_F(PayClientWorldTest, CashierOutcomesOfCardChannels)
     RecordingScreen screen;
     std::vector<std::string> orderNumbers;
     for (int round = 0; round < 4; ++round) {
-        tagPayChannel& card = client->GetPayChannel(3);
-        card.customInput[0].value = "5555";
-        card.customInput[1].value = "pw";
-        ASSERT_TRUE(client->RequestCreateOrder(3, 5000, 1));
+        ASSERT_TRUE(createPhoneCardOrder(1));
         client->setPayLayer(&screen);
         screen.pending = true;
         ASSERT_TRUE(waitForLog("GET /pay/cashier -> 200", static_cast<size_t>(round + 1)));
@@ -348,10 +354,7 @@ TEST_F(PayClientWorldTest, FailuresClearThePendingFlag)
         startWorld(c.rules);
         loadChannels();
         RecordingScreen screen;
-        tagPayChannel& card = client->GetPayChannel(3);
-        card.customInput[0].value = "5555";
-        card.customInput[1].value = "pw";
-        ASSERT_TRUE(client->RequestCreateOrder(3, 5000, 0));
+        ASSERT_TRUE(createPhoneCardOrder(0));
         client->setPayLayer(&screen);
         screen.pending = true;
         ASSERT_TRUE(pump([&] { return !screen.pending; }));
@@ -373,10 +376,7 @@ TEST_F(PayClientWorldTest, AFailedOrderNeverPaysThePreviousOne)
 {
     startWorld();
     loadChannels();
-    tagPayChannel& card = client->GetPayChannel(3);
-    card.customInput[0].value = "5555";
-    card.customInput[1].value = "pw";
-    ASSERT_TRUE(client->RequestCreateOrder(3, 5000, 0));
+    ASSERT_TRUE(createPhoneCardOrder(0));
     ASSERT_TRUE(pump([this] { return results.size() == 1; }));
     ASSERT_FALSE(client->GetTradeNo().empty());
 
@@ -386,9 +386,7 @@ TEST_F(PayClientWorldTest, AFailedOrderNeverPaysThePreviousOne)
     PaySettings settings = client->getSettings();
     settings.baseUrl = second.baseUrl();
     client->setSettings(settings);
-    client->GetPayChannel(3).customInput[0].value = "5555";
-    client->GetPayChannel(3).customInput[1].value = "pw";
-    ASSERT_TRUE(client->RequestCreateOrder(3, 5000, 0));
+    ASSERT_TRUE(createPhoneCardOrder(0));
     ASSERT_TRUE(pump([this] { return results.size() == 2; }));
     EXPECT_EQ(results[1].outcome, PayOutcome::Failure);
     EXPECT_TRUE(client->GetTradeNo().empty());
@@ -402,10 +400,7 @@ TEST_F(PayClientWorldTest, QueryValuesAreEncodedAndSignedRaw)
     // world then finds no such order, which shows the parameters and the signature passed.
     startWorld(R"([{"path": "/recharge/create_order", "json": {"order_no": "O1", "trade_no": "T 1&x=2+3"}}])");
     loadChannels();
-    tagPayChannel& card = client->GetPayChannel(3);
-    card.customInput[0].value = "5555";
-    card.customInput[1].value = "pw";
-    ASSERT_TRUE(client->RequestCreateOrder(3, 5000, 0));
+    ASSERT_TRUE(createPhoneCardOrder(0));
     ASSERT_TRUE(waitForLog("check failure"));
     EXPECT_NE(world.log().find("check failure: GET /pay/cashier: unknown trade_no"), std::string::npos)
         << world.log();
@@ -438,10 +433,7 @@ TEST_F(PayClientWorldTest, ReplyAfterTheScreenWentTouchesNothing)
     startWorld();
     loadChannels();
     auto* screen = new RecordingScreen();
-    tagPayChannel& card = client->GetPayChannel(3);
-    card.customInput[0].value = "5555";
-    card.customInput[1].value = "pw";
-    ASSERT_TRUE(client->RequestCreateOrder(3, 5000, 0));
+    ASSERT_TRUE(createPhoneCardOrder(0));
     client->setPayLayer(screen);
     screen->pending = true;
     delete screen;  // the player left the screen before the reply

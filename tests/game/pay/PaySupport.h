@@ -6,8 +6,6 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,10 +21,9 @@
 #include <vector>
 
 #include "base/Director.h"
+#include "support/ChildWithPort.h"
 #include "base/Scheduler.h"
 #include "ui/IPayScreen.h"
-
-extern char** environ;
 
 namespace pay_test {
 
@@ -135,53 +132,15 @@ public:
         writePrivate(_folder + "/sign.key", kSignKey);
         writePrivate(_folder + "/public.key", publicKey);
         std::ofstream(_folder + "/rules.json") << rules;
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
+        // First line: "pay_service listening on 127.0.0.1:<port>".
         std::vector<std::string> args = {"/usr/bin/python3", std::string(REEF_SOURCE_DIR) + "/tools/world/pay_service.py",
                                          "--port", "0", "--sign-key-file", _folder + "/sign.key",
                                          "--public-key-file", _folder + "/public.key", "--script",
                                          _folder + "/rules.json", "--log", logPath(), "--idle", "120",
                                          "--max-time", "600"};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        int spawned = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            _pid = -1;
-            close(fds[0]);
-            return false;
-        }
-        // First line: "pay_service listening on 127.0.0.1:<port>".
-        std::string line;
-        pollfd watch{fds[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && poll(&watch, 1, kStartTimeoutMs) > 0) {
-            char buffer[256];
-            ssize_t got = read(fds[0], buffer, sizeof(buffer));
-            if (got <= 0) {
-                break;
-            }
-            line.append(buffer, static_cast<size_t>(got));
-        }
-        close(fds[0]);
-        size_t colon = line.rfind(':');
-        _port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
-        if (_port <= 0) {
-            stop();
-            return false;
-        }
-        return true;
+        _port = test_support::spawnReportingPort(args, kStartTimeoutMs, &_pid);
+        return _port > 0;
     }
 
     void stop()
