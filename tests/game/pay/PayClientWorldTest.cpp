@@ -3,8 +3,6 @@
 // wallet channel through the stand-in SDK and the return URL.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 #include "PaySupport.h"
@@ -100,9 +98,6 @@ protected:
     static void SetUpTestSuite()
     {
         keys = new KeyPair(KeyPair::generate());
-        char pattern[] = "/tmp/reef_pay_data_XXXXXX";
-        dataFolder = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
         // The logged-in player: the own user record and the account name.
         UserInfo self;
         self.userId = kUserId;
@@ -116,8 +111,6 @@ protected:
     static void TearDownTestSuite()
     {
         reef::network::HttpClient::destroyInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
         delete keys;
         keys = nullptr;
     }
@@ -180,7 +173,6 @@ protected:
     }
 
     static KeyPair* keys;
-    static std::string dataFolder;
     PayWorld world;
     CTelHttpClient* client = nullptr;
     std::vector<PayResultInfo> results;
@@ -188,7 +180,6 @@ protected:
 };
 
 KeyPair* PayClientWorldTest::keys = nullptr;
-std::string PayClientWorldTest::dataFolder;
 
 TEST_F(PayClientWorldTest, PayConfigurationPassesTheChecksAndKeepsTheFirstChannelOfAnId)
 {
