@@ -355,8 +355,12 @@ TEST_F(PayClientWorldTest, FailuresClearThePendingFlag)
         if (!c.tip) {
             EXPECT_EQ(results[0].outcome, PayOutcome::Failure);
         }
-        pump([] { return false; }, 30);
-        EXPECT_EQ(count(world.log(), "/pay/cashier"), c.cashier ? 1u : 0u);
+        if (c.cashier) {
+            EXPECT_TRUE(waitForLog("GET /pay/cashier"));
+        } else {
+            pump([] { return false; }, 30);
+            EXPECT_EQ(count(world.log(), "/pay/cashier"), 0u);
+        }
         reef::network::HttpClient::destroyInstance();
         CTelHttpClient::destroyInstance();
         world.stop();
