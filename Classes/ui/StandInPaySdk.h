@@ -16,9 +16,9 @@ public:
     static constexpr const char* kEndpointKey = "PaySdkEndpoint";
     static constexpr const char* kPublicKeyKey = "PayServicePublicKey";
     static constexpr const char* kDefaultEndpointPath = "/sdk/pay";
-    // Result codes the stand-in gives itself (the wallet's own texts for these cases).
-    static constexpr const char* kCodeSignRefused = "4000";
-    static constexpr const char* kCodeNetworkError = "6002";
+    // Result codes of the stand-in's own failures; like every code but "9000" and "8000" they mean failure.
+    static constexpr const char* kCodeSignRefused = "7001";
+    static constexpr const char* kCodeNetworkError = "7002";
 
     using OpenUrlHandler = std::function<void(const std::string& url)>;
 

@@ -62,6 +62,9 @@ ALIPAY_CHANNEL = 7
 URL_ONLY_CHANNEL = 6
 SMS_CHANNEL = 9
 
+# The pay endpoint's answer for an order it will not settle (any code but "9000" and "8000" is a failure).
+REFUSED_CODE = "7001"
+
 # Card numbers with these prefixes make the card cashier answer a failure or a wait.
 FAILING_CARD_PREFIX = "0000"
 WAITING_CARD_PREFIX = "8888"
@@ -409,7 +412,7 @@ class Handler(http_host.Handler):
             raise CheckFailure("no public key configured")
         if not pay_rsa.verify_sha1(self.state.public_key, order_text.encode("utf-8"), signature):
             self.state.log("pay refused: signature does not verify")
-            return self._json({"resultStatus": "4000", "memo": "sign check failed", "result": ""})
+            return self._json({"resultStatus": REFUSED_CODE, "memo": "sign check failed", "result": ""})
         fields = {}
         for part in order_text.split("&"):
             name, _, value = part.partition("=")
@@ -418,7 +421,7 @@ class Handler(http_host.Handler):
         if order is None or order["rch_method"] != ALIPAY_CHANNEL:
             raise CheckFailure("signed order names no Alipay order")
         if order["status"] not in (STATUS_UNPAID, STATUS_PAYING):
-            return self._json({"resultStatus": "4000", "memo": "order already closed", "result": ""})
+            return self._json({"resultStatus": REFUSED_CODE, "memo": "order already closed", "result": ""})
         self.state.set_status(order, STATUS_COMPLETE)
         return self._json({"resultStatus": "9000", "memo": "", "result": order_text + '&success="true"'})
 

@@ -165,7 +165,7 @@ class PayServiceTest(unittest.TestCase):
         forged = urllib.parse.quote(base64.b64encode(bytes(len(signature))).decode(), safe="")
         bad = json.loads(self.request("POST", "/sdk/pay", order_text + b'&sign="' + forged.encode()
                                       + b'"&sign_type="RSA"')[1])
-        self.assertEqual(bad["resultStatus"], "4000")
+        self.assertEqual(bad["resultStatus"], pay_service.REFUSED_CODE)
         self.assertEqual(self.state.find_order(trade)["status"], 10)
         good = json.loads(self.request("POST", "/sdk/pay", order_text + b'&sign="' + encoded.encode()
                                        + b'"&sign_type="RSA"')[1])

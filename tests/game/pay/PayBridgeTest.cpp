@@ -150,7 +150,7 @@ TEST_F(PayBridgeTest, ResultStatusTable)
         const char* code;  // null: the dictionary has no "resultStatus"
         int32_t status;
     };
-    const Case cases[] = {{"9000", 1}, {"8000", 2}, {"6001", 3}, {"4000", 3}, {"", 3}, {"90000", 3}, {nullptr, 3}};
+    const Case cases[] = {{"9000", 1}, {"8000", 2}, {"7001", 3}, {"1234", 3}, {"", 3}, {"90000", 3}, {nullptr, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code ? c.code : "(missing)");
         resetPayResultStatus();
@@ -192,7 +192,7 @@ TEST_F(PayBridgeTest, ReturnUrlTable)
     const Case cases[] = {
         {"reedPay://pay-result?resultStatus=9000", true, 1},
         {"reedPay://pay-result?resultStatus=8000", true, 2},
-        {"reedPay://pay-result?resultStatus=6001", true, 3},
+        {"reedPay://pay-result?resultStatus=7002", true, 3},
         {"reedPay://pay-result?resultStatus=", true, 3},
         {"reedPay://pay-result?memo=8000&resultStatus=9000", true, 1},
         {"reedPay://pay-result?resultStatus=8000&memo=9000", true, 2},
@@ -230,7 +230,7 @@ TEST_F(PayBridgeTest, StandInRefusesAnOrderWhoseSignatureDoesNotVerify)
     }
     ASSERT_TRUE(pump([&] { return urls.size() == 3; }));
     for (const std::string& url : urls) {
-        EXPECT_EQ(url, "reedPay://pay-result?resultStatus=4000&memo=sign%20check%20failed");
+        EXPECT_EQ(url, "reedPay://pay-result?resultStatus=7001&memo=sign%20check%20failed");
     }
 }
 
