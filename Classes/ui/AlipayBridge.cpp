@@ -5,6 +5,7 @@
 #include "base/Scheduler.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/IPaySdk.h"
+#include "ui/PayReplyReader.h"
 #include "ui/PercentEncoding.h"
 #include "ui/RsaSha1.h"
 
@@ -103,32 +104,8 @@ void payWithAlipay(const std::string& orderString)
 
 bool applyPayReturnUrl(const std::string& url)
 {
-    const std::string prefix = std::string(kPayUrlScheme) + "://";
-    if (url.compare(0, prefix.size(), prefix) != 0) {
-        return false;
-    }
-    size_t query = url.find('?');
-    if (query == std::string::npos) {
-        return false;
-    }
-    // The status is the value of the query's "resultStatus", not a number found anywhere in the text.
     std::string code;
-    bool found = false;
-    size_t start = query + 1;
-    while (start <= url.size() && !found) {
-        size_t end = url.find('&', start);
-        if (end == std::string::npos) {
-            end = url.size();
-        }
-        std::string pair = url.substr(start, end - start);
-        size_t equals = pair.find('=');
-        if (equals != std::string::npos && percentDecode(pair.substr(0, equals)) == kResultStatusKey) {
-            code = percentDecode(pair.substr(equals + 1));
-            found = true;
-        }
-        start = end + 1;
-    }
-    if (!found) {
+    if (!PayReplyReader::readReturnUrl(url, kPayUrlScheme, &code)) {
         return false;
     }
     if (!s_awaitingResult) {

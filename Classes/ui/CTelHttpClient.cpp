@@ -1,6 +1,5 @@
 #include "ui/CTelHttpClient.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -21,6 +20,7 @@
 #include "network/HttpResponse.h"
 #include "platform/FileUtils.h"
 #include "ui/IPayScreen.h"
+#include "ui/PayReplyReader.h"
 #include "ui/PercentEncoding.h"
 
 using reef::network::HttpClient;
@@ -47,139 +47,6 @@ constexpr const char kTextNetworkError[] =  // "network error, please try again 
 constexpr const char kTextPayFailed[] = "\xd6\xa7\xb8\xb6\xca\xa7\xb0\xdc";  // "payment failed"
 constexpr const char kTextOrderFailed[] = "\xb6\xa9\xb5\xa5\xb4\xb4\xbd\xa8\xca\xa7\xb0\xdc";  // "order not created"
 
-// Reads a member when it is there with the expected type (is); leaves *out alone otherwise.
-template <typename T, typename Is, typename Get>
-bool readMember(const rapidjson::Value& object, const char* name, T* out, Is is, Get get)
-{
-    auto member = object.FindMember(name);
-    if (member == object.MemberEnd() || !(member->value.*is)()) {
-        return false;
-    }
-    *out = static_cast<T>(get(member->value));
-    return true;
-}
-
-bool readString(const rapidjson::Value& object, const char* name, std::string* out)
-{
-    return readMember(object, name, out, &rapidjson::Value::IsString, [](const rapidjson::Value& v) {
-        return std::string(v.GetString(), v.GetStringLength());
-    });
-}
-
-bool readInt(const rapidjson::Value& object, const char* name, int32_t* out)
-{
-    return readMember(object, name, out, &rapidjson::Value::IsInt, [](const rapidjson::Value& v) { return v.GetInt(); });
-}
-
-// Any number, integer or not.
-bool readNumber(const rapidjson::Value& object, const char* name, float* out)
-{
-    return readMember(object, name, out, &rapidjson::Value::IsNumber,
-                      [](const rapidjson::Value& v) { return v.GetDouble(); });
-}
-
-bool readBool(const rapidjson::Value& object, const char* name, bool* out)
-{
-    return readMember(object, name, out, &rapidjson::Value::IsBool, [](const rapidjson::Value& v) { return v.GetBool(); });
-}
-
-const rapidjson::Value* findArray(const rapidjson::Value& object, const char* name)
-{
-    auto member = object.FindMember(name);
-    return member != object.MemberEnd() && member->value.IsArray() ? &member->value : nullptr;
-}
-
-// Calls read(element, index) for each of the array's first `limit` elements that is an object, and
-// returns the array's length capped at the limit (other elements keep their default records).
-template <typename Read>
-int32_t readCapped(const rapidjson::Value& array, int32_t limit, Read read)
-{
-    const auto count = std::min<rapidjson::SizeType>(array.Size(), static_cast<rapidjson::SizeType>(limit));
-    for (rapidjson::SizeType i = 0; i < count; ++i) {
-        if (array[i].IsObject()) {
-            read(array[i], static_cast<int>(i));
-        }
-    }
-    return static_cast<int32_t>(count);
-}
-
-tagPayChannel readChannel(const rapidjson::Value& element)
-{
-    tagPayChannel channel;
-    if (!element.IsObject()) {
-        return channel;
-    }
-    readInt(element, "id", &channel.id);
-    readString(element, "name", &channel.name);
-    readString(element, "provider", &channel.provider);
-    readNumber(element, "exchangeRatio", &channel.exchangeRatio);
-    readInt(element, "exchangeMinFee", &channel.exchangeMinFee);
-    readBool(element, "needTotalFee", &channel.needTotalFee);
-    readString(element, "notice", &channel.notice);
-    readBool(element, "customFeeEnable", &channel.customFeeEnable);
-    const rapidjson::Value* fees = channel.customFeeEnable ? findArray(element, "customFee") : nullptr;
-    if (fees) {
-        channel.customFeeCount = readCapped(*fees, kMaxPayCustomFees, [&channel](const rapidjson::Value& fee, int i) {
-            tagPayCustomFee& record = channel.customFee[i];
-            readInt(fee, "id", &record.id);
-            readString(fee, "name", &record.name);
-            if (const rapidjson::Value* options = findArray(fee, "options")) {
-                for (const rapidjson::Value& option : options->GetArray()) {
-                    if (record.optionCount == kMaxPayFeeOptions) {
-                        break;
-                    }
-                    if (option.IsInt()) {
-                        record.options[record.optionCount++] = option.GetInt();
-                    }
-                }
-            }
-        });
-    }
-    readBool(element, "customInputEnable", &channel.customInputEnable);
-    const rapidjson::Value* inputs = channel.customInputEnable ? findArray(element, "customInput") : nullptr;
-    if (inputs) {
-        channel.customInputCount =
-            readCapped(*inputs, kMaxPayCustomInputs, [&channel](const rapidjson::Value& input, int i) {
-                tagPayCustomInput& record = channel.customInput[i];
-                readString(input, "name", &record.name);
-                readString(input, "display", &record.display);
-                readString(input, "type", &record.type);
-                readBool(input, "required", &record.required);
-            });
-    }
-    return channel;
-}
-
-tagPayOrder readOrder(const rapidjson::Value& element)
-{
-    tagPayOrder order;
-    if (!element.IsObject()) {
-        return order;
-    }
-    readString(element, "order_no", &order.order_no);
-    readString(element, "trade_no", &order.trade_no);
-    readInt(element, "app_id", &order.app_id);
-    readString(element, "platform_user", &order.platform_user);
-    readString(element, "target_id", &order.target_id);
-    readString(element, "target_username", &order.target_username);
-    readInt(element, "total_fee", &order.total_fee);
-    readNumber(element, "rch_exchange_ratio", &order.rch_exchange_ratio);
-    if (!readInt(element, "rch_method_provider", &order.rch_method_provider)) {
-        readString(element, "rch_method_provider", &order.rch_method_provider_text);
-    }
-    readInt(element, "rch_method", &order.rch_method);
-    readString(element, "rch_method_name", &order.rch_method_name);
-    readInt(element, "rch_custom_fee", &order.rch_custom_fee);
-    readInt(element, "actual_total_fee", &order.actual_total_fee);
-    readInt(element, "actual_rch_amount", &order.actual_rch_amount);
-    readInt(element, "status", &order.status);
-    readString(element, "generate_time", &order.generate_time);
-    readString(element, "client_ip", &order.client_ip);
-    readString(element, "from_ip", &order.from_ip);
-    readBool(element, "rch_auto_convert", &order.rch_auto_convert);
-    return order;
-}
-
 // Card numbers and passwords are letters and digits; anything else could add fields to the
 // "name=value&..." text the service splits.
 bool isCardText(const std::string& text)
@@ -187,16 +54,6 @@ bool isCardText(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     });
-}
-
-std::string trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 void wipe(std::string& text)
@@ -613,14 +470,8 @@ void CTelHttpClient::onPayConfigResponse(HttpClient*, HttpResponse* response)
     std::string body = replyBody(response);
     reef::log("Http Test, dump data: ");
     logBody("", body);
-    rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (document.HasParseError() || !document.IsArray()) {
+    if (!PayReplyReader::readPayConfig(body, &m_payChannels)) {
         reef::log("pay configuration: the reply is not a JSON array");
-        return;
-    }
-    for (const rapidjson::Value& element : document.GetArray()) {
-        m_payChannels.push_back(readChannel(element));
     }
 }
 
@@ -632,17 +483,7 @@ void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
     std::string body = replyBody(response);
     reef::log("Http Test, dump data: ");
     logBody("", body);
-    rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    const rapidjson::Value* orders =
-        !document.HasParseError() && document.IsObject() ? findArray(document, "orders") : nullptr;
-    if (orders) {
-        for (tagPayOrder& order : m_orders) {
-            order = tagPayOrder();
-        }
-        m_orderCount = static_cast<int16_t>(readCapped(
-            *orders, kMaxPayOrders, [this](const rapidjson::Value& order, int i) { m_orders[i] = readOrder(order); }));
-    } else {
+    if (!PayReplyReader::readOrderList(body, m_orders, &m_orderCount)) {
         reef::log("order list: the reply has no \"orders\" array");
     }
     reef::Scene* records = m_recordsSceneFactory ? m_recordsSceneFactory() : nullptr;
@@ -659,17 +500,17 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
     }
     std::string body = replyBody(response);
     logBody("", body);
-    rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (!document.HasParseError() && document.IsObject()) {
-        readString(document, "order_no", &m_orderNo);
-        readString(document, "trade_no", &m_tradeNo);
-        readInt(document, "total_fee", &m_totalFee);
-        readNumber(document, "rch_exchange_ratio", &m_exchangeRatio);
-        readInt(document, "rch_method", &m_rchMethod);
-        readString(document, "rch_method_name", &m_rchMethodName);
-        readInt(document, "rch_custom_fee", &m_rchCustomFee);
-        readString(document, "generate_time", &m_generateTime);
+    // The current order was cleared when this one was requested: what the reply lacks stays empty.
+    PayReplyReader::CreatedOrder order;
+    if (PayReplyReader::readCreatedOrder(body, &order)) {
+        m_orderNo = order.orderNo;
+        m_tradeNo = order.tradeNo;
+        m_totalFee = order.totalFee;
+        m_exchangeRatio = order.exchangeRatio;
+        m_rchMethod = order.rchMethod;
+        m_rchMethodName = order.rchMethodName;
+        m_rchCustomFee = order.rchCustomFee;
+        m_generateTime = order.generateTime;
         if (m_curChannel == kAlipayChannel && m_pPayLayer) {
             m_pPayLayer->onOrderCreated(m_orderNo, std::to_string(m_totalFee / kFenPerYuan));
         }
@@ -695,47 +536,30 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
 
 PayResultInfo CTelHttpClient::cashierOutcome(const std::string& body, bool* known) const
 {
+    PayReplyReader::CashierReply reply = PayReplyReader::readCashierReply(body);
     PayResultInfo info;
-    std::string result;
-    rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    bool isObject = !document.HasParseError() && document.IsObject();
-    if (isObject) {
-        readString(document, "result", &result);
-    } else {
-        result = trimmed(body);
-    }
     *known = true;
-    if (result == "SUCCESS") {
+    if (reply.result == "SUCCESS") {
         info.outcome = PayOutcome::Success;
-    } else if (result == "WAIT") {
+    } else if (reply.result == "WAIT") {
         info.outcome = PayOutcome::Waiting;
-    } else if (result == "FAIL") {
+    } else if (reply.result == "FAIL") {
         info.outcome = PayOutcome::Failure;
     } else {
         *known = false;
     }
     // Members a reply leaves out come from the current order and its channel.
-    info.failText = a2u(kTextPayFailed);
-    for (const tagPayChannel& channel : m_payChannels) {
-        if (channel.id == m_curChannel) {
-            info.payWay = channel.provider;
-            break;
-        }
+    info.failText = reply.message && !reply.message->empty() ? *reply.message : a2u(kTextPayFailed);
+    if (reply.payWay) {
+        info.payWay = *reply.payWay;
+    } else {
+        auto channel = std::find_if(m_payChannels.begin(), m_payChannels.end(),
+                                    [this](const tagPayChannel& c) { return c.id == m_curChannel; });
+        info.payWay = channel != m_payChannels.end() ? channel->provider : std::string();
     }
-    info.orderNo = m_orderNo;
-    int32_t totalFee = m_totalFee;
-    if (isObject) {
-        std::string message;
-        if (readString(document, "message", &message) && !message.empty()) {
-            info.failText = message;
-        }
-        readString(document, "pay_way", &info.payWay);
-        readString(document, "order_no", &info.orderNo);
-        readInt(document, "total_fee", &totalFee);
-    }
+    info.orderNo = reply.orderNo.value_or(m_orderNo);
     info.account = accountName();
-    info.amount = std::to_string(totalFee / kFenPerYuan);
+    info.amount = std::to_string(reply.totalFee.value_or(m_totalFee) / kFenPerYuan);
     return info;
 }
 
@@ -748,14 +572,8 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
     std::string body = replyBody(response);
     logBody("", body);
     if (m_curChannel == kPayUrlChannel) {
-        std::string payUrl;
-        rapidjson::Document document;
-        document.Parse(body.c_str(), body.size());
-        if (!document.HasParseError() && document.IsObject()) {
-            readString(document, "spurl", &payUrl);
-        }
         if (m_pPayLayer) {
-            m_pPayLayer->onCreditNumber(payUrl);
+            m_pPayLayer->onCreditNumber(PayReplyReader::readPayUrl(body));
         }
         return;
     }
