@@ -4,6 +4,12 @@
 
 int SelfChairID = 0;
 bool SeatInfoPending = true;
+const reef::Size ScreenSize(1280.0f, 720.0f);
+
+bool ownChairOnFarSide()
+{
+    return SelfChairID == 0 || SelfChairID == 1;
+}
 
 bool acceptSelfChair(uint32_t chair)
 {

@@ -4,10 +4,18 @@
 
 #include <cstdint>
 
+#include "math/Size.h"
+
 // The own chair 0..3, as the table last named it.
 extern int SelfChairID;
 // True until a player list has named the own chair, and again after leaving a game.
 extern bool SeatInfoPending;
+
+// The game's logical screen: 1280 x 720 points, y upward.
+extern const reef::Size ScreenSize;
+
+// Chairs 0 and 1 see the table turned: their side is drawn at the bottom.
+bool ownChairOnFarSide();
 
 // Takes `chair` as the own chair when it is one of the table's chairs (0..3); any other value
 // leaves the previous one and returns false.
