@@ -5,6 +5,9 @@
 int SelfChairID = 0;
 bool SeatInfoPending = true;
 const reef::Size ScreenSize(1280.0f, 720.0f);
+int BackgroundSwitchState = -1;
+bool CatchMatchRunning = false;
+bool CatchMatchClosing = false;
 
 bool ownChairOnFarSide()
 {

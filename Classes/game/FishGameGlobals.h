@@ -17,6 +17,12 @@ extern const reef::Size ScreenSize;
 // Chairs 0 and 1 see the table turned: their side is drawn at the bottom.
 bool ownChairOnFarSide();
 
+// Background change: -1 idle, 0 requested (by the fish manager), 1 running.
+extern int BackgroundSwitchState;
+// The catch match runs, and is in its last frames.
+extern bool CatchMatchRunning;
+extern bool CatchMatchClosing;
+
 // Takes `chair` as the own chair when it is one of the table's chairs (0..3); any other value
 // leaves the previous one and returns false.
 bool acceptSelfChair(uint32_t chair);

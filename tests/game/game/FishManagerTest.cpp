@@ -1,0 +1,390 @@
+// The fish manager: the pool and its reuse, traces and their caps, kinds and shapes outside the
+// tables, off-screen ends, pruning, splits with freeze, the catch match on the injected clock,
+// formation ids and the lookups.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "2d/ActionManager.h"
+#include "FishTestSupport.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "game/FishManager.h"
+#include "game/GameClock.h"
+
+using reef::Vec2;
+
+namespace {
+
+constexpr float kDt = 1.0f / 30.0f;
+
+std::vector<std::string>& logLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+size_t logged(const std::string& what)
+{
+    size_t n = 0;
+    for (const std::string& line : logLines()) {
+        n += line.find(what) != std::string::npos;
+    }
+    return n;
+}
+
+class Manager : public fish_test::FishFixture {
+protected:
+    void SetUp() override
+    {
+        FishFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        GameClock::setSource([this] { return now; });
+        logLines().clear();
+        reef::setLogSink([](const char* line) { logLines().emplace_back(line); });
+        BackgroundSwitchState = -1;
+        CatchMatchRunning = CatchMatchClosing = false;
+        manager = FishManager::create();
+        ASSERT_NE(manager, nullptr);
+        manager->retain();
+        manager->onEnter();
+    }
+    void TearDown() override
+    {
+        if (manager) {
+            manager->onExit();
+            manager->release();
+        }
+        reef::setLogSink(nullptr);
+        GameClock::setSource(nullptr);
+        BackgroundSwitchState = -1;
+        CatchMatchRunning = CatchMatchClosing = false;
+        FishFixture::TearDown();
+    }
+
+    // Six points of a trace across the screen at height y.
+    static void trace(Vec2 (&points)[kPathPoints], float y = 360)
+    {
+        for (int i = 0; i < kPathPoints; ++i) {
+            points[i] = Vec2(-100 + 300.0f * static_cast<float>(i), y);
+        }
+    }
+    BaseFish* addTrace(int kind, int id, float y = 360)
+    {
+        Vec2 points[kPathPoints];
+        trace(points, y);
+        manager->addServerFish(kind, points, id);
+        return manager->findFish(id);
+    }
+    void kill(BaseFish* fish)
+    {
+        fish->die(fish->kind);
+        auto* actions = reef::Director::getInstance()->getActionManager();
+        actions->update(0.0f);
+        actions->update(0.6f);
+        ASSERT_EQ(fish->lifeState, BaseFish::kDead);
+    }
+
+    int64_t now = 1000;
+    FishManager* manager = nullptr;
+};
+
+TEST_F(Manager, PoolOfPlaceholdersAndTheirReuse)
+{
+    ASSERT_EQ(manager->m_liveFish.size(), FishManager::kPoolSize);
+    for (BaseFish* fish : manager->m_liveFish) {
+        EXPECT_EQ(fish->lifeState, BaseFish::kDead);
+        EXPECT_EQ(fish->kind, 0);
+        EXPECT_EQ(fish->fishId, -1);  // no server id can name a placeholder
+        EXPECT_FALSE(fish->isVisible());
+    }
+    EXPECT_EQ(manager->findFish(0), nullptr);
+    BaseFish* first = manager->m_liveFish.at(0);
+    BaseFish* fish = addTrace(5, 77);
+    EXPECT_EQ(fish, first);
+    EXPECT_EQ(manager->m_liveFish.size(), FishManager::kPoolSize);
+    EXPECT_FLOAT_EQ(fish->speed, 80);
+    EXPECT_FLOAT_EQ(fish->fleeSpeed, 640);
+    EXPECT_EQ(fish->multiple, 20);
+    EXPECT_EQ(fish->hitCount, 3);
+    EXPECT_FLOAT_EQ(fish->hitRadius, 14);
+    EXPECT_TRUE(fish->isVisible());
+    // A reused fish of kind 32 keeps mode 0 and speed 80; a new one takes the arc routes at 280.
+    BaseFish* reused = addTrace(32, 78);
+    EXPECT_EQ(reused->moveMode, BaseFish::kMovePath);
+    EXPECT_FLOAT_EQ(reused->speed, 80);
+    manager->clearDeadFish();
+    manager->m_liveFish.clear();
+    BaseFish* made = addTrace(32, 79);  // an empty live list creates the fish
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->moveMode, BaseFish::kMoveArcRoute);
+    EXPECT_FLOAT_EQ(made->speed, 280);
+    EXPECT_FLOAT_EQ(made->fleeSpeed, 800);
+    BaseFish* wanderer = addTrace(3, 80);
+    EXPECT_EQ(wanderer->moveMode, BaseFish::kMoveWander);
+    EXPECT_FLOAT_EQ(wanderer->baseSpeed, 100);
+}
+
+TEST_F(Manager, KindsAndShapesOutsideTheTablesAreDroppedAndLoggedOnce)
+{
+    for (int kind : {33, -2, 1000, 33}) {
+        EXPECT_EQ(addTrace(kind, 500 + kind), nullptr);
+    }
+    EXPECT_EQ(logged("kind 33 is outside"), 1u);
+    EXPECT_EQ(logged("kind -2 is outside"), 1u);
+    EXPECT_EQ(manager->countAliveFish(), 0);
+    Vec2 points[kPathPoints];
+    trace(points);
+    const uint32_t kinds[kSchoolFishMax] = {1, 1, 1};
+    const int32_t ids[kSchoolFishMax] = {1, 2, 3};
+    manager->addSchool(kinds, points, 10, ids, 3, 0.01f);
+    manager->addSchool(kinds, points, -1, ids, 3, 0.01f);
+    EXPECT_EQ(manager->countAliveFish(), 0);
+    EXPECT_EQ(logged("school shape 10 is outside"), 1u);
+    const uint32_t mixed[kSchoolFishMax] = {2, 77, 2};
+    manager->addSchool(mixed, points, 2, ids, 3, 0.01f);
+    EXPECT_EQ(manager->countAliveFish(), 2);  // the member of kind 77 alone is dropped
+    EXPECT_EQ(manager->findFish(2), nullptr);
+}
+
+TEST_F(Manager, SchoolsTakeTheirShapeOffsets)
+{
+    Vec2 points[kPathPoints];
+    trace(points, 300);
+    const uint32_t kinds[kSchoolFishMax] = {1, 1, 1, 1, 1};
+    const int32_t ids[kSchoolFishMax] = {11, 12, 13, 14, 15};
+    manager->addSchool(kinds, points, 4, ids, 5, 0.02f);
+    const Vec2 offsets[] = {{0, 0}, {-30, 12}, {-50, -12}, {-60, 24}, {-80, 0}};
+    for (int k = 0; k < 5; ++k) {
+        BaseFish* fish = manager->findFish(ids[k]);
+        ASSERT_NE(fish, nullptr);
+        EXPECT_EQ(fish->moveMode, BaseFish::kMoveSteered);
+        EXPECT_FLOAT_EQ(fish->startPos.x, points[0].x + offsets[k].x);
+        EXPECT_FLOAT_EQ(fish->startPos.y, points[0].y + offsets[k].y);
+        EXPECT_FLOAT_EQ(fish->waypoints[4].y, points[5].y + offsets[k].y);
+        EXPECT_FLOAT_EQ(fish->turnStep, 0.02f);
+        EXPECT_FLOAT_EQ(fish->speed, 80);
+    }
+}
+
+TEST_F(Manager, TheLiveListIsCapped)
+{
+    manager->clearDeadFish();
+    for (int id = 1; id <= FishManager::kLiveFishMax; ++id) {
+        ASSERT_NE(addTrace(1, id), nullptr) << id;
+    }
+    EXPECT_EQ(addTrace(1, 9999), nullptr);
+    EXPECT_EQ(manager->m_liveFish.size(), FishManager::kLiveFishMax);
+    // A dead fish can still be reused at the cap.
+    kill(manager->findFish(5));
+    EXPECT_NE(addTrace(2, 9999), nullptr);
+}
+
+TEST_F(Manager, FishThatNeverShowUpEndAfter301FramesAndPruningFreesPlaceholdersFirst)
+{
+    BaseFish* lost = addTrace(1, 7, 5000);  // far above the screen
+    lost->moveMode = BaseFish::kMoveCarried;
+    for (int frame = 0; frame < 300; ++frame) {
+        manager->update(kDt);
+    }
+    EXPECT_EQ(lost->lifeState, BaseFish::kAlive);
+    manager->update(kDt);
+    EXPECT_EQ(lost->lifeState, BaseFish::kDead);
+    EXPECT_EQ(lost->pooled, 1);
+
+    // 51 fish: the first dead one pooled, the second a placeholder: the placeholder goes.
+    manager->clearDeadFish();
+    for (int id = 1; id <= 49; ++id) {
+        addTrace(1, id);
+    }
+    BaseFish* pooled = addTrace(1, 100);
+    kill(pooled);
+    manager->refillPool();  // 30 placeholders after it
+    ASSERT_GT(manager->m_liveFish.size(), FishManager::kPruneAbove);
+    BaseFish* placeholder = manager->m_liveFish.at(50);
+    EXPECT_EQ(placeholder->pooled, 0);
+    const ssize_t before = manager->m_liveFish.size();
+    manager->update(kDt);
+    EXPECT_EQ(manager->m_liveFish.size(), before - 1);
+    EXPECT_TRUE(manager->m_liveFish.contains(pooled));
+    EXPECT_FALSE(manager->m_liveFish.contains(placeholder));
+}
+
+CMD_S_FishSplit split(int parent, int count, int firstId, int kind = 1)
+{
+    CMD_S_FishSplit record{};
+    for (int k = 0; k < kSplitFishMax; ++k) {
+        record.nKinds[k] = kind;
+        record.nFishIDs[k] = firstId + k;
+    }
+    record.nParentID = parent;
+    record.nCount = count;
+    return record;
+}
+
+TEST_F(Manager, SplitsSpawnOnlyOnceTheirFishHasDiedAndFreezeTheRest)
+{
+    BaseFish* parent = addTrace(8, 7);
+    BaseFish* small = addTrace(2, 8, 300);
+    BaseFish* big = addTrace(16, 9, 200);
+    BaseFish* sunflower = addTrace(22, 10, 400);
+    parent->setRotation(0);
+    manager->queueSplit(split(7, 8, 200));
+    parent->die(8);  // dying: not yet
+    manager->update(kDt);
+    EXPECT_EQ(manager->findFish(200), nullptr);
+    EXPECT_EQ(manager->m_splits.size(), 1u);
+    auto* actions = reef::Director::getInstance()->getActionManager();
+    actions->update(0.0f);
+    actions->update(0.6f);
+    const Vec2 at = parent->getPosition();
+    manager->update(kDt);
+    EXPECT_TRUE(manager->m_splits.empty());
+    const float angles[] = {30, 90, 150, 180, 240, 300, 360, 420};
+    for (int k = 0; k < 8; ++k) {
+        BaseFish* fish = manager->findFish(200 + k);
+        ASSERT_NE(fish, nullptr) << k;
+        const float a = angles[k] * 3.14159265f / 180.0f;
+        EXPECT_NEAR(fish->waypoints[0].x, 1500 * std::sin(a), 0.05f) << k;
+        EXPECT_NEAR(fish->waypoints[0].y, 1500 * std::cos(a), 0.05f) << k;
+        EXPECT_FLOAT_EQ(fish->startPos.x, at.x);
+        // Appended during the step and stepped in the same frame: frozen by the split right away.
+        EXPECT_EQ(fish->moveMode, BaseFish::kMoveFrozen);
+    }
+    EXPECT_EQ(small->moveMode, BaseFish::kMoveFrozen);
+    EXPECT_EQ(small->getColor(), reef::Color3B(0, 255, 255));
+    EXPECT_EQ(sunflower->moveMode, BaseFish::kMoveFrozen);
+    EXPECT_EQ(sunflower->getColor(), reef::Color3B::WHITE);  // kind 22 is frozen untinted
+    EXPECT_NE(big->moveMode, BaseFish::kMoveFrozen);         // multiple 1500
+}
+
+TEST_F(Manager, SplitsThatCannotSpawnAreDroppedAndElevenEmptyTheQueue)
+{
+    BaseFish* parent = addTrace(8, 7);
+    manager->queueSplit(split(7, 2, 300));
+    kill(parent);
+    manager->update(kDt);
+    EXPECT_TRUE(manager->m_splits.empty());
+    EXPECT_EQ(manager->findFish(300), nullptr);
+
+    for (int i = 0; i < 10; ++i) {
+        manager->queueSplit(split(50 + i, 3, 400));
+    }
+    EXPECT_EQ(manager->m_splits.size(), 10u);
+    manager->queueSplit(split(60, 3, 400));
+    EXPECT_TRUE(manager->m_splits.empty());
+    manager->m_formationState = 0;
+    manager->queueSplit(split(61, 3, 400));
+    EXPECT_TRUE(manager->m_splits.empty());
+}
+
+TEST_F(Manager, CatchMatchBatchesOnTheInjectedClockUpToItsEndId)
+{
+    manager->startCatchMatch(25, 100, 32);
+    EXPECT_EQ(manager->m_matchEndId, 125);
+    manager->update(kDt);  // start: no title frames here, so straight to spawning
+    EXPECT_TRUE(CatchMatchRunning);
+    ASSERT_EQ(manager->m_matchState, 1);
+    std::vector<int> batches;
+    int made = 0;
+    for (int frame = 0; frame < 30 && manager->m_matchState == 1; ++frame) {
+        now += 100;
+        manager->update(kDt);
+        const int alive = manager->countMatchFish(32);
+        if (alive != made) {
+            batches.push_back(alive - made);
+            made = alive;
+        }
+    }
+    EXPECT_EQ(batches, (std::vector<int>{10, 10, 5}));
+    EXPECT_EQ(manager->m_matchState, 2);
+    EXPECT_EQ(manager->findFish(125), nullptr);
+    ASSERT_NE(manager->findFish(124), nullptr);
+    EXPECT_EQ(manager->findFish(101)->variant, 2);
+    EXPECT_EQ(manager->findFish(101)->moveMode, BaseFish::kMoveArcRoute);
+
+    // Waiting counts the event's own kind.
+    for (BaseFish* fish : manager->m_liveFish) {
+        if (fish->kind == 32) {
+            fish->onDieEnd();
+        }
+    }
+    manager->update(kDt);
+    EXPECT_TRUE(manager->m_matchFishGone);
+    EXPECT_EQ(manager->m_matchState, 3);
+    manager->update(kDt);
+    EXPECT_FALSE(CatchMatchClosing);  // not before 50 s from the start
+    now = 1000 + 50000;
+    for (int frame = 0; frame < 99; ++frame) {
+        manager->update(kDt);
+    }
+    EXPECT_TRUE(CatchMatchClosing);
+    manager->update(kDt);
+    EXPECT_FALSE(CatchMatchClosing);
+    EXPECT_FALSE(CatchMatchRunning);
+    EXPECT_EQ(manager->m_matchState, -1);
+}
+
+TEST_F(Manager, CatchMatchOfAnotherKindAndEndIdsWithoutOverflow)
+{
+    manager->startCatchMatch(5000, INT_MAX - 3, 5);
+    EXPECT_EQ(manager->m_matchEndId, INT_MAX);
+    manager->m_matchState = -1;
+    manager->startCatchMatch(4, 10, 5);
+    manager->update(kDt);
+    now += 300;
+    manager->update(kDt);
+    EXPECT_EQ(manager->countMatchFish(5), 4);
+    EXPECT_EQ(manager->m_matchState, 2);
+    manager->update(kDt);
+    EXPECT_EQ(manager->m_matchState, 2);  // fish of kind 5 still swim
+    // Not while a formation runs.
+    manager->m_matchState = -1;
+    manager->m_formationState = 0;
+    manager->startCatchMatch(4, 10, 5);
+    EXPECT_EQ(manager->m_matchState, -1);
+}
+
+TEST_F(Manager, FormationIdsAndTheLookups)
+{
+    std::vector<int32_t> kinds(kSceneStatusFishMax, 1), ids(kSceneStatusFishMax);
+    for (int i = 0; i < kSceneStatusFishMax; ++i) {
+        ids[static_cast<size_t>(i)] = 1000 + i;
+    }
+    manager->startFormation(3, kinds.data(), ids.data(), 48);
+    EXPECT_TRUE(manager->m_scatterPending);
+    EXPECT_EQ(manager->m_formationIds[1][0], 1000 + 23 + 1);
+    EXPECT_EQ(manager->m_formationIds[1][23], 1000 + 23 + 24);
+    manager->startFormation(5, kinds.data(), ids.data(), 448);  // more than the record holds
+    EXPECT_EQ(manager->m_formationIds[1][223], ids[223] + 224);
+    BackgroundSwitchState = 0;
+    manager->m_formationType = -1;
+    manager->startFormation(3, kinds.data(), ids.data(), 48);
+    EXPECT_EQ(manager->m_formationType, -1);  // not during a background change
+    BackgroundSwitchState = -1;
+
+    // fishAt looks at the formation list first.
+    BaseFish* live = addTrace(4, 5);
+    live->pathPos = Vec2(640, 360);
+    live->setPosition(live->pathPos);
+    BaseFish* formed = manager->addFormationFish(4, Vec2(640, 360), 6, Vec2(900, 360), BaseFish::kMoveCarried, 50);
+    ASSERT_NE(formed, nullptr);
+    EXPECT_FLOAT_EQ(formed->speed, 50);
+    EXPECT_EQ(manager->fishAt(Vec2(640, 360), 0), formed);
+    formed->lifeState = BaseFish::kDead;
+    EXPECT_EQ(manager->fishAt(Vec2(640, 360), 0), live);
+
+    // findFish prefers the living fish of an id.
+    BaseFish* dying = addTrace(1, 5);
+    ASSERT_NE(dying, nullptr);
+    EXPECT_EQ(manager->findFish(5), live);
+    live->lifeState = BaseFish::kDying;
+    EXPECT_NE(manager->findFish(5), nullptr);
+}
+
+}  // namespace
