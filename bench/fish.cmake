@@ -1,0 +1,2 @@
+# The fish game lives in the game library.
+target_link_libraries(${REEF_BENCH_TARGET} PRIVATE fishgame)

@@ -1,0 +1,139 @@
+// CPU time of one frame of the fish game's update over a full table: the live list at its cap of
+// fish swimming their server traces, and the hit lookups of four cannons' bullets in flight (20
+// each) against them, run headless on the game's fixed frame step.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "game/FishGameGlobals.h"
+#include "game/FishManager.h"
+#include "game/GameRandom.h"
+#include "platform/GLView.h"
+#include "platform/linux/GLContext.h"
+#include "renderer/Texture2D.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr int kFrameSide = 32;
+constexpr float kFrameStep = 1.0f / 30.0f;
+constexpr int kCannons = 4;
+constexpr int kBulletsInFlight = 20;
+constexpr float kBulletRadius = 20.0f;
+
+class BenchView : public reef::GLView {
+public:
+    BenchView()
+    {
+        setFrameSize(kWidth, kHeight);
+        setDesignResolutionSize(kWidth, kHeight, reef::ResolutionPolicy::STRETCH);
+    }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+};
+
+bool headless()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    static reef::GLContext* context = [] {
+        reef::GLContext* made = reef::GLContext::create("fish bench", kWidth, kHeight);
+        if (made != nullptr) {
+            auto* view = new BenchView();
+            reef::Director::getInstance()->setOpenGLView(view);
+            view->release();
+        }
+        return made;
+    }();
+    return context != nullptr;
+}
+
+// Frames "fish0_1.png" .. "fish32_1.png" cut from one texture.
+void addFishFrames()
+{
+    const std::vector<uint8_t> pixels(kFrameSide * kFrameSide * 4, 255);
+    auto* texture = new reef::Texture2D();
+    texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), reef::PixelFormat::RGBA8888, kFrameSide,
+                          kFrameSide, reef::Size(kFrameSide, kFrameSide));
+    reef::ValueMap frames;
+    for (int n = 0; n <= 32; ++n) {
+        reef::ValueMap frame;
+        frame["frame"] = reef::Value("{{0,0},{32,32}}");
+        frame["offset"] = reef::Value("{0,0}");
+        frame["sourceSize"] = reef::Value("{32,32}");
+        frames["fish" + std::to_string(n) + "_1.png"] = reef::Value(frame);
+    }
+    reef::ValueMap metadata;
+    metadata["format"] = reef::Value(2);
+    reef::ValueMap sheet;
+    sheet["frames"] = reef::Value(frames);
+    sheet["metadata"] = reef::Value(metadata);
+    reef::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, texture);
+    texture->release();
+}
+
+reef::Vec2 randomPoint()
+{
+    return reef::Vec2(static_cast<float>(GameRandom::next() % 1280), static_cast<float>(GameRandom::next() % 720));
+}
+
+// One server trace from the left edge through random points of the screen.
+void addTrace(FishManager* manager, int id)
+{
+    reef::Vec2 points[kPathPoints];
+    points[0] = reef::Vec2(-100, static_cast<float>(100 + GameRandom::next() % 520));
+    for (int p = 1; p < kPathPoints; ++p) {
+        points[p] = randomPoint();
+    }
+    manager->addServerFish(id % 17, points, id);
+}
+
+void BM_FishTableFrame(benchmark::State& state)
+{
+    if (!headless()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    addFishFrames();
+    GameRandom::seed(2015);
+    FishManager* manager = FishManager::create();
+    manager->retain();
+    manager->onEnter();
+    // Kinds 0..16 on traces across the screen, up to the cap (pool placeholders reused first).
+    int id = 1;
+    for (; id <= FishManager::kLiveFishMax; ++id) {
+        addTrace(manager, id);
+    }
+    std::vector<reef::Vec2> bullets(kCannons * kBulletsInFlight);
+    for (auto& b : bullets) {
+        b = randomPoint();
+    }
+    int hits = 0;
+    for (auto _ : state) {
+        // As on a busy table, new traces take the places of the fish that left.
+        for (BaseFish* fish : manager->m_liveFish) {
+            if (fish->lifeState == BaseFish::kDead) {
+                addTrace(manager, id++);
+            }
+        }
+        manager->update(kFrameStep);
+        for (const auto& b : bullets) {
+            hits += manager->fishAt(b, kBulletRadius) != nullptr;
+        }
+    }
+    state.counters["fish"] = static_cast<double>(manager->countAliveFish());
+    state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+    manager->onExit();
+    manager->release();
+}
+BENCHMARK(BM_FishTableFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
