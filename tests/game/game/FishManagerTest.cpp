@@ -10,6 +10,7 @@
 
 #include "2d/ActionManager.h"
 #include "FishTestSupport.h"
+#include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "game/FishManager.h"
@@ -255,6 +256,7 @@ TEST_F(Manager, SplitsSpawnOnlyOnceTheirFishHasDiedAndFreezeTheRest)
         EXPECT_FLOAT_EQ(fish->startPos.x, at.x);
         // Appended during the step and stepped in the same frame: frozen by the split right away.
         EXPECT_EQ(fish->moveMode, BaseFish::kMoveFrozen);
+        EXPECT_FLOAT_EQ(fish->freezeFrames, 1.0f);
     }
     EXPECT_EQ(small->moveMode, BaseFish::kMoveFrozen);
     EXPECT_EQ(small->getColor(), reef::Color3B(0, 255, 255));
@@ -385,6 +387,43 @@ TEST_F(Manager, FormationIdsAndTheLookups)
     EXPECT_EQ(manager->findFish(5), live);
     live->lifeState = BaseFish::kDying;
     EXPECT_NE(manager->findFish(5), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Fish drawn headless: a red fish (kind 13, white frame tinted (200, 0, 30)) swims to the right on
+// the game's frame step, and the pixels follow it.
+TEST_F(Manager, FishSwimOnScreen)
+{
+    reef::Scene* scene = reef::Scene::create();
+    FishManager* sea = FishManager::create();
+    ASSERT_NE(sea, nullptr);
+    sea->unscheduleUpdate();  // stepped by hand on the frame step, not by the wall clock
+    scene->addChild(sea);
+    Vec2 points[kPathPoints];
+    for (int i = 0; i < kPathPoints; ++i) {
+        points[i] = Vec2(30 + 100.0f * static_cast<float>(i), 32);
+    }
+    BaseFish* fish = sea->addTraceFish(13, points, 1, -1);
+    ASSERT_NE(fish, nullptr);
+    fish->moveMode = BaseFish::kMoveStraight;
+    fish->heading = 0;
+    fish->speed = 300;  // 10 points per frame
+    fish->pathPos = Vec2(30, 32);
+    const reef::Color4B red(200, 0, 30, 255), none(0, 0, 0, 0);
+
+    sea->update(kDt);
+    reef::test::drawFrame(scene);
+    EXPECT_EQ(reef::test::pixel(40, 32), red);
+    EXPECT_EQ(reef::test::pixel(25, 32), none);
+    sea->update(kDt);
+    sea->update(kDt);
+    reef::test::drawFrame(scene);
+    EXPECT_EQ(reef::test::pixel(60, 32), red);
+    EXPECT_EQ(reef::test::pixel(45, 32), none);
+    EXPECT_EQ(reef::test::pixel(60, 20), none);
 }
 
 }  // namespace
