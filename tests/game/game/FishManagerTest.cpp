@@ -382,11 +382,14 @@ TEST_F(Manager, FormationIdsAndTheLookups)
     EXPECT_EQ(manager->fishAt(Vec2(640, 360), 0), live);
 
     // findFish prefers the living fish of an id.
-    BaseFish* dying = addTrace(1, 5);
-    ASSERT_NE(dying, nullptr);
+    addTrace(1, 5);
+    BaseFish* dying = manager->m_liveFish.at(1);  // the second placeholder, taken for the second fish
+    ASSERT_EQ(dying->fishId, 5);
     EXPECT_EQ(manager->findFish(5), live);
     live->lifeState = BaseFish::kDying;
-    EXPECT_NE(manager->findFish(5), nullptr);
+    EXPECT_EQ(manager->findFish(5), dying);  // the later, living one
+    dying->lifeState = BaseFish::kDying;
+    EXPECT_EQ(manager->findFish(5), live);  // none alive: the first with the id
 }
 
 }  // namespace
