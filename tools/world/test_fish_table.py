@@ -170,6 +170,22 @@ class TableTest(unittest.TestCase):
                 self.assertEqual(other.session.take(103), [])
         self.assertEqual(relay.tables[0].scores[CHAIR_NEAR], 90)
 
+    def test_residents_shoot_and_catch(self):
+        settings = fish_table.TableSettings(catch_factor=1000.0, trace_interval=1.0, resident_interval=1.0,
+                                            clock=self.clock)
+        place, relay = self.make_room(settings)
+        me = self.seat(place, relay, 1, CHAIR_NEAR)  # the resident sits on chair 1 of table 0
+        for _ in range(20):
+            relay.tick()
+            self.clock.now += 1.0
+        shots = [shot(m[2]) for m in me.session.take(103)]
+        self.assertGreater(len(shots), 10)
+        self.assertTrue(all(s[2] == 1 and s[3] == 0xFFFF and s[5] == 10 for s in shots))
+        self.assertTrue(all(100 <= s[4] <= 260 for s in shots))  # the far side aims down the screen
+        catches = [catch(m[2]) for m in me.session.take(104)]
+        self.assertTrue(catches)
+        self.assertTrue(all(c[0] == 1 and c[2][0] > 0 for c in catches))
+
     def fish_near_and_far(self, relay, place, me):
         table = relay.tables[0]
         table.command("fish 3 near %d" % me.chair)
