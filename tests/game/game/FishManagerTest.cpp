@@ -396,6 +396,65 @@ TEST_F(Manager, FormationIdsAndTheLookups)
 
 namespace {
 
+TEST_F(Manager, FormationStartScattersTheFishAndAsksForTheBackground)
+{
+    BaseFish* fish = addTrace(2, 5);
+    std::vector<int32_t> none(kSceneStatusFishMax, 0);
+    manager->startFormation(0, none.data(), none.data(), 1);  // count off: the arrays stay, the start holds
+    EXPECT_EQ(manager->m_formationState, 0);
+    manager->update(kDt);
+    EXPECT_EQ(fish->moveMode, BaseFish::kMoveStraight);
+    EXPECT_FLOAT_EQ(fish->speed, 640);
+    EXPECT_FLOAT_EQ(fish->turnSpeed, 640);
+    EXPECT_EQ(BackgroundSwitchState, 0);
+    EXPECT_FALSE(manager->m_scatterPending);
+
+    // The formation list goes whole in the frame after its last living fish was caught.
+    BaseFish* a = manager->addFormationFish(1, Vec2(300, 300), 40, Vec2(900, 300), BaseFish::kMoveCarried, 0);
+    BaseFish* b = manager->addFormationFish(1, Vec2(400, 300), 41, Vec2(900, 300), BaseFish::kMoveCarried, 0);
+    a->lifeState = BaseFish::kDead;
+    b->die(1);
+    EXPECT_EQ(manager->m_formationFish.size(), 2);
+    manager->update(kDt);
+    EXPECT_EQ(manager->m_formationFish.size(), 0);
+    EXPECT_EQ(manager->fishAt(Vec2(400, 300), 0), nullptr);
+}
+
+TEST_F(Manager, FlocksFollowTheirLeaderAndLeaveAtTheSides)
+{
+    std::array<BaseFish*, FishManager::kFlockSize> flock{};
+    for (int m = 0; m < FishManager::kFlockSize; ++m) {
+        flock[static_cast<size_t>(m)] = addTrace(1, 60 + m);
+    }
+    BaseFish* leader = flock[FishManager::kFlockSize - 1];
+    leader->moveMode = BaseFish::kMoveCarried;
+    leader->setRotation(50);
+    leader->setPosition(Vec2(600, 300));
+    leader->heading = 0.3f;
+    for (int m = 0; m < FishManager::kFlockSize - 1; ++m) {
+        flock[static_cast<size_t>(m)]->moveMode = BaseFish::kMoveCarried;
+        flock[static_cast<size_t>(m)]->variant = 0;
+    }
+    manager->m_flocks.push_back(flock);
+    manager->m_groupType = 6;
+    manager->update(kDt);
+    const float toRad = 3.14159265f / 180.0f;
+    const Vec2 member1 = Vec2(600, 300) + Vec2(std::sin(90 * toRad), std::cos(90 * toRad)) * 50;
+    const Vec2 member6 = Vec2(600, 300) + Vec2(std::sin(190 * toRad), std::cos(190 * toRad)) * 80;
+    EXPECT_NEAR(flock[1]->getPosition().x, member1.x, 1e-3);
+    EXPECT_NEAR(flock[1]->getPosition().y, member1.y, 1e-3);
+    EXPECT_NEAR(flock[6]->getPosition().x, member6.x, 1e-3);
+    EXPECT_NEAR(flock[6]->getPosition().y, member6.y, 1e-3);
+    EXPECT_FLOAT_EQ(flock[8]->getPosition().x, 600);
+    EXPECT_FLOAT_EQ(flock[3]->getRotation(), 50);
+    EXPECT_FLOAT_EQ(flock[3]->heading, 0.3f);
+    // Variant 0 leaves at x 1380 or more; off screen alone does not end a fish of group 6.
+    leader->setPosition(Vec2(1380, 300));
+    manager->update(kDt);
+    EXPECT_EQ(flock[0]->lifeState, BaseFish::kDead);
+    EXPECT_FALSE(flock[0]->isVisible());
+}
+
 // Fish drawn headless: a red fish (kind 13, white frame tinted (200, 0, 30)) swims to the right on
 // the game's frame step, and the pixels follow it.
 TEST_F(Manager, FishSwimOnScreen)
