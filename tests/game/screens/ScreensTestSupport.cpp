@@ -1,58 +1,15 @@
 #include "ScreensTestSupport.h"
 
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "2d/ActionManager.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Touch.h"
-#include "platform/AssetScrambler.h"
-#include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "support/PictureFolder.h"
 
 namespace screens_test {
 
-namespace fs = std::filesystem;
 using namespace reef;
-
-namespace {
-
-void removeRoot(const std::string& root)
-{
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-}
-
-// Every PNG the script wrote becomes the scrambled ".start" asset of the same name under "vesk/".
-bool scrambleInto(const fs::path& plain, const fs::path& assets)
-{
-    for (const auto& entry : fs::recursive_directory_iterator(plain)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".png") {
-            continue;
-        }
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        AssetScrambler::scramble(bytes.data(), bytes.size());
-        fs::path target = assets / fs::relative(entry.path(), plain);
-        target.replace_extension(".start");
-        fs::create_directories(target.parent_path());
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 Color4B spinnerColour(int frame)
 {
@@ -66,33 +23,10 @@ Color4B digitColour(int digit)
 
 const std::string& resourceRoot()
 {
-    static const std::string root = []() -> std::string {
-        std::string pattern = (fs::temp_directory_path() / "reef-screens-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) == nullptr) {
-            return std::string();
-        }
-        const std::string made = buffer.data();
-        static std::string cleanup;
-        cleanup = made;
-        std::atexit([] { removeRoot(cleanup); });
-        const std::string script = std::string(REEF_TEST_DATA_DIR) + "/screens/make_pictures.py";
-        const std::string plain = made + "/plain";
-        const int status = std::system(("/usr/bin/python3 '" + script + "' '" + plain + "'").c_str());
-        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !scrambleInto(plain, made + "/vesk")) {
-            return std::string();
-        }
-        return made + "/";
-    }();
+    static const std::string root =
+        test::makePictureFolder(std::string(REEF_TEST_DATA_DIR) + "/screens/make_pictures.py", "reef-screens");
     // Every time: a director that ended takes the file utilities and their search paths with it.
-    if (!root.empty()) {
-        std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();
-        if (std::find(paths.begin(), paths.end(), root) == paths.end()) {
-            paths.push_back(root);
-            FileUtils::getInstance()->setSearchPaths(paths);
-        }
-    }
+    test::addSearchPath(root);
     return root;
 }
 
