@@ -276,26 +276,19 @@ void CCannon::setup(const Vec2& position, int chair, float rotation, reef::Node*
     m_pMultipleMenu->setPosition(p[P4]);
     addChild(m_pMultipleMenu);
 
-    m_pWinLabel = numberLabel(kGoldDigits, kGoldCellWidth, kGoldCellHeight, "0");
-    m_pWinLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_pWinLabel->setScale(kWinScale);
-    m_pWinLabel->setPosition(p[P5]);
-    m_pWinLabel->setRotation(r);
-    hud->addChild(m_pWinLabel, kWinLabelZOrder);
-
-    m_pPowerLabel = numberLabel(kGoldDigits, kGoldCellWidth, kGoldCellHeight, "1");
-    m_pPowerLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_pPowerLabel->setScale(kNumberScale);
-    m_pPowerLabel->setPosition(p[P6]);
-    m_pPowerLabel->setRotation(r);
-    hud->addChild(m_pPowerLabel);
-
-    m_pMultipleLabel = numberLabel(kGoldDigits, kGoldCellWidth, kGoldCellHeight, "1");
-    m_pMultipleLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_pMultipleLabel->setScale(kNumberScale);
-    m_pMultipleLabel->setPosition(p[P7]);
-    m_pMultipleLabel->setRotation(r);
-    hud->addChild(m_pMultipleLabel);
+    // The win, power and multiple numbers: centred gold digits in the HUD, turned with the seat.
+    auto goldNumber = [&](const char* text, float scale, const Vec2& at, int zOrder) {
+        reef::LabelAtlas* label = numberLabel(kGoldDigits, kGoldCellWidth, kGoldCellHeight, text);
+        label->setAnchorPoint(Vec2(0.5f, 0.5f));
+        label->setScale(scale);
+        label->setPosition(at);
+        label->setRotation(r);
+        hud->addChild(label, zOrder);
+        return label;
+    };
+    m_pWinLabel = goldNumber("0", kWinScale, p[P5], kWinLabelZOrder);
+    m_pPowerLabel = goldNumber("1", kNumberScale, p[P6], 0);
+    m_pMultipleLabel = goldNumber("1", kNumberScale, p[P7], 0);
 
     m_pScoreLabel = numberLabel(kMoneyDigits, kMoneyCellWidth, kMoneyCellHeight, std::to_string(m_score));
     m_pScoreLabel->setAnchorPoint(Vec2(0.0f, 0.5f));
