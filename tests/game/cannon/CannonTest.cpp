@@ -332,8 +332,20 @@ TEST_F(CannonTest, SpecialModeStagesOnTheGameClock)
     EXPECT_TRUE(own->m_bFireEnabled);
     expectAt(own->m_pBase, basePos.x, basePos.y);
 
-    own->update(weapon_test::kFrameDt);
-    EXPECT_EQ(own->m_multiple, 50);
+    // Waiting in stage 1: the multiple is the granted one, the label rolls every fourth update.
+    SpecialTick = 0;
+    for (int update = 1; update <= 8; ++update) {
+        own->m_pMultipleLabel->setString("0");
+        own->update(weapon_test::kFrameDt);
+        EXPECT_EQ(own->m_multiple, 50);
+        const int shown = std::stoi(text(own->m_pMultipleLabel));
+        if (update % 4 == 0) {
+            EXPECT_GE(shown, 1);
+            EXPECT_LE(shown, 80);
+        } else {
+            EXPECT_EQ(shown, 0) << "update " << update;
+        }
+    }
     own->startSpecial(60);
     EXPECT_EQ(own->m_specialMultiple, 50);
 
