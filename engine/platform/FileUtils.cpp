@@ -263,7 +263,25 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
             }
         }
     }
+    std::lock_guard<std::mutex> lock(_missingMutex);
+    if (_missingSet.insert(filename).second) {
+        _missingFilenames.push_back(filename);
+        log("FileUtils: %s is under no search path", filename.c_str());
+    }
     return std::string();
+}
+
+std::vector<std::string> FileUtils::getMissingFilenames() const
+{
+    std::lock_guard<std::mutex> lock(_missingMutex);
+    return _missingFilenames;
+}
+
+void FileUtils::clearMissingFilenames()
+{
+    std::lock_guard<std::mutex> lock(_missingMutex);
+    _missingFilenames.clear();
+    _missingSet.clear();
 }
 
 std::string FileUtils::getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,

@@ -5,8 +5,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Data.h"
@@ -43,8 +45,13 @@ public:
     virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                               ssize_t* size);
 
-    // The full path of an asset, or the empty string when no search path holds it.
+    // The full path of an asset, or the empty string when no search path holds it (the name is
+    // then logged and kept in the missing-name list).
     virtual std::string fullPathForFilename(const std::string& filename) const;
+    // The relative names asked for and found under no search path, each once, in the order first
+    // asked. Every loader resolves its file here, so a missing asset of any kind shows up.
+    std::vector<std::string> getMissingFilenames() const;
+    void clearMissingFilenames();
     // Loads the alias dictionary from a property list holding "metadata" {"version": 1} and "filenames".
     virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);
     // Replaces the alias dictionary (requested name to looked-up name) and empties the cache.
@@ -121,6 +128,10 @@ protected:
     // operations fill it too.
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
     std::string _writablePath;
+    // Names not found; guarded, as the texture loader thread resolves names too.
+    mutable std::mutex _missingMutex;
+    mutable std::vector<std::string> _missingFilenames;
+    mutable std::unordered_set<std::string> _missingSet;
 
     static FileUtils* s_sharedFileUtils;
 };

@@ -119,6 +119,31 @@ TEST_F(FileUtilsTest, AnswersComeFromTheCacheUntilPurged)
     EXPECT_EQ(fu->fullPathForFilename("c.png"), "");
 }
 
+TEST_F(FileUtilsTest, NamesFoundUnderNoSearchPathAreListedOnceInOrder)
+{
+    writeFile(resourceDir() + "game/vesk/here.png", "png");
+    fu->setSearchPaths({"ui", "game"});
+    const std::string ghost = tempRoot() + "absolute/ghost.png";
+    struct Ask {
+        std::string name;
+        bool found;
+    } asks[] = {
+        {"vesk/gone (1).start", false}, {"vesk/here.png", true}, {"", false},
+        {ghost, true},  // an absolute name is answered as it stands, never searched
+        {"vesk/also gone.mp3", false},  {"vesk/gone (1).start", false},
+    };
+    for (const Ask& ask : asks) {
+        EXPECT_EQ(fu->fullPathForFilename(ask.name).empty(), !ask.found) << ask.name;
+    }
+    EXPECT_FALSE(fu->isFileExist("vesk/probe.plist"));
+    EXPECT_EQ(fu->getMissingFilenames(), (Paths{"vesk/gone (1).start", "vesk/also gone.mp3", "vesk/probe.plist"}));
+
+    fu->clearMissingFilenames();
+    EXPECT_TRUE(fu->getMissingFilenames().empty());
+    EXPECT_EQ(fu->fullPathForFilename("vesk/gone (1).start"), "");
+    EXPECT_EQ(fu->getMissingFilenames(), Paths{"vesk/gone (1).start"});
+}
+
 TEST_F(FileUtilsTest, AbsoluteNamesAndRelativeFiles)
 {
     const std::string ghost = tempRoot() + "no/such/file.png";

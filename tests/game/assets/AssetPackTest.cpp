@@ -1,0 +1,329 @@
+// The placeholder asset pack, loaded the way the game loads it: every name of the pack's list is
+// found through the game's six search folders, every picture decodes through the unscrambler,
+// every sheet gives its frames, every digit strip makes an atlas label, the catch-effect armature
+// plays its movements, every sound plays through the audio engine, and nothing asked for is
+// missing.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "2d/LabelAtlas.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "armature/Armature.h"
+#include "armature/ArmatureAnimation.h"
+#include "armature/ArmatureDataManager.h"
+#include "armature/Bone.h"
+#include "armature/DisplayManager.h"
+#include "audio/SimpleAudioEngine.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "handle/GameAssetConstants.h"
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "support/HeadlessDirector.h"
+
+namespace {
+
+using reef::FileUtils;
+
+// The asset search folders the game sets at launch, in its order.
+const std::vector<std::string> kGameSearchPaths = {
+    "assets/tarpo/game",  "assets/tarpo/ui",     "assets/tarpo/partcle",
+    "assets/tarpo/scene", "assets/tarpo/effect", "assets/tarpo/music",
+};
+
+// One line of the pack's index: the kind, then the name and the details the generator wrote.
+struct Row {
+    std::string kind;
+    std::vector<std::string> fields;
+    const std::string& name() const { return fields.at(0); }
+    int number(size_t i) const { return std::stoi(fields.at(i)); }
+};
+
+std::vector<std::string> splitTabs(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t')) {
+        out.push_back(field);
+    }
+    return out;
+}
+
+std::vector<Row> readIndex()
+{
+    std::vector<Row> rows;
+    std::ifstream in(std::string(REEF_ASSET_PACK_DIR) + "/index.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::vector<std::string> fields = splitTabs(line);
+        Row row{fields.front(), std::vector<std::string>(fields.begin() + 1, fields.end())};
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<Row> rowsOf(const std::vector<Row>& rows, const std::string& kind)
+{
+    std::vector<Row> out;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(out), [&](const Row& r) { return r.kind == kind; });
+    return out;
+}
+
+class AssetPackTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("REEF_RESOURCE_DIR", (std::string(REEF_ASSET_PACK_DIR) + "/Resources").c_str(), 1);
+        FileUtils::destroyInstance();
+        FileUtils::getInstance()->setSearchPaths(kGameSearchPaths);
+        s_rows = readIndex();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(s_rows.empty()) << "no pack index in " << REEF_ASSET_PACK_DIR;
+        files = FileUtils::getInstance();
+        files->clearMissingFilenames();
+    }
+
+    // Every test ends with nothing asked for that the pack lacks.
+    void TearDown() override { EXPECT_EQ(files->getMissingFilenames(), std::vector<std::string>{}); }
+
+    bool needsGl()
+    {
+        if (reef::test::headlessDirector() == nullptr) {
+            return false;
+        }
+        return true;
+    }
+
+    static std::vector<Row> s_rows;
+    FileUtils* files = nullptr;
+};
+
+std::vector<Row> AssetPackTest::s_rows;
+
+}  // namespace
+
+TEST_F(AssetPackTest, EveryNameIsFoundThroughTheGameSearchFoldersInItsOwnFolder)
+{
+    const std::vector<Row> search = rowsOf(s_rows, "search");
+    ASSERT_EQ(search.size(), 1u);
+    EXPECT_EQ(search[0].fields, kGameSearchPaths) << "the list's search folders are the game's";
+
+    // Which folder holds a name: ui/, particle/, scene/, effect/ and music/ have their own.
+    const std::vector<std::pair<std::string, std::string>> routes = {
+        {"vesk/ui/", "assets/tarpo/ui/"},         {"vesk/particle/", "assets/tarpo/partcle/"},
+        {"vesk/scene/", "assets/tarpo/scene/"},   {"vesk/effect/", "assets/tarpo/effect/"},
+        {"vesk/music/", "assets/tarpo/music/"},
+    };
+    const std::string resources = std::string(REEF_ASSET_PACK_DIR) + "/Resources/";
+    size_t names = 0;
+    for (const Row& row : s_rows) {
+        std::vector<std::string> wanted;
+        if (row.kind == "sheet") {
+            wanted = {row.fields.at(0), row.fields.at(1)};
+        } else if (row.kind != "search" && row.kind != "frame") {
+            wanted = {row.name()};
+        }
+        for (const std::string& name : wanted) {
+            std::string folder = "assets/tarpo/game/";
+            for (const auto& route : routes) {
+                if (name.compare(0, route.first.size(), route.first) == 0) {
+                    folder = route.second;
+                }
+            }
+            EXPECT_EQ(files->fullPathForFilename(name), resources + folder + name) << row.kind << " " << name;
+            ++names;
+        }
+    }
+    EXPECT_GT(names, 250u);
+}
+
+TEST_F(AssetPackTest, TheSharedSoundListsAreInThePack)
+{
+    std::set<std::string> sounds;
+    for (const Row& row : rowsOf(s_rows, "sound")) {
+        sounds.insert(row.name());
+    }
+    for (const std::string& music : kMusicFiles) {
+        EXPECT_EQ(sounds.count(music), 1u) << music;
+    }
+    for (const std::string& effect : kEffectFiles) {
+        EXPECT_EQ(sounds.count(effect), 1u) << effect;
+    }
+    EXPECT_EQ(sounds.size(), static_cast<size_t>(kMusicFileCount + kEffectFileCount));
+}
+
+TEST_F(AssetPackTest, EveryPictureDecodesThroughTheUnscramblerAtItsSize)
+{
+    if (!needsGl()) {
+        GTEST_SKIP() << "no headless GL context";
+    }
+    reef::TextureCache* cache = reef::TextureCache::getInstance();
+    for (const Row& row : rowsOf(s_rows, "picture")) {
+        reef::Texture2D* texture = cache->addImage(row.name());
+        ASSERT_NE(texture, nullptr) << row.name();
+        EXPECT_EQ(texture->getPixelsWide(), row.number(1)) << row.name();
+        EXPECT_EQ(texture->getPixelsHigh(), row.number(2)) << row.name();
+        cache->removeTexture(texture);
+    }
+}
+
+TEST_F(AssetPackTest, EverySheetGivesEveryFrameTheGameNames)
+{
+    if (!needsGl()) {
+        GTEST_SKIP() << "no headless GL context";
+    }
+    reef::SpriteFrameCache* frames = reef::SpriteFrameCache::getInstance();
+    std::map<std::string, int> framesPerSheet;
+    for (const Row& sheet : rowsOf(s_rows, "sheet")) {
+        frames->addSpriteFramesWithFile(sheet.fields.at(0), sheet.fields.at(1));
+        EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded(sheet.fields.at(0))) << sheet.fields.at(0);
+    }
+    for (const Row& row : rowsOf(s_rows, "frame")) {
+        const std::string& frameName = row.fields.at(1);
+        reef::SpriteFrame* frame = frames->getSpriteFrameByName(frameName);
+        ASSERT_NE(frame, nullptr) << frameName << " of " << row.fields.at(0);
+        EXPECT_FLOAT_EQ(frame->getOriginalSize().width, static_cast<float>(row.number(2))) << frameName;
+        EXPECT_FLOAT_EQ(frame->getOriginalSize().height, static_cast<float>(row.number(3))) << frameName;
+        ++framesPerSheet[row.fields.at(0)];
+    }
+    // Spot checks of names with blanks, parentheses and the frames the game builds by number.
+    for (const char* name : {"gold4 (11).png", "bullet0 (16).png", "Laser (28).png", "fish14_d10.png",
+                             "fish32_d4.png", "HGS_big_injured_6.png", "Radiance_11.png", "wave_5.png",
+                             "JellyFishStart_20.png", "ShellsReady_19.png", "tm0.png", "CatchMatchNum3.png"}) {
+        EXPECT_NE(frames->getSpriteFrameByName(name), nullptr) << name;
+    }
+    EXPECT_GE(framesPerSheet["vesk/CathFish4.plist"], 55) << "the coins share sheet 4 with the coin batch node";
+    frames->removeSpriteFrames();
+    reef::TextureCache::getInstance()->removeAllTextures();
+}
+
+TEST_F(AssetPackTest, EveryDigitStripMakesAnAtlasLabelOfItsCells)
+{
+    if (!needsGl()) {
+        GTEST_SKIP() << "no headless GL context";
+    }
+    for (const Row& row : rowsOf(s_rows, "digits")) {
+        const int cellW = row.number(1);
+        const int cellH = row.number(2);
+        const std::string& chars = row.fields.at(3);
+        reef::LabelAtlas* label = reef::LabelAtlas::create(chars, row.name(), cellW, cellH, '0');
+        ASSERT_NE(label, nullptr) << row.name();
+        EXPECT_EQ(label->getItemsPerRow(), static_cast<int>(chars.size())) << row.name();
+        EXPECT_EQ(label->getItemsPerColumn(), 1) << row.name();
+        EXPECT_FLOAT_EQ(label->getContentSize().width, static_cast<float>(cellW * chars.size())) << row.name();
+        EXPECT_FLOAT_EQ(label->getContentSize().height, static_cast<float>(cellH)) << row.name();
+    }
+    reef::TextureCache::getInstance()->removeAllTextures();
+}
+
+TEST_F(AssetPackTest, TheCatchEffectArmaturePlaysEachMovementToItsEnd)
+{
+    if (!needsGl()) {
+        GTEST_SKIP() << "no headless GL context";
+    }
+    const std::vector<Row> armatures = rowsOf(s_rows, "armature");
+    ASSERT_EQ(armatures.size(), 1u);
+    const Row& row = armatures[0];
+    EXPECT_EQ(row.name(), "vesk/particle/NewAnimation.ArmatureJson");
+    armature::ArmatureDataManager* registry = armature::ArmatureDataManager::getInstance();
+    registry->addArmatureFileInfo(row.fields.at(1), row.fields.at(2), row.name());
+
+    std::stringstream movementList(row.fields.at(4));
+    std::vector<std::string> movements;
+    for (std::string m; std::getline(movementList, m, ',');) {
+        movements.push_back(m);
+    }
+    // The game plays "1" for a bomb's burst and "6" for the special bullet's hit.
+    EXPECT_NE(std::find(movements.begin(), movements.end(), kDigitTexts[0]), movements.end());
+    EXPECT_NE(std::find(movements.begin(), movements.end(), kDigitTexts[5]), movements.end());
+
+    constexpr float kFrameSeconds = 1.0f / 30.0f;
+    constexpr int kFrameLimit = 300;
+    for (const std::string& movement : movements) {
+        armature::Armature* effect = armature::Armature::create(row.fields.at(3));
+        ASSERT_NE(effect, nullptr);
+        bool completed = false;
+        effect->getAnimation()->setMovementEventCallback(
+            [&](armature::Armature*, armature::MovementEventType type, const std::string& name) {
+                completed = completed || (type == armature::MovementEventType::COMPLETE && name == movement);
+            });
+        effect->getAnimation()->setSpeedScale(0.6f);
+        effect->getAnimation()->play(movement, 0, 0);
+        armature::Bone* bone = effect->getBone("burst");
+        ASSERT_NE(bone, nullptr);
+        std::set<int> shown;
+        for (int frame = 0; frame < kFrameLimit && !completed; ++frame) {
+            effect->update(kFrameSeconds);
+            shown.insert(bone->getDisplayManager()->getCurrentDisplayIndex());
+        }
+        EXPECT_TRUE(completed) << "movement " << movement << " did not complete";
+        EXPECT_GT(shown.size(), 1u) << "movement " << movement << " shows more than one picture";
+    }
+    registry->removeArmatureFileInfo(row.name());
+    registry->removeTextureData(row.fields.at(1));
+    armature::ArmatureDataManager::destroyInstance();
+    reef::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    reef::TextureCache::getInstance()->removeAllTextures();
+}
+
+TEST_F(AssetPackTest, EverySoundPlaysThroughTheAudioEngine)
+{
+    constexpr int kWaveEffect = 17;
+    audio::SimpleAudioEngine* engine = audio::SimpleAudioEngine::getInstance();
+    ASSERT_NE(engine, nullptr);
+    Row probe;
+    for (const Row& row : rowsOf(s_rows, "sound")) {
+        if (row.name().find("/music/") != std::string::npos) {
+            engine->playBackgroundMusic(row.name().c_str(), false);
+            EXPECT_TRUE(engine->isBackgroundMusicPlaying()) << row.name();
+            engine->stopBackgroundMusic();
+            continue;
+        }
+        const unsigned int id = engine->playEffect(row.name().c_str());
+        EXPECT_NE(id, audio::SimpleAudioEngine::kEffectLoadFailed) << row.name();
+        engine->stopEffect(id);
+        engine->unloadEffect(row.name().c_str());
+        if (row.name() == kEffectFiles[kWaveEffect]) {
+            probe = row;
+        }
+    }
+    ASSERT_FALSE(probe.fields.empty()) << "the wave sound " << kEffectFiles[kWaveEffect];
+
+    // The wave sound (the longest effect) reaches the device: wait, bounded, until the wave driver
+    // has written more than the tone's length, then close the device, which completes the file.
+    const std::string output = audiotest::waveOutputPath();
+    engine->playEffect(probe.name().c_str());
+    constexpr int kPollMilliseconds = 20;
+    constexpr int kPollLimit = 500;
+    // The tone's length and a quarter second more, in 16-bit stereo at 44.1 kHz.
+    const uintmax_t kEnoughBytes = static_cast<uintmax_t>((std::stod(probe.fields.at(2)) / 1000.0 + 0.25) * 44100 * 4);
+    for (int i = 0; i < kPollLimit; ++i) {
+        std::error_code ignored;
+        if (std::filesystem::file_size(output, ignored) > kEnoughBytes) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+    }
+    audio::SimpleAudioEngine::end();
+    EXPECT_GT(audiotest::toneLevel(output, std::stod(probe.fields.at(1))), 0.1) << probe.name();
+}

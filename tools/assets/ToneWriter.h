@@ -1,0 +1,27 @@
+// Writes short placeholder sounds: a sine tone (or silence) of a given length, in the format the
+// file name's extension asks for (".mp3", ".wav", ".ogg"), through libsndfile.
+#pragma once
+
+#include <string>
+
+namespace reefassets {
+
+class ToneWriter {
+public:
+    // Mono samples per second of every written sound.
+    static constexpr int kSampleRate = 22050;
+    // Peak of the tone as a fraction of full scale: loud enough to measure, far from clipping.
+    static constexpr double kAmplitude = 0.5;
+    // The longest sound the tool writes: placeholders stay short.
+    static constexpr int kMaxMilliseconds = 60000;
+
+    // Writes `milliseconds` of a tone at `frequencyHz` (0 writes silence) to `path`; false, with the
+    // reason in `error`, when the extension is unknown, the arguments are out of range or the
+    // file cannot be written.
+    static bool write(const std::string& path, double frequencyHz, int milliseconds, std::string& error);
+
+    // The libsndfile major format for a file name's extension, or 0 when none fits.
+    static int formatForPath(const std::string& path);
+};
+
+}  // namespace reefassets
