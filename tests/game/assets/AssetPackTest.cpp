@@ -3,8 +3,6 @@
 // every sheet gives its frames, every digit strip makes an atlas label, the catch-effect armature
 // plays its movements, every sound plays through the audio engine, and nothing asked for is
 // missing.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -32,17 +30,12 @@
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "support/AssetPack.h"
 #include "support/HeadlessDirector.h"
 
 namespace {
 
 using reef::FileUtils;
-
-// The asset search folders the game sets at launch, in its order.
-const std::vector<std::string> kGameSearchPaths = {
-    "assets/tarpo/game",  "assets/tarpo/ui",     "assets/tarpo/partcle",
-    "assets/tarpo/scene", "assets/tarpo/effect", "assets/tarpo/music",
-};
 
 // One line of the pack's index: the kind, then the name and the details the generator wrote.
 struct Row {
@@ -66,7 +59,7 @@ std::vector<std::string> splitTabs(const std::string& line)
 std::vector<Row> readIndex()
 {
     std::vector<Row> rows;
-    std::ifstream in(std::string(REEF_ASSET_PACK_DIR) + "/index.tsv");
+    std::ifstream in(reef::test::assetPackDir() + "/index.tsv");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') {
@@ -88,31 +81,19 @@ std::vector<Row> rowsOf(const std::vector<Row>& rows, const std::string& kind)
 
 class AssetPackTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("REEF_RESOURCE_DIR", (std::string(REEF_ASSET_PACK_DIR) + "/Resources").c_str(), 1);
-        FileUtils::destroyInstance();
-        FileUtils::getInstance()->setSearchPaths(kGameSearchPaths);
-        s_rows = readIndex();
-    }
+    static void SetUpTestSuite() { s_rows = readIndex(); }
 
     void SetUp() override
     {
-        ASSERT_FALSE(s_rows.empty()) << "no pack index in " << REEF_ASSET_PACK_DIR;
+        ASSERT_TRUE(reef::test::useAssetPack()) << "no pack in " << reef::test::assetPackDir();
+        ASSERT_FALSE(s_rows.empty()) << "no pack index in " << reef::test::assetPackDir();
         files = FileUtils::getInstance();
-        files->clearMissingFilenames();
     }
 
     // Every test ends with nothing asked for that the pack lacks.
     void TearDown() override { EXPECT_EQ(files->getMissingFilenames(), std::vector<std::string>{}); }
 
-    bool needsGl()
-    {
-        if (reef::test::headlessDirector() == nullptr) {
-            return false;
-        }
-        return true;
-    }
+    static bool hasGl() { return reef::test::headlessDirector() != nullptr; }
 
     static std::vector<Row> s_rows;
     FileUtils* files = nullptr;
@@ -126,7 +107,7 @@ TEST_F(AssetPackTest, EveryNameIsFoundThroughTheGameSearchFoldersInItsOwnFolder)
 {
     const std::vector<Row> search = rowsOf(s_rows, "search");
     ASSERT_EQ(search.size(), 1u);
-    EXPECT_EQ(search[0].fields, kGameSearchPaths) << "the list's search folders are the game's";
+    EXPECT_EQ(search[0].fields, reef::test::gameSearchPaths()) << "the list's search folders are the game's";
 
     // Which folder holds a name: ui/, particle/, scene/, effect/ and music/ have their own.
     const std::vector<std::pair<std::string, std::string>> routes = {
@@ -134,7 +115,7 @@ TEST_F(AssetPackTest, EveryNameIsFoundThroughTheGameSearchFoldersInItsOwnFolder)
         {"vesk/scene/", "assets/tarpo/scene/"},   {"vesk/effect/", "assets/tarpo/effect/"},
         {"vesk/music/", "assets/tarpo/music/"},
     };
-    const std::string resources = std::string(REEF_ASSET_PACK_DIR) + "/Resources/";
+    const std::string resources = reef::test::assetPackDir() + "/Resources/";
     size_t names = 0;
     for (const Row& row : s_rows) {
         std::vector<std::string> wanted;
@@ -174,7 +155,7 @@ TEST_F(AssetPackTest, TheSharedSoundListsAreInThePack)
 
 TEST_F(AssetPackTest, EveryPictureDecodesThroughTheUnscramblerAtItsSize)
 {
-    if (!needsGl()) {
+    if (!hasGl()) {
         GTEST_SKIP() << "no headless GL context";
     }
     reef::TextureCache* cache = reef::TextureCache::getInstance();
@@ -189,7 +170,7 @@ TEST_F(AssetPackTest, EveryPictureDecodesThroughTheUnscramblerAtItsSize)
 
 TEST_F(AssetPackTest, EverySheetGivesEveryFrameTheGameNames)
 {
-    if (!needsGl()) {
+    if (!hasGl()) {
         GTEST_SKIP() << "no headless GL context";
     }
     reef::SpriteFrameCache* frames = reef::SpriteFrameCache::getInstance();
@@ -219,7 +200,7 @@ TEST_F(AssetPackTest, EverySheetGivesEveryFrameTheGameNames)
 
 TEST_F(AssetPackTest, EveryDigitStripMakesAnAtlasLabelOfItsCells)
 {
-    if (!needsGl()) {
+    if (!hasGl()) {
         GTEST_SKIP() << "no headless GL context";
     }
     for (const Row& row : rowsOf(s_rows, "digits")) {
@@ -238,7 +219,7 @@ TEST_F(AssetPackTest, EveryDigitStripMakesAnAtlasLabelOfItsCells)
 
 TEST_F(AssetPackTest, TheCatchEffectArmaturePlaysEachMovementToItsEnd)
 {
-    if (!needsGl()) {
+    if (!hasGl()) {
         GTEST_SKIP() << "no headless GL context";
     }
     const std::vector<Row> armatures = rowsOf(s_rows, "armature");

@@ -161,50 +161,10 @@ def read_list(path):
                 words = shlex.split(text)
             except ValueError as e:
                 raise ListError("line %d: %s" % (line_no, e))
-            kind, args = words[0], words[1:]
-            rest, ranges, options = split_options(args, line_no)
-            if kind == "root":
-                pack.root = rest[0]
-            elif kind == "search":
-                pack.search.append((rest[0], rest[1]))
-            elif kind == "route":
-                if rest[1] not in dict(pack.search):
-                    raise ListError("line %d: no search folder %s" % (line_no, rest[1]))
-                pack.routes.append((rest[0], rest[1]))
-            elif kind in ("picture", "digits"):
-                size = parse_size(rest[1], line_no)
-                chars = options.get("chars", "0123456789")
-                for name, index in expand(rest[0], ranges):
-                    claim(name, line_no)
-                    entry = {"name": name, "size": size, "pattern": rest[0], "index": index, "chars": chars}
-                    (pack.pictures if kind == "picture" else pack.digits).append(entry)
-            elif kind == "sheet":
-                claim(rest[0], line_no)
-                claim(rest[1], line_no)
-                current_sheet = {"plist": rest[0], "texture": rest[1], "frames": []}
-                pack.sheets.append(current_sheet)
-            elif kind == "frame":
-                if current_sheet is None:
-                    raise ListError("line %d: a frame before any sheet" % line_no)
-                size = parse_size(rest[1], line_no)
-                for name, index in expand(rest[0], ranges):
-                    claim("frame " + name, line_no)
-                    current_sheet["frames"].append(
-                        {"name": name, "size": size, "pattern": rest[0], "index": index})
-            elif kind == "sound":
-                hz, ms = float(rest[1]), int(rest[2])
-                for name, index in expand(rest[0], ranges):
-                    claim(name, line_no)
-                    pack.sounds.append({"name": name, "hz": round(hz * SEMITONE ** index, 2), "ms": ms})
-            elif kind == "armature":
-                claim(rest[0], line_no)
-                pack.armatures.append({"name": rest[0], "sheet": rest[1], "armature": rest[2],
-                                       "movements": rest[3].split(",")})
-            elif kind == "manifest":
-                claim(rest[0], line_no)
-                pack.manifests.append({"name": rest[0]})
-            else:
-                raise ListError("line %d: unknown entry %s" % (line_no, kind))
+            try:
+                current_sheet = read_entry(pack, words, line_no, claim, current_sheet)
+            except (IndexError, ValueError) as e:
+                raise ListError("line %d: %s (%s)" % (line_no, text, e))
     if not pack.search:
         raise ListError("no search folders")
     sheets = {s["plist"]: s for s in pack.sheets}
@@ -212,6 +172,55 @@ def read_list(path):
         if a["sheet"] not in sheets:
             raise ListError("armature %s names no sheet of the list (%s)" % (a["name"], a["sheet"]))
     return pack
+
+
+def read_entry(pack, words, line_no, claim, current_sheet):
+    """Adds one line's entry to the pack; returns the sheet that frame lines now belong to."""
+    kind, args = words[0], words[1:]
+    rest, ranges, options = split_options(args, line_no)
+    if kind == "root":
+        pack.root = rest[0]
+    elif kind == "search":
+        pack.search.append((rest[0], rest[1]))
+    elif kind == "route":
+        if rest[1] not in dict(pack.search):
+            raise ListError("line %d: no search folder %s" % (line_no, rest[1]))
+        pack.routes.append((rest[0], rest[1]))
+    elif kind in ("picture", "digits"):
+        size = parse_size(rest[1], line_no)
+        chars = options.get("chars", "0123456789")
+        for name, index in expand(rest[0], ranges):
+            claim(name, line_no)
+            entry = {"name": name, "size": size, "pattern": rest[0], "index": index, "chars": chars}
+            (pack.pictures if kind == "picture" else pack.digits).append(entry)
+    elif kind == "sheet":
+        claim(rest[0], line_no)
+        claim(rest[1], line_no)
+        current_sheet = {"plist": rest[0], "texture": rest[1], "frames": []}
+        pack.sheets.append(current_sheet)
+    elif kind == "frame":
+        if current_sheet is None:
+            raise ListError("line %d: a frame before any sheet" % line_no)
+        size = parse_size(rest[1], line_no)
+        for name, index in expand(rest[0], ranges):
+            claim("frame " + name, line_no)
+            current_sheet["frames"].append(
+                {"name": name, "size": size, "pattern": rest[0], "index": index})
+    elif kind == "sound":
+        hz, ms = float(rest[1]), int(rest[2])
+        for name, index in expand(rest[0], ranges):
+            claim(name, line_no)
+            pack.sounds.append({"name": name, "hz": round(hz * SEMITONE ** index, 2), "ms": ms})
+    elif kind == "armature":
+        claim(rest[0], line_no)
+        pack.armatures.append({"name": rest[0], "sheet": rest[1], "armature": rest[2],
+                               "movements": rest[3].split(",")})
+    elif kind == "manifest":
+        claim(rest[0], line_no)
+        pack.manifests.append({"name": rest[0]})
+    else:
+        raise ListError("line %d: unknown entry %s" % (line_no, kind))
+    return current_sheet
 
 
 # --- Drawing --------------------------------------------------------------------------------------
@@ -514,7 +523,12 @@ def build(pack, out_dir, tool, download_host, contact_sheet=None):
                 index.append(("frame", pack.root + sheet["plist"], fr["name"], "%d" % fr["size"][0],
                               "%d" % fr["size"][1]))
             sheet_by_plist[sheet["plist"]] = sheet
-            samples.setdefault("sheet", []).append((sheet["plist"], image))
+            samples.setdefault("sheet", []).append((sheet["plist"], image, len(sheet["frames"])))
+            if not samples.get("run"):
+                run = [fr for fr in sheet["frames"] if fr["pattern"] == sheet["frames"][0]["pattern"]][:8]
+                for fr in run if len(run) >= 4 else []:
+                    x, y, w, h = (int(v) for v in plist_frame_box(plist, fr["name"]))
+                    samples.setdefault("run", []).append((fr["name"], image.crop((x, y, x + w, y + h))))
 
         for entry in pack.armatures:
             sheet = sheet_by_plist[entry["sheet"]]
@@ -563,6 +577,11 @@ def build(pack, out_dir, tool, download_host, contact_sheet=None):
             shutil.rmtree(new_dir, ignore_errors=True)
 
 
+def plist_frame_box(plist_bytes, frame_name):
+    frame = plistlib.loads(plist_bytes)["frames"][frame_name]["frame"]
+    return re.findall(r"-?\d+", frame)
+
+
 def thumbnail(image, side):
     copy = image.copy()
     copy.thumbnail((side, side))
@@ -577,8 +596,12 @@ def write_contact_sheet(path, samples, pack):
     step = max(1, len(pictures) // 12)
     for name, image in pictures[::step][:12]:
         tiles.append((name, thumbnail(image, CONTACT_THUMB_PX)))
-    for name, image in samples.get("sheet", [])[:2]:
+    # The two sheets with the most frames, and the frames of one fish's swim run side by side.
+    sheets = sorted(samples.get("sheet", []), key=lambda s: -s[2])
+    for name, image, _ in sheets[:2]:
         tiles.append((name, thumbnail(image, CONTACT_THUMB_PX * 2)))
+    for name, image in samples.get("run", []):
+        tiles.append((name, image))
     for name, image in samples.get("digits", []):
         tiles.append((name, image))
     width = 1280

@@ -48,3 +48,11 @@ function(reef_use_asset_pack target)
             $<TARGET_FILE_DIR:${target}>/Resources
     VERBATIM)
 endfunction()
+
+# Gives a test target the built pack: builds it first, and compiles in tests/support/AssetPack.cpp
+# (reef::test::useAssetPack and friends) with the pack's folder.
+function(reef_test_uses_asset_pack target)
+  add_dependencies(${target} asset_pack)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AssetPack.cpp)
+  target_compile_definitions(${target} PRIVATE REEF_ASSET_PACK_DIR="${REEF_ASSET_PACK_DIR}")
+endfunction()

@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""Tests of the pack generator's list reading, name expansion, routing and sheet packing."""
+
+import os
+import tempfile
+import unittest
+
+import make_pack
+from make_pack import ListError
+
+
+def read_text(text):
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="utf-8") as f:
+        f.write(text)
+    try:
+        return make_pack.read_list(f.name)
+    finally:
+        os.unlink(f.name)
+
+
+HEADER = """root vesk/
+search game assets/tarpo/game
+search ui assets/tarpo/ui
+route ui/ ui
+"""
+
+
+class ExpandTest(unittest.TestCase):
+    def test_names_from_patterns_and_ranges(self):
+        cases = [
+            ("a.start", [], ["a.start"]),
+            ("help (%d).start", [[1, 2, 3]], ["help (1).start", "help (2).start", "help (3).start"]),
+            ("room_list_%d%d.start", [[0, 2]], ["room_list_00.start", "room_list_22.start"]),
+            ("gold%d (%d).png", [[0, 1], [1, 2]], ["gold0 (1).png", "gold0 (2).png", "gold1 (1).png", "gold1 (2).png"]),
+        ]
+        for pattern, ranges, names in cases:
+            with self.subTest(pattern=pattern):
+                self.assertEqual([n for n, _ in make_pack.expand(pattern, ranges)], names)
+
+    def test_markers_and_ranges_must_agree(self):
+        for pattern, ranges in [("x_%d.png", []), ("x.png", [[1]]), ("x_%d_%d_%d.png", [[1], [2]])]:
+            with self.subTest(pattern=pattern), self.assertRaises(ListError):
+                make_pack.expand(pattern, ranges)
+
+    def test_range_words(self):
+        self.assertEqual(make_pack.parse_range("n=1..4"), [1, 2, 3, 4])
+        self.assertEqual(make_pack.parse_range("n=0,3,7"), [0, 3, 7])
+        self.assertIsNone(make_pack.parse_range("chars=0123"))
+        with self.assertRaises(ListError):
+            make_pack.parse_range("n=5..1")
+
+
+class ListTest(unittest.TestCase):
+    def test_entries_and_routing(self):
+        pack = read_text(HEADER + """
+picture "ui/help/help (%d).start" 120x150 n=1..2
+digits number/x.start 26x20 chars=0123456789:
+sheet CathFish0.plist CathFish0.start
+frame "bullet0 (%d).png" 20x30 n=1..3
+sound effect/a%d.mp3 440 300 n=0..1
+""")
+        self.assertEqual([p["name"] for p in pack.pictures], ["ui/help/help (1).start", "ui/help/help (2).start"])
+        self.assertEqual(pack.resource_path("ui/help/help (1).start"), "assets/tarpo/ui/vesk/ui/help/help (1).start")
+        self.assertEqual(pack.resource_path("CathFish0.start"), "assets/tarpo/game/vesk/CathFish0.start")
+        self.assertEqual(pack.digits[0]["chars"], "0123456789:")
+        self.assertEqual([f["name"] for f in pack.sheets[0]["frames"]],
+                         ["bullet0 (1).png", "bullet0 (2).png", "bullet0 (3).png"])
+        # The second sound of a run is a semitone higher.
+        self.assertEqual([s["hz"] for s in pack.sounds], [440.0, round(440 * make_pack.SEMITONE, 2)])
+
+    def test_mistakes_in_the_list_are_refused(self):
+        cases = [
+            "picture a.start 10x10\npicture a.start 20x20\n",        # a name twice
+            "frame x.png 10x10\n",                                   # a frame before any sheet
+            "route scene/ scene\n",                                  # a route to no search folder
+            "picture a.start 10\n",                                  # no WxH size
+            "armature p/A.ArmatureJson p/none.plist A 1,2\n",        # an armature on no sheet
+            "picturez a.start 10x10\n",                              # an unknown entry
+        ]
+        for text in cases:
+            with self.subTest(text=text), self.assertRaises(ListError):
+                read_text(HEADER + text)
+
+    def test_the_pack_list_reads(self):
+        pack = make_pack.read_list(make_pack.DEFAULT_LIST)
+        self.assertEqual([folder for _, folder in pack.search][0], "assets/tarpo/game")
+        self.assertEqual(len(pack.search), 6)
+        self.assertEqual(len(pack.sounds), 35)
+        self.assertEqual(len(pack.sheets), 11)
+
+
+class DrawingTest(unittest.TestCase):
+    def test_sheet_frames_do_not_overlap_and_fit_the_texture(self):
+        frames = [{"name": "f%d" % i, "size": (30 + 7 * (i % 5), 20 + 11 * (i % 4))} for i in range(60)]
+        (w, h), places = make_pack.pack_frames(frames, "test")
+        self.assertEqual(w & (w - 1), 0)
+        self.assertEqual(h & (h - 1), 0)
+        boxes = list(places.values())
+        for i, (x, y, bw, bh) in enumerate(boxes):
+            self.assertTrue(x >= 0 and y >= 0 and x + bw <= w and y + bh <= h)
+            for (x2, y2, w2, h2) in boxes[i + 1:]:
+                self.assertFalse(x < x2 + w2 and x2 < x + bw and y < y2 + h2 and y2 < y + bh)
+
+    def test_a_sheet_too_large_is_refused(self):
+        frames = [{"name": "f%d" % i, "size": (1000, 1000)} for i in range(5)]
+        with self.assertRaises(ListError):
+            make_pack.pack_frames(frames, "test")
+
+    def test_digit_cells_hold_their_glyphs_in_order(self):
+        strip = make_pack.make_digit_strip({"name": "n.start", "size": (20, 24), "chars": "0123456789:"})
+        self.assertEqual(strip.size, (220, 24))
+        for cell in range(11):
+            box = strip.crop((cell * 20, 0, cell * 20 + 20, 24))
+            self.assertIsNotNone(box.getbbox(), "cell %d is empty" % cell)
+        with self.assertRaises(ListError):
+            make_pack.make_digit_strip({"name": "tiny.start", "size": (3, 3), "chars": "0"})
+
+
+if __name__ == "__main__":
+    unittest.main()
