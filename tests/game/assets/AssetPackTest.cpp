@@ -25,6 +25,7 @@
 #include "armature/Bone.h"
 #include "armature/DisplayManager.h"
 #include "audio/SimpleAudioEngine.h"
+#include "extension/Manifest.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "handle/GameAssetConstants.h"
 #include "platform/FileUtils.h"
@@ -77,6 +78,64 @@ std::vector<Row> rowsOf(const std::vector<Row>& rows, const std::string& kind)
     std::vector<Row> out;
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(out), [&](const Row& r) { return r.kind == kind; });
     return out;
+}
+
+// The name with its "%d" marker replaced by the number.
+std::string formatted(const std::string& format, int value)
+{
+    std::string name = format;
+    const size_t marker = name.find("%d");
+    return marker == std::string::npos ? name : name.replace(marker, 2, std::to_string(value));
+}
+
+// Every sprite-frame name of the fish game: fish swim and death runs by kind, the special fish,
+// bullets, nets, coins, cannon parts, the catch match, the award tray, the bonus games and the
+// background change.
+std::vector<std::string> fishGameFrameNames()
+{
+    struct Run {
+        std::string format;
+        int first;
+        int last;
+    };
+    // Swim and death frame counts by kind 0..16; kind 13 draws with kind 14's frames.
+    const int swim[] = {10, 15, 10, 24, 7, 7, 9, 10, 7, 12, 12, 12, 10, 7, 7, 8, 8};
+    const int death[] = {4, 4, 4, 4, 4, 4, 4, 10, 7, 5, 4, 4, 4, 10, 10, 7, 6};
+    std::vector<Run> runs;
+    for (int kind = 0; kind <= 16; ++kind) {
+        const std::string shown = "fish" + std::to_string(kind == 13 ? 14 : kind);
+        runs.push_back({shown + "_%d.png", 1, swim[kind]});
+        runs.push_back({shown + "_d%d.png", 1, death[kind]});
+    }
+    const Run fixed[] = {
+        {"fish22_%d.png", 1, 9}, {"fish22_d%d.png", 1, 8}, {"fish32_%d.png", 1, 11}, {"fish32_d%d.png", 1, 4},
+        {"fish%d_1.png", 17, 21}, {"fish17_act%d.png", 1, 6}, {"fish18_act%d.png", 1, 7},
+        {"Radiance_%d.png", 0, 11}, {"HGS_big_injured_%d.png", 0, 6}, {"HGS_injured_%d.png", 0, 6},
+        {"HGS_font_%d.png", 0, 4}, {"tm%d.png", 0, 0},
+        {"bullet0 (%d).png", 1, 16}, {"Laser (%d).png", 1, 28}, {"LaserOver (%d).png", 1, 8},
+        {"sunFlowerBullet (%d).png", 1, 4}, {"sunFlowerBulletOver (%d).png", 1, 15},
+        {"SuperBullet (%d).png", 1, 3}, {"Ring%d.png", 1, 1},
+        {"gold0 (%d).png", 1, 11}, {"gold1 (%d).png", 1, 11}, {"gold2 (%d).png", 1, 11},
+        {"gold3 (%d).png", 1, 11}, {"gold4 (%d).png", 1, 11},
+        {"SpecCannonEffect (%d).png", 1, 5}, {"LaserReady (%d).png", 1, 10}, {"cannon%d.png", 0, 10},
+        {"SuperCannon%d.png", 0, 1}, {"money%d.png", 1, 1}, {"enhance%d.png", 0, 1}, {"add_%d.png", 0, 1},
+        {"SmallGameSign%d.png", 0, 4}, {"CatchMatch_%d.png", 0, 2}, {"CatchMatchNum%d.png", 0, 3},
+        {"CatchMatch%d.png", 0, 1}, {"ColorCircle (%d).png", 1, 5}, {"CongratulationBack%d.png", 0, 1},
+        {"CongratulationStar%d.png", 0, 2},
+        {"FreeGameReady%d.png", 0, 2}, {"CrabsReady%d.png", 0, 4}, {"CrabsStart_%d.png", 1, 13},
+        {"CrabsOpen%d.png", 0, 3}, {"StarFishReady (%d).png", 1, 4}, {"StarFishStart_%d.png", 1, 11},
+        {"ShellsReady_%d.png", 1, 19}, {"ShellsStart_%d.png", 1, 1}, {"JellyFishReady_%d.png", 1, 7},
+        {"JellyFishStart_%d.png", 1, 20}, {"wave_%d.png", 1, 5}, {"Boat_%d.png", 1, 5},
+    };
+    runs.insert(runs.end(), std::begin(fixed), std::end(fixed));
+    std::vector<std::string> names = {"Bottom0_1-5.png", "Bottom0_6-8.png", "Bottom0_9-10.png", "Power.png",
+                                      "CrabsTitle.png", "ShellsTitle.png", "JellyFishTitle.png"};
+    for (const Run& run : runs) {
+        for (int n = run.first; n <= run.last; ++n) {
+            names.push_back(formatted(run.format, n));
+        }
+    }
+    return names;
 }
 
 class AssetPackTest : public ::testing::Test {
@@ -153,6 +212,36 @@ TEST_F(AssetPackTest, TheSharedSoundListsAreInThePack)
     EXPECT_EQ(sounds.size(), static_cast<size_t>(kMusicFileCount + kEffectFileCount));
 }
 
+TEST_F(AssetPackTest, TheBuiltInManifestMatchesWhatTheWorldHostPublishes)
+{
+    using reef::extension::Manifest;
+    const std::vector<Row> manifests = rowsOf(s_rows, "manifest");
+    ASSERT_EQ(manifests.size(), 1u);
+    EXPECT_EQ(manifests[0].name(), std::string(kAssetPrefix) + "project.manifest");
+
+    Manifest* local = new Manifest(manifests[0].name());
+    ASSERT_TRUE(local->isLoaded());
+    const std::string base = local->getPackageUrl();
+    EXPECT_EQ(base.compare(0, 7, "http://"), 0) << base;
+    EXPECT_EQ(local->getVersionFileUrl(), base + "version.manifest");
+    EXPECT_EQ(local->getManifestFileUrl(), base + "project.manifest");
+
+    // The files the host serves under the URLs' path: same version, nothing to download.
+    const std::string published = reef::test::assetPackDir() + "/world-http/hotupdate/";
+    ASSERT_EQ(base.substr(base.size() - std::string("/hotupdate/").size()), "/hotupdate/");
+    Manifest* version = new Manifest();
+    version->parseVersionFile(published + "version.manifest");
+    Manifest* remote = new Manifest(published + "project.manifest");
+    ASSERT_TRUE(version->isVersionLoaded());
+    ASSERT_TRUE(remote->isLoaded());
+    EXPECT_TRUE(local->versionEquals(version));
+    EXPECT_TRUE(local->versionEquals(remote));
+    EXPECT_TRUE(local->diffAssets(remote).empty());
+    local->release();
+    version->release();
+    remote->release();
+}
+
 TEST_F(AssetPackTest, EveryPictureDecodesThroughTheUnscramblerAtItsSize)
 {
     if (!hasGl()) {
@@ -187,10 +276,9 @@ TEST_F(AssetPackTest, EverySheetGivesEveryFrameTheGameNames)
         EXPECT_FLOAT_EQ(frame->getOriginalSize().height, static_cast<float>(row.number(3))) << frameName;
         ++framesPerSheet[row.fields.at(0)];
     }
-    // Spot checks of names with blanks, parentheses and the frames the game builds by number.
-    for (const char* name : {"gold4 (11).png", "bullet0 (16).png", "Laser (28).png", "fish14_d10.png",
-                             "fish32_d4.png", "HGS_big_injured_6.png", "Radiance_11.png", "wave_5.png",
-                             "JellyFishStart_20.png", "ShellsReady_19.png", "tm0.png", "CatchMatchNum3.png"}) {
+    // The frame runs the fish game builds by number, written out here from the game's tables
+    // rather than from the pack's list, so that a run cut short in the list shows.
+    for (const std::string& name : fishGameFrameNames()) {
         EXPECT_NE(frames->getSpriteFrameByName(name), nullptr) << name;
     }
     EXPECT_GE(framesPerSheet["vesk/CathFish4.plist"], 55) << "the coins share sheet 4 with the coin batch node";
