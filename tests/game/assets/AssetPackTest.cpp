@@ -88,7 +88,7 @@ std::string formatted(const std::string& format, int value)
     return marker == std::string::npos ? name : name.replace(marker, 2, std::to_string(value));
 }
 
-// Every sprite-frame name of the fish game: fish swim and death runs by kind, the special fish,
+// Every sprite-frame name of the fish game: fish swim and death runs by kind, the boss fish,
 // bullets, nets, coins, cannon parts, the catch match, the award tray, the bonus games and the
 // background change.
 std::vector<std::string> fishGameFrameNames()
@@ -322,7 +322,7 @@ TEST_F(AssetPackTest, TheCatchEffectArmaturePlaysEachMovementToItsEnd)
     for (std::string m; std::getline(movementList, m, ',');) {
         movements.push_back(m);
     }
-    // The game plays "1" for a bomb's burst and "6" for the special bullet's hit.
+    // The game plays "1" for a bomb's burst and "6" where the super bullet hits.
     EXPECT_NE(std::find(movements.begin(), movements.end(), kDigitTexts[0]), movements.end());
     EXPECT_NE(std::find(movements.begin(), movements.end(), kDigitTexts[5]), movements.end());
 
