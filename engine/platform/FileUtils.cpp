@@ -28,6 +28,8 @@ constexpr size_t kZipMemberNameBytes = 260;
 // Open descriptors nftw may hold while removing a tree.
 constexpr int kRemoveTreeMaxFds = 64;
 constexpr mode_t kCreateDirectoryMode = 0777;
+// The missing-name list stops growing here: names can come from downloaded manifests.
+constexpr size_t kMaxMissingFilenames = 4096;
 
 std::string withSlash(std::string path)
 {
@@ -264,7 +266,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
         }
     }
     std::lock_guard<std::mutex> lock(_missingMutex);
-    if (_missingSet.insert(filename).second) {
+    if (_missingFilenames.size() < kMaxMissingFilenames && _missingSet.insert(filename).second) {
         _missingFilenames.push_back(filename);
         log("FileUtils: %s is under no search path", filename.c_str());
     }

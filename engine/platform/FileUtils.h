@@ -49,7 +49,8 @@ public:
     // then logged and kept in the missing-name list).
     virtual std::string fullPathForFilename(const std::string& filename) const;
     // The relative names asked for and found under no search path, each once, in the order first
-    // asked. Every loader resolves its file here, so a missing asset of any kind shows up.
+    // asked (the first 4096). Every loader resolves its file here, so a missing asset of any kind
+    // shows up.
     std::vector<std::string> getMissingFilenames() const;
     void clearMissingFilenames();
     // Loads the alias dictionary from a property list holding "metadata" {"version": 1} and "filenames".

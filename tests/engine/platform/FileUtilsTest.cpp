@@ -142,6 +142,14 @@ TEST_F(FileUtilsTest, NamesFoundUnderNoSearchPathAreListedOnceInOrder)
     EXPECT_TRUE(fu->getMissingFilenames().empty());
     EXPECT_EQ(fu->fullPathForFilename("vesk/gone (1).start"), "");
     EXPECT_EQ(fu->getMissingFilenames(), Paths{"vesk/gone (1).start"});
+
+    // The list keeps the first 4096 names and then stops growing.
+    for (int i = 0; i < 5000; ++i) {
+        fu->fullPathForFilename("many/" + std::to_string(i));
+    }
+    const Paths kept = fu->getMissingFilenames();
+    ASSERT_EQ(kept.size(), 4096u);
+    EXPECT_EQ(kept.back(), "many/4094");
 }
 
 TEST_F(FileUtilsTest, AbsoluteNamesAndRelativeFiles)
