@@ -90,6 +90,15 @@ sound effect/a%d.mp3 440 300 n=0..1
 
 
 class DrawingTest(unittest.TestCase):
+    def test_pictures_have_their_size_and_frames_of_a_run_differ(self):
+        def picture(number):
+            return make_pack.make_picture({"name": "ui/a_%d.start" % number, "size": (90, 60),
+                                           "pattern": "ui/a_%d.start", "index": number - 1})
+        first, second = picture(1), picture(2)
+        self.assertEqual(first.size, (90, 60))
+        differing = sum(1 for a, b in zip(first.getdata(), second.getdata()) if a != b)
+        self.assertGreater(differing, 90 * 60 // 2)
+
     def test_sheet_frames_do_not_overlap_and_fit_the_texture(self):
         frames = [{"name": "f%d" % i, "size": (30 + 7 * (i % 5), 20 + 11 * (i % 4))} for i in range(60)]
         (w, h), places = make_pack.pack_frames(frames, "test")
@@ -114,6 +123,25 @@ class DrawingTest(unittest.TestCase):
             self.assertIsNotNone(box.getbbox(), "cell %d is empty" % cell)
         with self.assertRaises(ListError):
             make_pack.make_digit_strip({"name": "tiny.start", "size": (3, 3), "chars": "0"})
+
+
+class BuildTest(unittest.TestCase):
+    def test_a_rebuild_replaces_the_pack_whole(self):
+        with tempfile.TemporaryDirectory() as work:
+            out = os.path.join(work, "pack")
+            for picture in ("ui/old.png", "ui/new.png"):
+                pack = read_text(HEADER + "picture %s 16x16\nmanifest project.manifest\n" % picture)
+                make_pack.build(pack, out, "/bin/false", "http://127.0.0.1:9")
+            resources = os.path.join(out, "Resources", "assets", "tarpo")
+            self.assertTrue(os.path.isfile(os.path.join(resources, "ui", "vesk", "ui", "new.png")))
+            self.assertFalse(os.path.exists(os.path.join(resources, "ui", "vesk", "ui", "old.png")))
+            with open(os.path.join(resources, "game", "vesk", "project.manifest")) as f:
+                self.assertIn("http://127.0.0.1:9/hotupdate/version.manifest", f.read())
+            with open(os.path.join(out, "index.tsv")) as f:
+                index = f.read()
+            self.assertIn("picture\tvesk/ui/new.png\t16\t16", index)
+            self.assertNotIn("old.png", index)
+            self.assertEqual(sorted(os.listdir(work)), ["pack"], "no staging folder is left behind")
 
 
 if __name__ == "__main__":
