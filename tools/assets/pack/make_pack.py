@@ -514,6 +514,7 @@ def build(pack, out_dir, tool, download_host, contact_sheet=None):
             samples.setdefault("digits", []).append((entry["name"], image))
 
         sheet_by_plist = {}
+        sheet_images = {}
         for sheet in pack.sheets:
             image, plist = make_sheet(sheet, pack.root)
             writer.write(pack.resource_path(sheet["plist"]), plist)
@@ -523,6 +524,7 @@ def build(pack, out_dir, tool, download_host, contact_sheet=None):
                 index.append(("frame", pack.root + sheet["plist"], fr["name"], "%d" % fr["size"][0],
                               "%d" % fr["size"][1]))
             sheet_by_plist[sheet["plist"]] = sheet
+            sheet_images[sheet["plist"]] = image
             samples.setdefault("sheet", []).append((sheet["plist"], image, len(sheet["frames"])))
             if not samples.get("run"):
                 run = [fr for fr in sheet["frames"] if fr["pattern"] == sheet["frames"][0]["pattern"]][:8]
@@ -535,6 +537,9 @@ def build(pack, out_dir, tool, download_host, contact_sheet=None):
             writer.write(pack.resource_path(entry["name"]), make_armature_json(entry, sheet))
             index.append(("armature", pack.root + entry["name"], pack.root + sheet["texture"],
                           pack.root + sheet["plist"], entry["armature"], ",".join(entry["movements"])))
+            samples.setdefault("armature", []).append(
+                ("%s, movements %s" % (entry["armature"], ",".join(entry["movements"])),
+                 thumbnail(sheet_images[entry["sheet"]], CONTACT_THUMB_PX * 2)))
 
         for entry in pack.sounds:
             writer.tone(pack.resource_path(entry["name"]), entry["hz"], entry["ms"])
@@ -589,7 +594,8 @@ def thumbnail(image, side):
 
 
 def write_contact_sheet(path, samples, pack):
-    """One PNG with a sample of each kind: a few pictures, a sheet, the digit strips, the sounds."""
+    """One PNG with a sample of each kind: a few pictures, two sheets and a frame run, the
+    armature's pictures, the digit strips and the list of sounds."""
     margin, label_px = 12, 14
     tiles = []
     pictures = samples.get("picture", [])
@@ -600,7 +606,7 @@ def write_contact_sheet(path, samples, pack):
     sheets = sorted(samples.get("sheet", []), key=lambda s: -s[2])
     for name, image, _ in sheets[:2]:
         tiles.append((name, thumbnail(image, CONTACT_THUMB_PX * 2)))
-    for name, image in samples.get("run", []):
+    for name, image in samples.get("run", []) + samples.get("armature", []):
         tiles.append((name, image))
     for name, image in samples.get("digits", []):
         tiles.append((name, image))
@@ -620,7 +626,7 @@ def write_contact_sheet(path, samples, pack):
     draw = ImageDraw.Draw(sheet)
     for name, image, px, py in placed:
         sheet.alpha_composite(image.convert("RGBA"), (px, py))
-        draw.text((px, py + image.size[1] + 1), name[-30:], font=font(11), fill=(230, 230, 230, 255))
+        draw.text((px, py + image.size[1] + 1), name[-44:], font=font(11), fill=(230, 230, 230, 255))
     draw.text((margin, y), "sounds:", font=font(label_px), fill=(255, 220, 120, 255))
     for i, line in enumerate(sounds):
         column, row = i % 2, i // 2
