@@ -18,6 +18,7 @@ Run: /usr/bin/python3 make_pack.py --tool PATH/reef-assets --out OUT
 
 import argparse
 import colorsys
+import io
 import json
 import os
 import plistlib
@@ -105,7 +106,7 @@ def parse_size(word, line_no):
     return w, h
 
 
-def split_options(words, line_no):
+def split_options(words):
     ranges, options, rest = [], {}, []
     for word in words:
         r = parse_range(word)
@@ -165,6 +166,10 @@ def read_list(path):
                 current_sheet = read_entry(pack, words, line_no, claim, current_sheet)
             except (IndexError, ValueError) as e:
                 raise ListError("line %d: %s (%s)" % (line_no, text, e))
+            except ListError as e:
+                if str(e).startswith("line "):
+                    raise
+                raise ListError("line %d: %s" % (line_no, e))
     if not pack.search:
         raise ListError("no search folders")
     sheets = {s["plist"]: s for s in pack.sheets}
@@ -177,7 +182,7 @@ def read_list(path):
 def read_entry(pack, words, line_no, claim, current_sheet):
     """Adds one line's entry to the pack; returns the sheet that frame lines now belong to."""
     kind, args = words[0], words[1:]
-    rest, ranges, options = split_options(args, line_no)
+    rest, ranges, options = split_options(args)
     if kind == "root":
         pack.root = rest[0]
     elif kind == "search":
@@ -360,7 +365,7 @@ def pack_frames(frames, title):
     return (tex_w, tex_h), places
 
 
-def make_sheet(sheet, root):
+def make_sheet(sheet):
     (tw, th), places = pack_frames(sheet["frames"], sheet["plist"])
     image = Image.new("RGBA", (tw, th), (0, 0, 0, 0))
     frames = {}
@@ -437,7 +442,6 @@ def manifest_documents(download_host):
 # --- Writing --------------------------------------------------------------------------------------
 
 def png_bytes(image):
-    import io
     buffer = io.BytesIO()
     image.save(buffer, format="PNG", compress_level=PNG_COMPRESS_LEVEL)
     return buffer.getvalue()
@@ -516,7 +520,7 @@ def build(pack, out_dir, tool, download_host, contact_sheet=None):
         sheet_by_plist = {}
         sheet_images = {}
         for sheet in pack.sheets:
-            image, plist = make_sheet(sheet, pack.root)
+            image, plist = make_sheet(sheet)
             writer.write(pack.resource_path(sheet["plist"]), plist)
             writer.image(pack.resource_path(sheet["texture"]), image)
             index.append(("sheet", pack.root + sheet["plist"], pack.root + sheet["texture"]))
