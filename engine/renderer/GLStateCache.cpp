@@ -130,9 +130,9 @@ void invalidateStateCache()
     if (RenderHost* host = RenderHost::get()) {
         host->resetMatrixStack();
     }
-    const GLenum activeTexture = s_state.activeTexture;
+    // Everything is forgotten, the active texture unit too: code that invalidates the cache may have
+    // switched units behind it, and a bind that trusted the old unit would land on the wrong one.
     s_state = CachedState();
-    s_state.activeTexture = activeTexture;
 }
 
 void setProjectionMatrixDirty() {}

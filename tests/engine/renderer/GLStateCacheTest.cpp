@@ -72,6 +72,26 @@ TEST_F(GLStateCacheTest, TextureBindingIsCachedPerUnit)
     GL::bindTextureOnUnit(2, 0);
 }
 
+TEST_F(GLStateCacheTest, InvalidationForgetsTheActiveTextureUnit)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    GL::bindTextureOnUnit(1, texture);
+    // Someone switches the unit behind the cache and says so.
+    glActiveTexture(GL_TEXTURE0);
+    GL::invalidateStateCache();
+    test::resetGLCalls();
+
+    // The next bind on unit 1 must select the unit again, or it would land on unit 0.
+    GL::bindTextureOnUnit(1, texture);
+    EXPECT_EQ(test::glCalls().activeTexture, 1);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE1);
+    GL::bindTextureOnUnit(1, 0);
+    GL::deleteTexture(texture);
+}
+
 TEST_F(GLStateCacheTest, VertexAttribsChangeOnlyTheDifferingBits)
 {
     GL::enableVertexAttribs(3);
