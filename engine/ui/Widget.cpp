@@ -247,6 +247,8 @@ void Widget::onTouchMoved(Touch* touch, Event* /*event*/)
 
 void Widget::onTouchEnded(Touch* touch, Event* /*event*/)
 {
+    // A parent told of the touch, or a callback, may remove this widget: it stays alive until done.
+    retain();
     _touchEndPosition = touch->getLocation();
     propagateTouchEvent(TouchEventType::ENDED, this, touch);
     const bool highlighted = _highlight;
@@ -256,6 +258,7 @@ void Widget::onTouchEnded(Touch* touch, Event* /*event*/)
     } else {
         cancelUpEvent();
     }
+    release();
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event* /*event*/)
@@ -680,9 +683,9 @@ void Widget::dispatchFocusEvent(Widget* widgetLoseFocus, Widget* widgetGetFocus)
 
 Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current)
 {
-    if (onNextFocusedWidget && onNextFocusedWidget(direction) != nullptr) {
-        // The callback is asked again for the answer it gives, as callers of this search expect.
-        Widget* next = onNextFocusedWidget(direction);
+    // The callback is asked once: it may move focus or count calls, so a second question could
+    // get another answer than the one that was checked.
+    if (Widget* next = onNextFocusedWidget ? onNextFocusedWidget(direction) : nullptr) {
         dispatchFocusEvent(this, next);
         return next;
     }

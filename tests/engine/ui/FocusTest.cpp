@@ -86,6 +86,18 @@ TEST_F(FocusTest, SkipsRefusingWidgetsAndHonoursTheCallback)
     EXPECT_EQ(events, 0) << "focusing the focused widget sends nothing";
 }
 
+TEST_F(FocusTest, TheNextFocusCallbackIsAskedOnce)
+{
+    focus(buttons[0]);
+    // A callback that walks a list answers differently each time it is asked.
+    int asked = 0;
+    buttons[0]->onNextFocusedWidget = [this, &asked](Direction) { return buttons[1 + asked++ % 2]; };
+    EXPECT_EQ(buttons[0]->findNextFocusedWidget(Direction::DOWN, buttons[0]), buttons[1]);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(buttons[1]->isFocused());
+    buttons[0]->onNextFocusedWidget = nullptr;
+}
+
 TEST_F(FocusTest, PassingFocusIntoALayoutWithoutFocusableChildrenReturnsTheLayout)
 {
     ui::Layout* empty = ui::Layout::create();
