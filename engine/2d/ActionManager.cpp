@@ -4,6 +4,7 @@
 
 #include "2d/Action.h"
 #include "2d/Node.h"
+#include "base/Log.h"
 
 namespace reef {
 
@@ -43,6 +44,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
             _first = entry;
         }
         _last = entry;
+    }
+    // Running one action twice on one target would step it twice per frame and start it over.
+    if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) {
+        log("ActionManager: the action is already running on this target; not added again");
+        return;
     }
     if (entry->actions.capacity() == 0) {
         entry->actions.reserve(kInitialActionCapacity);

@@ -20,7 +20,8 @@ public:
     ~ActionManager() override;
 
     // Appends the action to the target's list and starts it on the target. A target without an entry
-    // gets one with the given paused flag; an existing entry keeps its own.
+    // gets one with the given paused flag; an existing entry keeps its own. An action already in the
+    // target's list is not added again.
     void addAction(Action* action, Node* target, bool paused);
     // Removes every action of the target without stopping them.
     void removeAllActionsFromTarget(Node* target);

@@ -89,6 +89,15 @@ protected:
     Node* other = nullptr;
 };
 
+TEST_F(ActionManagerTest, OneActionIsNotAddedTwiceToOneTarget)
+{
+    ScriptedAction* action = add("once", node);
+    manager->addAction(action, node, false);
+    drainPool();
+    manager->update(0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"once step"}));
+}
+
 TEST_F(ActionManagerTest, ActionThatRemovesEverythingOfItsNodeDuringItsStep)
 {
     ScriptedAction* remover = add("remover", node);
