@@ -46,7 +46,6 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath)
             return;
         }
     }
-    s_configFileList.push_back(filePath);
 
     const size_t slash = filePath.find_last_of('/');
     const std::string basePath = slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
@@ -61,15 +60,19 @@ void DataReaderHelper::addDataFromFile(const std::string& filePath)
         bytes = reef::FileUtils::getInstance()->getFileData(filePath, binary ? "rb" : "r", &size);
     }
     if (bytes == nullptr || size < 0) {
-        size = 0;
+        // Not recorded as read: once the file can be read, a later call loads it.
+        reef::log("DataReaderHelper: cannot read the armature file %s", filePath.c_str());
+        free(bytes);
+        return;
     }
+    s_configFileList.push_back(filePath);
     const size_t length = static_cast<size_t>(size);
 
     DataInfo dataInfo;
     dataInfo.filename = filePath;
     dataInfo.baseFilePath = basePath;
 
-    const std::string text = bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string();
+    const std::string text(reinterpret_cast<const char*>(bytes), length);
     if (extension == ".xml") {
         addDataFromXmlText(text, &dataInfo);
     } else if (extension == ".json" || extension == ".ArmatureJson") {

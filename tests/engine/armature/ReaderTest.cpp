@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ArmatureTestSupport.h"
 #include "armature/ArmatureDataManager.h"
 #include "armature/ArmatureDisplayData.h"
@@ -230,6 +232,18 @@ TEST_F(ArmatureReaderTest, FilesAreReadOnceUntilRemovedAndOnlyByKnownExtensions)
         EXPECT_EQ(ArmatureDataManager::getInstance()->getArmatureData("hero"), nullptr) << name;
     }
     EXPECT_FALSE(ArmatureDataManager::getInstance()->removeTextureData("never"));
+}
+
+TEST_F(ArmatureReaderTest, AFileThatCouldNotBeReadLoadsOnceItCanBe)
+{
+    const std::string path = test::scratchDir() + "late.json";
+    std::remove(path.c_str());
+    DataReaderHelper::getInstance()->addDataFromFile(path);
+    EXPECT_EQ(ArmatureDataManager::getInstance()->getArmatureData("hero"), nullptr);
+
+    test::writeFile("late.json", kHeroJson);
+    DataReaderHelper::getInstance()->addDataFromFile(path);
+    EXPECT_NE(ArmatureDataManager::getInstance()->getArmatureData("hero"), nullptr);
 }
 
 TEST_F(ArmatureReaderTest, XmlRules)
