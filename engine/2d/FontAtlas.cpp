@@ -4,17 +4,24 @@
 #include <new>
 
 #include "2d/Font.h"
+#include "2d/FontAtlasCache.h"
 #include "2d/FontFreeType.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "renderer/Texture2D.h"
 
 namespace reef {
 
 namespace {
 constexpr float kPixelsBetweenGlyphs = 1.0f;
+int s_maxPageCount = FontAtlas::kDefaultMaxPageCount;
 }  // namespace
+
+void FontAtlas::setMaxPageCount(int pages) { s_maxPageCount = std::max(pages, kMinMaxPageCount); }
+
+int FontAtlas::getMaxPageCount() { return s_maxPageCount; }
 
 const char* const FontAtlas::CMD_PURGE_FONTATLAS = "__rf_PURGE_FONTATLAS";
 const char* const FontAtlas::CMD_RESET_FONTATLAS = "__rf_RESET_FONTATLAS";
@@ -153,6 +160,19 @@ bool FontAtlas::addPage()
     return true;
 }
 
+void FontAtlas::requestPurge()
+{
+    if (_purgeRequested) {
+        return;
+    }
+    _purgeRequested = true;
+    log("FontAtlas: %d pages are full; the atlas is purged and refilled with the glyphs in use", s_maxPageCount);
+    // Not now: the labels drop this atlas on the purge event, and one of them is laying out with it.
+    FontAtlas* self = this;
+    Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [self]() { FontAtlasCache::purgeFontAtlas(self); });
+}
+
 bool FontAtlas::prepareLetterDefinitions(const std::u16string& utf16Text)
 {
     if (_fontFreeType == nullptr) {
@@ -191,6 +211,12 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& utf16Text)
                 _currentPageOrigY += _commonLineHeight;
                 _currentPageOrigX = 0.0f;
                 if (_currentPageOrigY + _commonLineHeight >= kPageSize) {
+                    if (_currentPage + 1 >= s_maxPageCount) {
+                        // Full: the units left get no definition now and are asked for again once
+                        // the labels have moved to a fresh atlas.
+                        requestPurge();
+                        break;
+                    }
                     uploadRows(startRow, kPageSize - startRow);
                     _currentPageOrigY = 0.0f;
                     if (!addPage()) {

@@ -36,6 +36,11 @@ class FontAtlas : public Ref {
 public:
     // Every page is a square of this many pixels.
     static constexpr int kPageSize = 512;
+    // Pages a TrueType atlas may grow to by default (4 MiB of A8 pages); text needing more glyphs than
+    // fit has the atlas purged and refilled with only the glyphs in use.
+    static constexpr int kDefaultMaxPageCount = 16;
+    // Fewer than two pages could never be purged (a one-page atlas announces nothing).
+    static constexpr int kMinMaxPageCount = 2;
     // Custom events announcing that an atlas should be rebuilt; the atlas is the event's user data.
     static const char* const CMD_PURGE_FONTATLAS;
     static const char* const CMD_RESET_FONTATLAS;
@@ -70,6 +75,10 @@ public:
     // Asks the labels that draw with a grown TrueType atlas to drop it and fetch a fresh one.
     void purgeTexturesAtlas();
 
+    // The page cap of every TrueType atlas (a setting); values below two count as two.
+    static void setMaxPageCount(int pages);
+    static int getMaxPageCount();
+
     // Filtering of pages made after the first: linear when true, nearest otherwise.
     void setAntiAliasTexParameters() { _antialiasEnabled = true; }
     void setAliasTexParameters() { _antialiasEnabled = false; }
@@ -82,6 +91,8 @@ private:
     void uploadRows(int startRow, int rows);
     // Starts a zeroed page after the current one; false when its texture cannot be made.
     bool addPage();
+    // Once per atlas: after the current frame's layout, purges it if the cache still holds it.
+    void requestPurge();
 
     std::unordered_map<int, Texture2D*> _atlasTextures;  // retained
     std::unordered_map<char16_t, FontLetterDefinition> _letterDefinitions;
@@ -97,6 +108,7 @@ private:
     float _letterPadding = 0.0f;
     int _fontAscender = 0;
     bool _antialiasEnabled = true;
+    bool _purgeRequested = false;
 };
 
 }  // namespace reef

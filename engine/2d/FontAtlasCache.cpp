@@ -1,6 +1,5 @@
 #include "2d/FontAtlasCache.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "2d/FontAtlas.h"
@@ -13,8 +12,11 @@
 namespace reef {
 
 namespace {
-// Buffer of the key stem of a character map made from an image file; longer stems are cut.
-constexpr size_t kCharMapKeyBufferSize = 250;
+// The cell geometry part of a character map's key: "_<width>_<height>_<first character>".
+std::string charMapKeySuffix(int itemWidth, int itemHeight, int startCharMap)
+{
+    return "_" + std::to_string(itemWidth) + "_" + std::to_string(itemHeight) + "_" + std::to_string(startCharMap);
+}
 }  // namespace
 
 std::unordered_map<std::string, FontAtlas*> FontAtlasCache::_atlasMap;
@@ -108,8 +110,7 @@ FontAtlas* FontAtlasCache::getFontAtlasCharMap(Texture2D* texture, int itemWidth
     if (texture == nullptr) {
         return nullptr;
     }
-    char stem[kCharMapKeyBufferSize];
-    std::snprintf(stem, sizeof(stem), "name:%u_%d_%d_%d", texture->getName(), itemWidth, itemHeight, startCharMap);
+    const std::string stem = "name:" + std::to_string(texture->getName()) + charMapKeySuffix(itemWidth, itemHeight, startCharMap);
     const std::string key = generateFontName(stem, 0, GlyphCollection::CUSTOM, false);
     return fetch(_atlasMap, key, [&]() -> FontAtlas* {
         FontCharMap* font = FontCharMap::create(texture, itemWidth, itemHeight, startCharMap);
@@ -120,8 +121,8 @@ FontAtlas* FontAtlasCache::getFontAtlasCharMap(Texture2D* texture, int itemWidth
 FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
                                                int startCharMap)
 {
-    char stem[kCharMapKeyBufferSize];
-    std::snprintf(stem, sizeof(stem), "name:%s_%d_%d_%d", charMapFile.c_str(), itemWidth, itemHeight, startCharMap);
+    // The whole file name goes into the key: two long names that share a beginning are two fonts.
+    const std::string stem = "name:" + charMapFile + charMapKeySuffix(itemWidth, itemHeight, startCharMap);
     const std::string key = generateFontName(stem, 0, GlyphCollection::CUSTOM, false);
     return fetch(_atlasMap, key, [&]() -> FontAtlas* {
         FontCharMap* font = FontCharMap::create(charMapFile, itemWidth, itemHeight, startCharMap);
@@ -144,6 +145,16 @@ bool FontAtlasCache::releaseFontAtlas(FontAtlas* atlas)
         }
     }
     return false;
+}
+
+void FontAtlasCache::purgeFontAtlas(FontAtlas* atlas)
+{
+    for (const auto& entry : _atlasMap) {
+        if (entry.second == atlas) {
+            atlas->purgeTexturesAtlas();
+            return;
+        }
+    }
 }
 
 void FontAtlasCache::purgeCachedData()

@@ -52,6 +52,8 @@ public:
     static bool releaseFontAtlas(FontAtlas* atlas);
     // Asks every cached atlas to have its labels rebuild it (TrueType atlases of several pages).
     static void purgeCachedData();
+    // The same for one atlas, only while the cache still holds it (it may be gone by a later frame).
+    static void purgeFontAtlas(FontAtlas* atlas);
 
     static std::string generateFontName(const std::string& fontFileName, int size, GlyphCollection glyphs,
                                         bool useDistanceField);

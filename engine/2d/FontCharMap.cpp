@@ -1,5 +1,7 @@
 #include "2d/FontCharMap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "2d/FontAtlas.h"
@@ -12,6 +14,9 @@
 namespace reef {
 
 namespace {
+
+// The highest UTF-16 unit a cell can stand for.
+constexpr int kLastCharCode = 0xFFFF;
 
 // The image must lie in the property list's own folder: no separators, no parent references.
 bool isPlainFileName(const std::string& name)
@@ -112,10 +117,15 @@ FontAtlas* FontCharMap::createFontAtlas()
     letter.validDefinition = true;
     letter.xAdvance = static_cast<int>(static_cast<float>(_itemWidth) * Director::getInstance()->getContentScaleFactor());
 
-    auto charCode = static_cast<uint16_t>(_mapStartChar);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            letter.letteCharUTF16 = charCode;
+    // Letters are UTF-16 units: cells past the last unit would wrap round and overwrite the first
+    // letters, so a huge image of tiny cells stops at the last code instead of looping on.
+    const int64_t firstCode = _mapStartChar & kLastCharCode;
+    const int64_t letters =
+        std::min(static_cast<int64_t>(rows) * columns, static_cast<int64_t>(kLastCharCode) + 1 - firstCode);
+    int64_t charCode = firstCode;
+    for (int row = 0; row < rows && charCode < firstCode + letters; ++row) {
+        for (int column = 0; column < columns && charCode < firstCode + letters; ++column) {
+            letter.letteCharUTF16 = static_cast<uint16_t>(charCode);
             letter.U = static_cast<float>(_itemWidth * column);
             letter.V = static_cast<float>(_itemHeight * row);
             atlas->addLetterDefinition(letter);

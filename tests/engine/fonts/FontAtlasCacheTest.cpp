@@ -2,6 +2,7 @@
 // announce a purge.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "2d/FontAtlas.h"
@@ -11,6 +12,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
+#include "base/Scheduler.h"
 #include "FontsTestSupport.h"
 
 namespace reef {
@@ -121,6 +123,67 @@ TEST_F(FontAtlasCacheTest, OnlyGrownTrueTypeAtlasesAnnounceAPurge)
     for (FontAtlas* atlas : {bitmap, small, grown}) {
         EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(atlas));
     }
+}
+
+TEST_F(FontAtlasCacheTest, CharacterMapKeysHoldTheWholeFileName)
+{
+    // Two names alike for their first few hundred characters are still two fonts.
+    const std::string longPrefix = test::fixturesDir() + std::string(300, '/');
+    const std::string first = longPrefix + "grid.png";
+    const std::string second = longPrefix + "grid.png.copy";
+    {
+        std::ifstream in(test::fixture("grid.png"), std::ios::binary);
+        std::ofstream out(test::fixture("grid.png.copy"), std::ios::binary);
+        out << in.rdbuf();
+    }
+    FontAtlas* a = FontAtlasCache::getFontAtlasCharMap(first, 8, 8, 'a');
+    FontAtlas* b = FontAtlasCache::getFontAtlasCharMap(second, 8, 8, 'a');
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(FontAtlasCache::findFontAtlas("name:" + second + "_8_8_97_CUSTOM_0"), b);
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(a));
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(b));
+}
+
+TEST_F(FontAtlasCacheTest, CharacterMapLettersStopAtTheLastUnit)
+{
+    // 128 x 64 one-pixel cells from U+FFF0: sixteen letters, none wrapping round to U+0000.
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(test::fixture("grid.png"), 1, 1, 0xFFF0);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getLetterCount(), 16u);
+    FontLetterDefinition letter;
+    EXPECT_TRUE(atlas->getLetterDefinitionForChar(0xFFFF, letter));
+    EXPECT_FALSE(atlas->getLetterDefinitionForChar(0x0000, letter));
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(atlas));
+}
+
+TEST_F(FontAtlasCacheTest, AFullAtlasStopsGrowingAndIsPurgedAfterTheFrame)
+{
+    int purged = 0;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    auto* listener = EventListenerCustom::create(FontAtlas::CMD_PURGE_FONTATLAS, [&](EventCustom*) { ++purged; });
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    FontAtlas::setMaxPageCount(2);
+
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(test::latinFont(), 150));
+    ASSERT_NE(atlas, nullptr);
+    const std::u16string text = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    EXPECT_TRUE(atlas->prepareLetterDefinitions(text));
+    EXPECT_EQ(atlas->getPageCount(), 2);
+    EXPECT_LT(atlas->getLetterCount(), text.size()) << "the glyphs left over wait for the fresh atlas";
+    EXPECT_EQ(purged, 0) << "never in the middle of a layout";
+    atlas->prepareLetterDefinitions(text);
+    EXPECT_EQ(atlas->getPageCount(), 2);
+
+    Director::getInstance()->getScheduler()->update(0.0f);
+    EXPECT_EQ(purged, 1);
+    Director::getInstance()->getScheduler()->update(0.0f);
+    EXPECT_EQ(purged, 1) << "asked once";
+
+    FontAtlas::setMaxPageCount(FontAtlas::kDefaultMaxPageCount);
+    dispatcher->removeEventListener(listener);
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(atlas));
 }
 
 }  // namespace
