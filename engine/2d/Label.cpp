@@ -347,9 +347,10 @@ void Label::setString(const std::string& text)
     }
     _originalUTF8String = text;
     _contentDirty = true;
-    std::u16string utf16;
-    if (StringUtils::UTF8ToUTF16(_originalUTF8String, utf16)) {
-        _currentUTF16String = utf16;
+    // Bad bytes are dropped, not the whole text: keeping the previous text would show stale content.
+    const size_t dropped = StringUtils::UTF8ToUTF16DroppingInvalid(_originalUTF8String, _currentUTF16String);
+    if (dropped > 0) {
+        log("Label::setString: dropped %zu bytes that are not UTF-8", dropped);
     }
 }
 

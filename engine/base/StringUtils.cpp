@@ -27,6 +27,28 @@ bool UTF8ToUTF16(const std::string& utf8, std::u16string& out)
     return true;
 }
 
+size_t UTF8ToUTF16DroppingInvalid(const std::string& utf8, std::u16string& out)
+{
+    std::vector<char16_t> units(utf8.size() + 1, 0);
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(utf8.data());
+    const uint8_t* const end = source + utf8.size();
+    char16_t* target = units.data();
+    size_t dropped = 0;
+    while (source < end) {
+        const UTFConversionResult result =
+            utfConvert8To16(&source, end, &target, units.data() + units.size(), UTFConversionMode::STRICT);
+        if (result == UTFConversionResult::OK) {
+            break;
+        }
+        // The cursor rests on the first byte of the bad sequence: skip that byte and go on.
+        ++source;
+        ++dropped;
+    }
+    *target = 0;
+    out.assign(units.data());
+    return dropped;
+}
+
 bool UTF16ToUTF8(const std::u16string& utf16, std::string& out)
 {
     if (utf16.empty()) {

@@ -2,6 +2,7 @@
 // breaking uses (white space, CJK), on UTF-16 units.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace StringUtils {
 // Converts UTF-8 to UTF-16. An empty input clears out and gives true. Ill-formed input gives false
 // and leaves out unchanged. A NUL byte ends the text.
 bool UTF8ToUTF16(const std::string& utf8, std::u16string& out);
+
+// Converts UTF-8 to UTF-16, leaving out every byte that does not start a well-formed sequence (a
+// truncated or ill-formed one drops its first byte, and the rest is read again). A NUL byte ends the
+// text. Returns the number of bytes dropped.
+size_t UTF8ToUTF16DroppingInvalid(const std::string& utf8, std::u16string& out);
 
 // Converts UTF-16 to UTF-8, honouring a leading byte-order mark. An empty input clears out and gives
 // true; ill-formed input (an unpaired surrogate) clears out and gives false.

@@ -180,6 +180,29 @@ TEST_F(LabelLayoutTest, AFontThatCannotLoadResetsTheLabel)
     EXPECT_EQ(fallback->getSystemFontName(), "NoSuchFont");
 }
 
+TEST_F(LabelLayoutTest, InvalidUTF8IsDroppedNotLeftShowingTheOldText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"stray byte", "A\xFF" "B", "AB"},
+        {"truncated sequence at the end", "AB\xE4\xB8", "AB"},
+        {"overlong form", "A\xC0\xAF" "B", "AB"},
+        {"all bad", "\xFE\xFE", ""},
+        {"well-formed", "A\xC3\xA9", "A\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        Label* label = gridLabel("old text");
+        label->setString(c.text);
+        label->getContentSize();
+        EXPECT_EQ(laidOut(label), c.shown) << c.name;
+        EXPECT_EQ(label->getString(), c.text) << c.name;
+    }
+}
+
 TEST_F(LabelLayoutTest, CharacterMapLabels)
 {
     Label* label = Label::create();
