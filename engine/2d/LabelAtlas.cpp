@@ -81,10 +81,21 @@ void LabelAtlas::updateAtlasValues()
     const float itemHeightInPixels = static_cast<float>(_itemHeight) * scale;
     const Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
 
+    // Cells the image holds; a character past them (or below the first) has no picture.
+    const int chartCells = _itemsPerRow * _itemsPerColumn;
     V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
     for (ssize_t i = 0; i < n; ++i) {
         const auto cell = static_cast<unsigned char>(static_cast<unsigned char>(_string[static_cast<size_t>(i)]) -
                                                      _mapStartChar);
+        if (cell >= chartCells) {
+            // Outside the chart: an empty quad keeps the character's place and draws nothing, where
+            // coordinates past the image would show whatever its edge holds.
+            V3F_C4B_T2F_Quad& quad = quads[i];
+            quad = V3F_C4B_T2F_Quad();
+            const Vec3 corner(static_cast<float>(i * _itemWidth), 0, 0);
+            quad.bl.vertices = quad.br.vertices = quad.tl.vertices = quad.tr.vertices = corner;
+            continue;
+        }
         const int column = cell % _itemsPerRow;
         const int row = cell / _itemsPerRow;
         const float left = static_cast<float>(column) * itemWidthInPixels / textureWide;

@@ -75,6 +75,20 @@ TEST_F(AtlasTest, LabelDrawsDigits)
     EXPECT_EQ(stats->getString(), "42");
 }
 
+TEST_F(AtlasTest, CharactersOutsideTheChartDrawNothing)
+{
+    // The chart holds '0' to '9': ':' lies past its last cell and '/' below its first.
+    LabelAtlas* label = LabelAtlas::create("3:/5", test::fixture("digits.png"), 8, 12, '0');
+    ASSERT_NE(label, nullptr);
+    label->setPosition(Vec2(10, 10));
+    scene->addChild(label);
+    test::drawFrame(scene);
+    EXPECT_EQ(test::pixel(10 + 4, 16), digitColour(3));
+    EXPECT_EQ(test::pixel(10 + 8 + 4, 16), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(test::pixel(10 + 16 + 4, 16), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(test::pixel(10 + 24 + 4, 16), digitColour(5)) << "the characters keep their places";
+}
+
 TEST_F(AtlasTest, AtlasNodeGridAndPremultipliedColour)
 {
     LabelAtlas* node = LabelAtlas::create();
