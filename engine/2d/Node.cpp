@@ -1,12 +1,12 @@
 #include "2d/Node.h"
 
-
 // libstdc++'s regular-expression engine trips a false maybe-uninitialized report under optimisation.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <regex>
 #include <unordered_set>
@@ -1204,8 +1204,15 @@ Mat4 Node::transform(const Mat4& parentTransform) { return parentTransform * get
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
 {
+    Mat4 worldToNode = getNodeToWorldTransform();
+    if (!worldToNode.inverse()) {
+        // A node scaled to nothing covers no point of the world: the answer lies in no rectangle,
+        // so hit tests through it fail instead of mapping every point onto one.
+        const float nowhere = std::numeric_limits<float>::quiet_NaN();
+        return Vec2(nowhere, nowhere);
+    }
     Vec3 result;
-    getWorldToNodeTransform().transformVector(worldPoint.x, worldPoint.y, 0.0f, 1.0f, &result);
+    worldToNode.transformVector(worldPoint.x, worldPoint.y, 0.0f, 1.0f, &result);
     return Vec2(result.x, result.y);
 }
 

@@ -275,6 +275,8 @@ public:
     bool isVisitableByVisitingCamera() const;
     unsigned short getCameraMask() const { return _cameraMask; }
     void setCameraMask(unsigned short mask, bool applyChildren = true);
+    // A point of the world in this node's space; (NaN, NaN), inside no rectangle, when the node's
+    // transform cannot be inverted (a scale of 0 somewhere up the tree).
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Vec2 convertTouchToNodeSpace(Touch* touch) const;

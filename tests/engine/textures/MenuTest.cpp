@@ -109,6 +109,23 @@ TEST_F(MenuTest, TouchesSelectAndActivateItems)
     EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(MenuTest, AnItemScaledToNothingTakesNoTouch)
+{
+    std::vector<std::string> log;
+    // Scaled to 0 its whole box collapses onto (8, 8), a point inside its own 16 x 16 content.
+    MenuItemImage* gone = item(8, 8, &log, "gone");
+    gone->setScale(0.0f);
+    Menu* menu = Menu::create(gone, nullptr);
+    scene->addChild(menu);
+    test::drawFrame(scene);
+    for (const Vec2& at : {Vec2(8, 8), Vec2(60, 40), Vec2(1, 1)}) {
+        test::sendTouch(Code::BEGAN, at.x, at.y);
+        EXPECT_EQ(menu->getState(), Menu::State::WAITING) << at.x << ", " << at.y;
+        test::sendTouch(Code::ENDED, at.x, at.y);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(MenuTest, OverlapsDisabledItemsHiddenParentsAndRemovals)
 {
     std::vector<std::string> log;
