@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "2d/ActionInstant.h"
+#include "2d/ActionManager.h"
 #include "2d/ActionInterval.h"
 #include "2d/ActionMove.h"
 #include "base/Director.h"
@@ -32,7 +33,7 @@ constexpr size_t kMaxTouches = 2;
 
 ScrollView::ScrollView() = default;
 
-ScrollView::~ScrollView() = default;
+ScrollView::~ScrollView() { forgetAnimatedScroll(true); }
 
 ScrollView* ScrollView::create()
 {
@@ -133,10 +134,28 @@ void ScrollView::setContentOffset(Vec2 offset, bool animated)
 
 void ScrollView::setContentOffsetInDuration(Vec2 offset, float duration)
 {
+    // A new animated scroll replaces one still running: two moves on the container would add up and
+    // overshoot, and the first one's end would stop the notifications while the second still moves.
+    forgetAnimatedScroll(true);
     auto* scroll = MoveTo::create(duration, offset);
     auto* expire = CallFuncN::create([this](Node* node) { stoppedAnimatedScroll(node); });
-    _container->runAction(Sequence::create(scroll, expire, nullptr));
+    _animatedScroll = Sequence::create(scroll, expire, nullptr);
+    _animatedScroll->retain();
+    _container->runAction(_animatedScroll);
     schedule(REEF_SCHEDULE_SELECTOR(ScrollView::performedAnimatedScroll));
+}
+
+void ScrollView::forgetAnimatedScroll(bool stop)
+{
+    if (_animatedScroll == nullptr) {
+        return;
+    }
+    // The container and the view share the director's action manager.
+    if (stop && _actionManager != nullptr) {
+        _actionManager->removeAction(_animatedScroll);
+    }
+    _animatedScroll->release();
+    _animatedScroll = nullptr;
 }
 
 Vec2 ScrollView::maxContainerOffset() { return Vec2(0.0f, 0.0f); }
@@ -265,6 +284,7 @@ void ScrollView::performedAnimatedScroll(float /*dt*/)
 
 void ScrollView::stoppedAnimatedScroll(Node* /*node*/)
 {
+    forgetAnimatedScroll(false);
     unschedule(REEF_SCHEDULE_SELECTOR(ScrollView::performedAnimatedScroll));
     if (_delegate != nullptr) {
         _delegate->scrollViewDidScroll(this);

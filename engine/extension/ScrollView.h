@@ -110,6 +110,8 @@ protected:
     void deaccelerateScrolling(float dt);
     void performedAnimatedScroll(float dt);
     void stoppedAnimatedScroll(Node* node);
+    // Lets go of the running animated scroll, first taking it off its node when asked to.
+    void forgetAnimatedScroll(bool stop);
     void updateInset();
     // Whether this node and every ancestor are visible.
     bool hasVisibleParents() const;
@@ -121,6 +123,7 @@ protected:
     Direction _direction = Direction::BOTH;
     bool _dragging = false;
     Node* _container = nullptr;  // held as a child
+    Action* _animatedScroll = nullptr;  // retained while it runs
     bool _touchMoved = false;
     Vec2 _maxInset;
     Vec2 _minInset;

@@ -317,7 +317,11 @@ bool TableView::onTouchBegan(Touch* touch, Event* event)
         return false;
     }
     const bool touchResult = ScrollView::onTouchBegan(touch, event);
-
+    // A refused touch (a third finger, one outside the view, one after a drag) changes nothing:
+    // the cell under the first finger stays the touched one.
+    if (!touchResult) {
+        return false;
+    }
     if (_touches.size() == 1) {
         const Vec2 point = _container->convertTouchToNodeSpace(touch);
         const int64_t index = indexFromOffset(point);
@@ -354,18 +358,24 @@ void TableView::onTouchEnded(Touch* touch, Event* event)
     if (!isVisible()) {
         return;
     }
+    // A delegate may remove the table (and so release it) from its callbacks: it stays alive until done.
+    retain();
     if (_touchedCell != nullptr) {
+        TableViewCell* cell = _touchedCell;
+        _touchedCell = nullptr;
         Rect bb = getBoundingBox();
         if (_parent != nullptr) {
             bb.origin = _parent->convertToWorldSpace(bb.origin);
         }
         if (bb.containsPoint(touch->getLocation()) && _tableViewDelegate != nullptr) {
-            _tableViewDelegate->tableCellUnhighlight(this, _touchedCell);
-            _tableViewDelegate->tableCellTouched(this, _touchedCell);
+            cell->retain();
+            _tableViewDelegate->tableCellUnhighlight(this, cell);
+            _tableViewDelegate->tableCellTouched(this, cell);
+            cell->release();
         }
-        _touchedCell = nullptr;
     }
     ScrollView::onTouchEnded(touch, event);
+    release();
 }
 
 void TableView::onTouchCancelled(Touch* touch, Event* event)

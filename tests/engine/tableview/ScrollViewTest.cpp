@@ -136,6 +136,31 @@ TEST_F(ScrollViewTest, AnimatedOffsetMovesIn015SecondsAndNotifiesEveryFrame)
     EXPECT_EQ(delegate.scrolls, settled) << "the notifications stop with the move";
 }
 
+TEST_F(ScrollViewTest, ASecondAnimatedOffsetReplacesTheFirst)
+{
+    ScrollView* view = makeView(Size(100, 100));
+    view->setContentOffset(Vec2(-60, -30), true);
+    test::step(4);
+    view->setContentOffset(Vec2(-20, -10), true);
+    // Every frame that moves the content notifies, and the notifications end with the movement.
+    Vec2 last = view->getContentOffset();
+    for (int frame = 0; frame < 20; ++frame) {
+        const int before = delegate.scrolls;
+        test::step();
+        const bool moved = !(view->getContentOffset() == last);
+        last = view->getContentOffset();
+        if (moved) {
+            EXPECT_GT(delegate.scrolls, before) << "frame " << frame;
+        } else if (last == Vec2(-20, -10)) {
+            EXPECT_LE(delegate.scrolls, before + 1) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(view->getContentOffset(), Vec2(-20, -10)) << "the two moves do not add up";
+    const int settled = delegate.scrolls;
+    test::step(3);
+    EXPECT_EQ(delegate.scrolls, settled);
+}
+
 TEST_F(ScrollViewTest, DragWaitsForTheThresholdAndTheArmingStepMovesNothing)
 {
     ScrollView* view = makeView(Size(40, 200), ScrollView::Direction::VERTICAL);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ScrollTestSupport.h"
+#include "base/AutoreleasePool.h"
 #include "extension/TableView.h"
 
 namespace reef {
@@ -302,6 +303,41 @@ TEST_F(TableViewTest, ADragOrASecondFingerUnhighlightsWithoutATap)
     table->onTouchEnded(second.touch(), nullptr);
     ASSERT_EQ(events.log.size(), 2u);
     EXPECT_EQ(events.log[1].rfind("unhighlight:", 0), 0u);
+}
+
+TEST_F(TableViewTest, ARefusedSecondTouchKeepsTheTouchedRow)
+{
+    TableView* table = makeTable(ScrollView::Direction::VERTICAL, TableView::VerticalFillOrder::TOP_DOWN);
+    test::Finger finger(1);
+    test::Finger outside(2);
+    ASSERT_TRUE(table->onTouchBegan(finger.at(30, 50), nullptr));
+    // Below the view: refused, and it must not make another row the touched one.
+    EXPECT_FALSE(table->onTouchBegan(outside.at(30, -15), nullptr));
+    table->onTouchEnded(finger.touch(), nullptr);
+    EXPECT_EQ(events.log, (std::vector<std::string>{"highlight:0", "unhighlight:0", "touched:0"}));
+}
+
+// A delegate that closes the table when a row is tapped, as a picker does.
+class Closer : public Events {
+public:
+    void tableCellTouched(TableView* table, TableViewCell* cell) override
+    {
+        Events::tableCellTouched(table, cell);
+        table->removeFromParent();
+    }
+};
+
+TEST_F(TableViewTest, ADelegateMayRemoveTheTableOnATap)
+{
+    Closer closer;
+    TableView* table = makeTable(ScrollView::Direction::VERTICAL, TableView::VerticalFillOrder::TOP_DOWN);
+    table->setDelegate(&closer);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the scene holds the only reference
+    test::Finger finger(1);
+    ASSERT_TRUE(table->onTouchBegan(finger.at(30, 50), nullptr));
+    table->onTouchEnded(finger.touch(), nullptr);
+    EXPECT_EQ(closer.log, (std::vector<std::string>{"highlight:0", "unhighlight:0", "touched:0"}));
+    EXPECT_TRUE(scene->getChildren().empty());
 }
 
 TEST_F(TableViewTest, HiddenTablesIgnoreTouches)
