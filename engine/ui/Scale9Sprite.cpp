@@ -305,51 +305,43 @@ void Scale9Sprite::createSlicedSprites()
 void Scale9Sprite::layoutSlices()
 {
     const Size size = _contentSize;
+    const float capsWidth = _topLeftSize.width + _bottomRightSize.width;
+    const float capsHeight = _topLeftSize.height + _bottomRightSize.height;
+    // Below the size of its caps the sprite shrinks its corners (and the edges beside them) to fit, and
+    // the centre gets no room; stretching the centre by a negative factor would flip it over the corners.
+    const float cornerScaleX = size.width < capsWidth ? std::max(size.width, 0.0f) / capsWidth : 1.0f;
+    const float cornerScaleY = size.height < capsHeight ? std::max(size.height, 0.0f) / capsHeight : 1.0f;
     // A centre cell of no width or height has nothing to stretch: it stays unscaled on that axis.
-    const float sx = _centerSize.width > 0.0f
-                         ? (size.width - _topLeftSize.width - _bottomRightSize.width) / _centerSize.width
+    const float sx = _centerSize.width > 0.0f && cornerScaleX == 1.0f
+                         ? (size.width - capsWidth) / _centerSize.width
                          : 0.0f;
-    const float sy = _centerSize.height > 0.0f
-                         ? (size.height - _topLeftSize.height - _bottomRightSize.height) / _centerSize.height
+    const float sy = _centerSize.height > 0.0f && cornerScaleY == 1.0f
+                         ? (size.height - capsHeight) / _centerSize.height
                          : 0.0f;
     const float rw = _centerSize.width * sx;
     const float rh = _centerSize.height * sy;
     const float ox = _centerOffset.x * sx;
     const float oy = _centerOffset.y * sy;
-    const float tlw = _topLeftSize.width;
-    const float brh = _bottomRightSize.height;
+    const float tlw = _topLeftSize.width * cornerScaleX;
+    const float brh = _bottomRightSize.height * cornerScaleY;
 
-    auto place = [](Sprite* sprite, const Vec2& anchor, const Vec2& position) {
+    auto place = [](Sprite* sprite, const Vec2& anchor, const Vec2& position, float scaleX, float scaleY) {
         if (sprite != nullptr) {
             sprite->setAnchorPoint(anchor);
             sprite->setPosition(position);
+            sprite->setScaleX(scaleX);
+            sprite->setScaleY(scaleY);
         }
     };
-    place(_bottomLeftSprite, Vec2(1, 1), Vec2(tlw, brh));
-    place(_bottomRightSprite, Vec2(0, 1), Vec2(tlw + rw, brh));
-    place(_topLeftSprite, Vec2(1, 0), Vec2(tlw, brh + rh));
-    place(_topRightSprite, Vec2(0, 0), Vec2(tlw + rw, brh + rh));
-    place(_leftSprite, Vec2(1, 0.5f), Vec2(tlw, brh + rh / 2 + oy));
-    place(_rightSprite, Vec2(0, 0.5f), Vec2(tlw + rw, brh + rh / 2 + oy));
-    place(_topSprite, Vec2(0.5f, 0), Vec2(tlw + rw / 2 + ox, brh + rh));
-    place(_bottomSprite, Vec2(0.5f, 1), Vec2(tlw + rw / 2 + ox, brh));
-    place(_centerSprite, Vec2(0.5f, 0.5f), Vec2(tlw + rw / 2 + ox, brh + rh / 2 + oy));
-    if (_leftSprite != nullptr) {
-        _leftSprite->setScaleY(sy);
-    }
-    if (_rightSprite != nullptr) {
-        _rightSprite->setScaleY(sy);
-    }
-    if (_topSprite != nullptr) {
-        _topSprite->setScaleX(sx);
-    }
-    if (_bottomSprite != nullptr) {
-        _bottomSprite->setScaleX(sx);
-    }
-    if (_centerSprite != nullptr) {
-        _centerSprite->setScaleX(sx);
-        _centerSprite->setScaleY(sy);
-    }
+    place(_bottomLeftSprite, Vec2(1, 1), Vec2(tlw, brh), cornerScaleX, cornerScaleY);
+    place(_bottomRightSprite, Vec2(0, 1), Vec2(tlw + rw, brh), cornerScaleX, cornerScaleY);
+    place(_topLeftSprite, Vec2(1, 0), Vec2(tlw, brh + rh), cornerScaleX, cornerScaleY);
+    place(_topRightSprite, Vec2(0, 0), Vec2(tlw + rw, brh + rh), cornerScaleX, cornerScaleY);
+    place(_leftSprite, Vec2(1, 0.5f), Vec2(tlw, brh + rh / 2 + oy), cornerScaleX, sy);
+    place(_rightSprite, Vec2(0, 0.5f), Vec2(tlw + rw, brh + rh / 2 + oy), cornerScaleX, sy);
+    place(_topSprite, Vec2(0.5f, 0), Vec2(tlw + rw / 2 + ox, brh + rh), sx, cornerScaleY);
+    place(_bottomSprite, Vec2(0.5f, 1), Vec2(tlw + rw / 2 + ox, brh), sx, cornerScaleY);
+    place(_centerSprite, Vec2(0.5f, 0.5f), Vec2(tlw + rw / 2 + ox, brh + rh / 2 + oy), sx, sy);
 }
 
 void Scale9Sprite::removeSlices()

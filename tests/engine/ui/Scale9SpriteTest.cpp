@@ -120,6 +120,42 @@ TEST_F(Scale9SpriteTest, CornersStayUnscaledInPixels)
     }
 }
 
+TEST_F(Scale9SpriteTest, BelowItsCapsTheCornersShrinkInsteadOfFlipping)
+{
+    // Caps of 4 + 4 pixels on each axis; each case is narrower or lower than that on one axis or both.
+    struct Case {
+        Size size;
+        float cornerScaleX, cornerScaleY;
+    };
+    const Case cases[] = {
+        {Size(6, 40), 0.75f, 1.0f},
+        {Size(40, 2), 1.0f, 0.25f},
+        {Size(4, 4), 0.5f, 0.5f},
+        {Size(0, 0), 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ui::Scale9Sprite* sprite = nineSlice(4, 4, Rect(4, 4, 4, 4));
+        sprite->setPreferredSize(c.size);
+        sprite->sortAllProtectedChildren();
+        const auto& slices = sprite->getProtectedChildren();
+        ASSERT_EQ(slices.size(), 9);
+        for (Node* slice : slices) {
+            EXPECT_GE(slice->getScaleX(), 0.0f) << c.size.width << " x " << c.size.height;
+            EXPECT_GE(slice->getScaleY(), 0.0f) << c.size.width << " x " << c.size.height;
+        }
+        // Creation order puts the corners last: top-left, top-right, bottom-left, bottom-right.
+        Node* topLeft = slices.at(5);
+        Node* bottomRight = slices.at(8);
+        EXPECT_FLOAT_EQ(topLeft->getScaleX(), c.cornerScaleX);
+        EXPECT_FLOAT_EQ(topLeft->getScaleY(), c.cornerScaleY);
+        // The right corner ends at the sprite's right edge; below the caps it meets the left one.
+        EXPECT_FLOAT_EQ(bottomRight->getPositionX(), c.size.width - 4.0f * c.cornerScaleX);
+        if (c.cornerScaleX < 1.0f) {
+            EXPECT_FLOAT_EQ(bottomRight->getPositionX(), 4.0f * c.cornerScaleX);
+        }
+    }
+}
+
 TEST_F(Scale9SpriteTest, ImagesInsetsAndFlips)
 {
     ui::Scale9Sprite* missing = ui::Scale9Sprite::create("no-such-image.png");
