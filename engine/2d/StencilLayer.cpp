@@ -1,6 +1,9 @@
 #include "2d/StencilLayer.h"
 
+#include <algorithm>
+
 #include "base/Director.h"
+#include "base/Log.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
@@ -13,6 +16,8 @@ namespace {
 // The layer of the clipper being drawn; nested clippers take the next bit up, and the counter falls
 // again as their after-visit commands run.
 GLint s_layer = -1;
+// The first layer past the stencil's bits says so once; later ones draw unclipped silently.
+bool s_warnedUnclipped = false;
 
 constexpr int kFullScreenQuadVertices = 4;
 
@@ -20,7 +25,25 @@ constexpr int kFullScreenQuadVertices = 4;
 
 void StencilLayer::begin(bool inverted)
 {
-    const GLint maskLayer = 1 << ++s_layer;
+    ++s_layer;
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    _unclipped = s_layer >= std::min<GLint>(stencilBits, kMaxLayers);
+    if (_unclipped) {
+        // No bit is left for this layer: its content draws clipped only by the enclosing layers, and
+        // its stencil shape must not show, so colour and depth writes stay off until test().
+        if (!s_warnedUnclipped) {
+            s_warnedUnclipped = true;
+            log("StencilLayer: clipping nested %d deep exceeds the %d stencil bits; drawing unclipped",
+                s_layer + 1, static_cast<int>(stencilBits));
+        }
+        glGetBooleanv(GL_COLOR_WRITEMASK, _savedColorMask);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &_savedDepthWriteMask);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        return;
+    }
+    const GLint maskLayer = 1 << s_layer;
     _maskLayerAndBelow = maskLayer | (maskLayer - 1);
 
     _savedStencilEnabled = glIsEnabled(GL_STENCIL_TEST);
@@ -86,6 +109,11 @@ void StencilLayer::clearLayer()
 
 void StencilLayer::test()
 {
+    if (_unclipped) {
+        glColorMask(_savedColorMask[0], _savedColorMask[1], _savedColorMask[2], _savedColorMask[3]);
+        glDepthMask(_savedDepthWriteMask);
+        return;
+    }
     glDepthMask(_savedDepthWriteMask);
     glStencilFunc(GL_EQUAL, _maskLayerAndBelow, static_cast<GLuint>(_maskLayerAndBelow));
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -93,6 +121,10 @@ void StencilLayer::test()
 
 void StencilLayer::end()
 {
+    if (_unclipped) {
+        --s_layer;
+        return;
+    }
     glStencilFunc(_savedFunc, _savedRef, _savedValueMask);
     glStencilOp(_savedFail, _savedPassDepthFail, _savedPassDepthPass);
     glStencilMask(_savedWriteMask);

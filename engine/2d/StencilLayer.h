@@ -9,8 +9,13 @@ namespace reef {
 
 class StencilLayer {
 public:
+    // Bits a signed mask can name; a stencil buffer never has more.
+    static constexpr int kMaxLayers = 31;
+
     // Takes the next bit and saves the state; clears the bit everywhere (sets it when inverted), then
-    // lets the stencil's commands that follow write it wherever they draw, without colour.
+    // lets the stencil's commands that follow write it wherever they draw, without colour. Nested
+    // deeper than the stencil buffer has bits, the layer clips nothing (logged once per process):
+    // its stencil draws nowhere and its content only within the enclosing layers.
     void begin(bool inverted);
     // From here on, pixels pass only where this bit and the bits of every enclosing layer are set.
     void test();
@@ -32,6 +37,9 @@ private:
     GLboolean _savedDepthWriteMask = GL_TRUE;
     // This layer's bit and the bits of every enclosing layer.
     GLint _maskLayerAndBelow = 0;
+    // No bit was left for this layer.
+    bool _unclipped = false;
+    GLboolean _savedColorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
 };
 
 }  // namespace reef

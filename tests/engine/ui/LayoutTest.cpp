@@ -10,6 +10,7 @@
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
 #include "2d/Scene.h"
+#include "base/Log.h"
 #include "ui/Layout.h"
 #include "ui/LinearLayoutParameter.h"
 #include "ui/RelativeLayoutParameter.h"
@@ -335,6 +336,88 @@ TEST_F(LayoutSceneTest, StencilLayoutNestedInAClippingNodeKeepsBothClips)
     EXPECT_EQ(test::pixel(55, 20), kBlack);  // in the layout, right of the clipping node's shape
     EXPECT_EQ(test::pixel(20, 20), kBlack);  // in the shape, left of the layout
     clipper->removeFromParent();
+}
+
+TEST_F(LayoutSceneTest, AMovingScissorLayoutTakesItsClipAlong)
+{
+    Node* holder = Node::create();
+    ui::Layout* clip = ui::Layout::create();
+    clip->setContentSize(Size(20, 20));
+    clip->setPosition(Vec2(10, 10));
+    clip->setClippingType(ui::Layout::ClippingType::SCISSOR);
+    clip->setClippingEnabled(true);
+    LayerColor* green = LayerColor::createWithColor(Color4B(0, 255, 0, 255));
+    green->setContentSize(Size(20, 20));
+    clip->addChild(green);
+    holder->addChild(clip);
+    scene->addChild(holder);
+    test::drawFrame(scene);
+
+    const Color4B kGreen(0, 255, 0, 255);
+    const Color4B kBlack(0, 0, 0, 0);
+    EXPECT_EQ(test::pixel(20, 20), kGreen);
+    struct Step {
+        const char* what;
+        Vec2 layout, holder;
+        Vec2 inside, left;
+    };
+    const Step steps[] = {
+        {"the layout moves", Vec2(50, 30), Vec2(0, 0), Vec2(60, 40), Vec2(20, 20)},
+        {"an ancestor moves", Vec2(50, 30), Vec2(-40, -20), Vec2(20, 20), Vec2(60, 40)},
+    };
+    for (const Step& step : steps) {
+        clip->setPosition(step.layout);
+        holder->setPosition(step.holder);
+        test::drawFrame();
+        EXPECT_EQ(test::pixel(static_cast<int>(step.inside.x), static_cast<int>(step.inside.y)), kGreen) << step.what;
+        EXPECT_EQ(test::pixel(static_cast<int>(step.left.x), static_cast<int>(step.left.y)), kBlack) << step.what;
+    }
+}
+
+// Nesting deeper than the stencil buffer has bits: the layers past the last bit clip nothing and say
+// so once, while the layers that have a bit still clip.
+TEST_F(LayoutSceneTest, StencilNestingDeeperThanTheBitsDrawsUnclippedWithOneLogLine)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    setLogSink([](const char* line) { lines.push_back(line); });
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    ASSERT_GT(stencilBits, 0);
+
+    // Every layout covers (10, 10)-(50, 40) of the window; the innermost one, past the last bit, only
+    // (10, 10)-(20, 20), and its stencil must not show either.
+    const int depth = stencilBits + 2;
+    Node* parent = scene;
+    for (int level = 0; level < depth; ++level) {
+        ui::Layout* layout = ui::Layout::create();
+        const bool innermost = level == depth - 1;
+        layout->setContentSize(innermost ? Size(10, 10) : Size(40, 30));
+        layout->setPosition(level == 0 ? Vec2(10, 10) : Vec2::ZERO);
+        layout->setClippingType(ui::Layout::ClippingType::STENCIL);
+        layout->setClippingEnabled(true);
+        parent->addChild(layout);
+        parent = layout;
+    }
+    LayerColor* green = LayerColor::createWithColor(Color4B(0, 255, 0, 255));
+    green->setContentSize(Size(96, 64));
+    green->setPosition(Vec2(-10, -10));  // covers the whole window
+    parent->addChild(green);
+    test::drawFrame(scene);
+    test::drawFrame();
+    setLogSink(nullptr);
+
+    const Color4B kGreen(0, 255, 0, 255);
+    const Color4B kBlack(0, 0, 0, 0);
+    EXPECT_EQ(test::pixel(15, 15), kGreen);
+    EXPECT_EQ(test::pixel(40, 30), kGreen) << "past the last bit the innermost layout clips nothing";
+    EXPECT_EQ(test::pixel(60, 30), kBlack) << "the layouts that have a bit still clip";
+    EXPECT_EQ(test::pixel(5, 5), kBlack);
+    size_t said = 0;
+    for (const std::string& line : lines) {
+        said += line.find("stencil bits") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(said, 1u);
 }
 
 }  // namespace

@@ -231,6 +231,36 @@ TEST_F(WidgetTouchTest, ACallbackMayRemoveTheWidget)
     EXPECT_EQ(scene->getChildByName("button"), nullptr);
 }
 
+// A parent that drops the child whose touch ends, as a list would on a tap that deletes the row.
+class Remover : public ui::Widget {
+public:
+    static Remover* create()
+    {
+        auto* made = new Remover();
+        made->init();
+        made->autorelease();
+        return made;
+    }
+    void interceptTouchEvent(Phase phase, ui::Widget* sender, Touch* /*touch*/) override
+    {
+        if (phase == Phase::ENDED) {
+            sender->removeFromParent();
+        }
+    }
+};
+
+TEST_F(WidgetTouchTest, AParentMayRemoveTheWidgetWhenTheTouchEnds)
+{
+    Remover* parent = Remover::create();
+    parent->addChild(button);
+    scene->addChild(parent);
+    run();  // the pool lets go: the parent holds the only reference to the button
+    test::sendTouch(Code::BEGAN, 30, 30);
+    test::sendTouch(Code::ENDED, 30, 30);
+    EXPECT_EQ(phases, (std::vector<int>{0, 2})) << "the widget finished its touch before it went";
+    EXPECT_TRUE(parent->getChildren().empty());
+}
+
 class WidgetGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override
