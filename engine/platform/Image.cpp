@@ -4,6 +4,7 @@
 #include <tiffio.h>
 #include <webp/decode.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +42,7 @@ bool startsWith(const unsigned char* data, ssize_t dataLen, const void* prefix, 
            memcmp(data + at, prefix, prefixLen) == 0;
 }
 
-// Both sides non-zero and within the decoders' cap.
-bool isAcceptedSize(uint64_t width, uint64_t height)
-{
-    return width > 0 && height > 0 && width <= static_cast<uint64_t>(Image::kMaxImageSide) &&
-           height <= static_cast<uint64_t>(Image::kMaxImageSide);
-}
+std::atomic<uint64_t> s_maxImagePixels{Image::kDefaultMaxImagePixels};
 
 // --- PNG -------------------------------------------------------------------------------------------
 
@@ -120,7 +116,7 @@ bool runPngDecode(PngDecode* d)
     d->width = png_get_image_width(d->png, d->info);
     d->height = png_get_image_height(d->png, d->info);
     d->colorType = png_get_color_type(d->png, d->info);
-    if (!isAcceptedSize(d->width, d->height)) {
+    if (!Image::isAcceptedSize(d->width, d->height)) {
         return false;
     }
     const uint64_t rowBytes = png_get_rowbytes(d->png, d->info);
@@ -193,7 +189,7 @@ bool runJpegDecode(JpegDecode* d, const unsigned char* data, size_t dataLen)
     d->cinfo.progress = &d->progress;
     jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(dataLen));
     jpeg_read_header(&d->cinfo, TRUE);
-    if (!isAcceptedSize(d->cinfo.image_width, d->cinfo.image_height)) {
+    if (!Image::isAcceptedSize(d->cinfo.image_width, d->cinfo.image_height)) {
         return false;
     }
     d->gray = d->cinfo.jpeg_color_space == JCS_GRAYSCALE;
@@ -448,7 +444,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int, bool preMulti)
 {
     releaseData();
-    if (!data || !isAcceptedSize(width > 0 ? width : 0, height > 0 ? height : 0)) {
+    if (!data || !Image::isAcceptedSize(width > 0 ? width : 0, height > 0 ? height : 0)) {
         return false;
     }
     const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kRGBA8888Bytes;
@@ -577,7 +573,7 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen)
     TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planarConfig);
 
     bool ok = false;
-    if (isAcceptedSize(width, height)) {
+    if (Image::isAcceptedSize(width, height)) {
         const uint64_t pixels = static_cast<uint64_t>(width) * height;
         const uint64_t bytes = pixels * kRGBA8888Bytes;
         auto* buffer = static_cast<unsigned char*>(malloc(bytes));
@@ -615,7 +611,7 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen)
     if (WebPGetFeatures(data, static_cast<size_t>(dataLen), &config.input) != VP8_STATUS_OK) {
         return false;
     }
-    if (!isAcceptedSize(config.input.width > 0 ? config.input.width : 0,
+    if (!Image::isAcceptedSize(config.input.width > 0 ? config.input.width : 0,
                         config.input.height > 0 ? config.input.height : 0)) {
         return false;
     }
@@ -679,6 +675,17 @@ bool Image::initWithTGAData(TGAImageInfo* tgaData)
     _renderFormat = format;
     _hasPremultipliedAlpha = false;
     return true;
+}
+
+void Image::setMaxImagePixels(uint64_t pixels) { s_maxImagePixels = pixels; }
+
+uint64_t Image::getMaxImagePixels() { return s_maxImagePixels; }
+
+bool Image::isAcceptedSize(uint64_t width, uint64_t height)
+{
+    const auto side = static_cast<uint64_t>(kMaxImageSide);
+    // Sides within 2^14 keep the product far from overflowing.
+    return width > 0 && height > 0 && width <= side && height <= side && width * height <= s_maxImagePixels;
 }
 
 void Image::premultipliedAlpha()

@@ -41,6 +41,15 @@ public:
     // Largest width or height any decoder accepts, in pixels; larger images are refused before
     // anything is allocated for them.
     static constexpr int kMaxImageSide = 16384;
+    // Default cap on the area of a picture, in pixels (64 Mi, an 8192 x 8192 image): a small file may
+    // declare a huge picture, and decoding allocates for what it declares.
+    static constexpr uint64_t kDefaultMaxImagePixels = 64ull * 1024 * 1024;
+
+    // The area cap every decoder applies before allocating (a setting; decoders on any thread read it).
+    static void setMaxImagePixels(uint64_t pixels);
+    static uint64_t getMaxImagePixels();
+    // Both sides non-zero and within kMaxImageSide, and the area within the cap.
+    static bool isAcceptedSize(uint64_t width, uint64_t height);
 
     Image();
     ~Image() override;

@@ -148,11 +148,6 @@ bool isPowerOfTwo(uint32_t v)
     return v != 0 && (v & (v - 1)) == 0;
 }
 
-bool isAcceptedSize(uint32_t width, uint32_t height)
-{
-    return width > 0 && height > 0 && width <= static_cast<uint32_t>(Image::kMaxImageSide) &&
-           height <= static_cast<uint32_t>(Image::kMaxImageSide);
-}
 
 uint32_t halve(uint32_t v)
 {
@@ -245,7 +240,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
     const Support support = querySupport();
     const uint32_t height = readLE32(data + kPVRv2HeightOffset);
     const uint32_t width = readLE32(data + kPVRv2WidthOffset);
-    if (!isAcceptedSize(width, height)) {
+    if (!Image::isAcceptedSize(width, height)) {
         return false;
     }
     if (!support.npot && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
@@ -386,7 +381,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen)
     }
     const uint32_t width = readLE32(data + kPVRv3WidthOffset);
     const uint32_t height = readLE32(data + kPVRv3HeightOffset);
-    if (!isAcceptedSize(width, height)) {
+    if (!Image::isAcceptedSize(width, height)) {
         return false;
     }
     const bool pvrtc2 = code == kPVRv3PVRTC2RGB || code == kPVRv3PVRTC2RGBA;
@@ -501,7 +496,7 @@ bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen)
     }
     const uint32_t width = getPKMWidth(data);
     const uint32_t height = getPKMHeight(data);
-    if (!isAcceptedSize(width, height)) {
+    if (!Image::isAcceptedSize(width, height)) {
         return false;
     }
     // The blocks the decoder reads must all be present.
@@ -548,7 +543,7 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
     }
     const uint32_t height = readLE32(data + kDDSHeightOffset);
     const uint32_t width = readLE32(data + kDDSWidthOffset);
-    if (!isAcceptedSize(width, height)) {
+    if (!Image::isAcceptedSize(width, height)) {
         return false;
     }
     uint32_t levels = readLE32(data + kDDSMipmapCountOffset);
@@ -660,7 +655,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
         _height = static_cast<int>(height <= static_cast<uint32_t>(kMaxImageSide) ? height : 0);
         return true;
     }
-    if (!isAcceptedSize(width, height)) {
+    if (!Image::isAcceptedSize(width, height)) {
         return false;
     }
     if (levels > static_cast<uint32_t>(kMaxMipmaps)) {

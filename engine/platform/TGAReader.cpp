@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Image.h"
+
 namespace reef {
 
 namespace {
@@ -163,8 +165,8 @@ TGAImageInfo* loadTGAFromBuffer(const unsigned char* buffer, ssize_t length)
         info->status = TGA_ERROR_UNSUPPORTED;
         return info;
     }
-    if (!isSupportedDepth(info->pixelDepth) || info->width == 0 || info->height == 0 ||
-        info->width > kTGAMaxSide || info->height > kTGAMaxSide) {
+    // The area cap of every decoder, before the header's size is trusted for an allocation.
+    if (!isSupportedDepth(info->pixelDepth) || !Image::isAcceptedSize(info->width, info->height)) {
         info->status = TGA_ERROR_UNSUPPORTED;
         return info;
     }

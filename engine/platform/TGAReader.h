@@ -23,9 +23,6 @@ constexpr uint8_t kTGATypeTrueColor = 2;
 constexpr uint8_t kTGATypeGray = 3;
 constexpr uint8_t kTGATypeTrueColorRLE = 10;
 
-// Largest width or height accepted, in pixels; larger headers are refused before any allocation.
-constexpr uint32_t kTGAMaxSide = 16384;
-
 // The reader's result; allocated with malloc, freed by the caller (and imageData by whoever keeps it).
 struct TGAImageInfo {
     int32_t status;

@@ -73,5 +73,37 @@ TEST(ImageRobustness, RandomByteChangesLoadOrFailCleanly)
     }
 }
 
+// Every decoder refuses a picture above the area cap before decoding it: each fixture that loads
+// under the default cap fails once the cap sits one pixel below its area, and loads again at its area.
+TEST(ImageAreaCap, EveryDecoderRefusesPicturesAboveTheCap)
+{
+    ASSERT_FALSE(pillowFixturesDir().empty());
+    EXPECT_EQ(Image::getMaxImagePixels(), 64u * 1024u * 1024u);
+    int checked = 0;
+    for (const Bytes& fixture : allFixtures()) {
+        Image* image = new Image();
+        const bool loads = image->initWithImageData(fixture.data(), static_cast<ssize_t>(fixture.size()));
+        const auto area = static_cast<uint64_t>(image->getWidth()) * static_cast<uint64_t>(image->getHeight());
+        const int format = static_cast<int>(image->getFileType());
+        image->release();
+        if (!loads) {
+            continue;
+        }
+        ++checked;
+        Image::setMaxImagePixels(area - 1);
+        image = new Image();
+        EXPECT_FALSE(image->initWithImageData(fixture.data(), static_cast<ssize_t>(fixture.size())))
+            << "format " << format << ", " << area << " pixels";
+        image->release();
+        Image::setMaxImagePixels(area);
+        image = new Image();
+        EXPECT_TRUE(image->initWithImageData(fixture.data(), static_cast<ssize_t>(fixture.size())))
+            << "format " << format;
+        image->release();
+        Image::setMaxImagePixels(Image::kDefaultMaxImagePixels);
+    }
+    EXPECT_GT(checked, 10);
+}
+
 }  // namespace
 }  // namespace reef::test

@@ -79,6 +79,21 @@ TEST(TGAReader, WidthAndHeightAreUnsigned)
     EXPECT_EQ(info->imageData, nullptr);
 }
 
+TEST(TGAReader, AHeaderDeclaringMoreThanTheAreaCapAllocatesNothing)
+{
+    // 19 bytes: a run-length header of 16384 x 16384 at 32 bits (1 GiB of pixels) and one packet byte.
+    Bytes b = withPixels(header(10, 16384, 16384, 32, 0x20), {0x81});
+    ASSERT_EQ(b.size(), 19u);
+    TGAPtr info = read(b);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->status, TGA_ERROR_UNSUPPORTED);
+    EXPECT_EQ(info->imageData, nullptr);
+    // Within the sides but over the area: 16384 x 4097 is just past 64 Mi pixels.
+    TGAPtr wide = read(withPixels(header(10, 16384, 4097, 24), {0x81}));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->imageData, nullptr);
+}
+
 TEST(TGAReader, RunLengthDataEndingEarlyKeepsWhatItReached)
 {
     // 4 x 1 pixels: a run of two blue-green-red pixels, then a raw packet of two pixels of which the
