@@ -25,7 +25,8 @@ public:
 
     // Parses a regular file in either format; null when it cannot be read or parsed.
     static PlistPtr read(const std::string& path);
-    // Parses bytes in either format; null when they do not hold a property list.
+    // Parses bytes in either format; null when they do not hold a property list, and (with a log
+    // line) for a binary one with a dictionary key holding U+0000, which the library cannot read.
     static PlistPtr parse(const void* bytes, size_t size);
     // Writes the tree as XML to a temporary file beside the target, with the given mode, then renames
     // it over the target, so that a reader never sees a half-written file. True on success.

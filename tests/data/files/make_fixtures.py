@@ -90,6 +90,10 @@ write("sample.xml.plist", plistlib.dumps(sample, fmt=plistlib.FMT_XML))
 write("sample.bin.plist", plistlib.dumps(sample, fmt=plistlib.FMT_BINARY))
 write("array.plist", plistlib.dumps([1, "a", {"k": 2.5}, b"skipped"], fmt=plistlib.FMT_BINARY))
 write("data_only.plist", plistlib.dumps({"blob": b"abc"}))
+# Dictionary keys holding U+0000: as an ASCII string, as a UTF-16 string, and down in a nested dictionary.
+write("nul_key_ascii.plist", plistlib.dumps({"a\0b": 1, "ok": 2}, fmt=plistlib.FMT_BINARY))
+write("nul_key_utf16.plist", plistlib.dumps({"\u00e9\0x": 1}, fmt=plistlib.FMT_BINARY))
+write("nul_key_nested.plist", plistlib.dumps({"outer": [{"in\0ner": True}]}, fmt=plistlib.FMT_BINARY))
 write("lookup_v1.plist", plistlib.dumps({"metadata": {"version": 1}, "filenames": {"alias.png": "real.png"}}))
 write("lookup_v2.plist", plistlib.dumps({"metadata": {"version": 2}, "filenames": {"alias.png": "other.png"}}))
 

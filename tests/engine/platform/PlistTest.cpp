@@ -1,11 +1,15 @@
 #include <dirent.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "FilesTestSupport.h"
+#include "base/Base64.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 using reef::FileUtils;
@@ -80,6 +84,32 @@ TEST_F(PlistTest, UnreadableOrMismatchedInputGivesEmptyResults)
     }
     const std::string xml = readFile(fixturesDir() + "sample.xml.plist");
     EXPECT_TRUE(fu->getValueMapFromData(xml.data(), static_cast<int>(xml.size() / 2)).empty());
+}
+
+// The property-list library stops the process when it reads such a key: the file reads as empty instead.
+TEST_F(PlistTest, BinaryKeysHoldingNulReadAsAnEmptyMapWithALogLine)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    reef::setLogSink([](const char* line) { lines.push_back(line); });
+    // The 55-byte file of the report: one UTF-16 key "\u00e9\0x" with the value 1.
+    const std::string encoded = "YnBsaXN0MDDRAQJjAOkAAAB4EAEICxIAAAAAAAABAQAAAAAAAAADAAAAAAAAAAAAAAAAAAAAFA==";
+    unsigned char* decoded = nullptr;
+    const unsigned int length = reef::base64Decode(reinterpret_cast<const unsigned char*>(encoded.data()),
+                                                   static_cast<unsigned int>(encoded.size()), &decoded);
+    const std::string reported(reinterpret_cast<const char*>(decoded), length);
+    free(decoded);
+    ASSERT_EQ(reported.size(), 55u);
+    writeFile(tempRoot() + "reported.plist", reported);
+    for (const char* name : {"nul_key_ascii.plist", "nul_key_utf16.plist", "nul_key_nested.plist"}) {
+        EXPECT_TRUE(fu->getValueMapFromFile(fixturesDir() + name).empty()) << name;
+    }
+    EXPECT_TRUE(fu->getValueMapFromFile(tempRoot() + "reported.plist").empty());
+    EXPECT_TRUE(fu->getValueMapFromData(reported.data(), static_cast<int>(reported.size())).empty());
+    reef::setLogSink(nullptr);
+    EXPECT_EQ(lines.size(), 5u);
+    // Keys without one still read.
+    expectSample(fu->getValueMapFromFile(fixturesDir() + "sample.bin.plist"));
 }
 
 TEST_F(PlistTest, WrittenMapsRoundTripAndPlistlibReadsThem)
