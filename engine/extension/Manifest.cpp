@@ -5,6 +5,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 namespace reef {
@@ -44,7 +45,18 @@ bool hasStringMember(const rapidjson::Value& object, const char* key)
     return it != object.MemberEnd() && it->value.IsString();
 }
 
+uint64_t s_maxFileBytes = Manifest::kDefaultMaxFileBytes;
+uint64_t s_maxAssets = Manifest::kDefaultMaxAssets;
+
 }  // namespace
+
+void Manifest::setMaxFileBytes(uint64_t bytes) { s_maxFileBytes = bytes; }
+
+uint64_t Manifest::getMaxFileBytes() { return s_maxFileBytes; }
+
+void Manifest::setMaxAssets(uint64_t assets) { s_maxAssets = assets; }
+
+uint64_t Manifest::getMaxAssets() { return s_maxAssets; }
 
 Manifest::Manifest(const std::string& manifestUrl) : _fileUtils(FileUtils::getInstance())
 {
@@ -80,6 +92,13 @@ void Manifest::loadDocument(const std::string& url)
     if (_fileUtils == nullptr || !_fileUtils->isFileExist(url)) {
         return;
     }
+    // The files come from a server: their size is checked before they are read and parsed.
+    const int64_t size = _fileUtils->getFileSize(url);
+    if (size < 0 || static_cast<uint64_t>(size) > s_maxFileBytes) {
+        reef::log("Manifest: %s is refused: %lld bytes, the cap is %llu", url.c_str(), static_cast<long long>(size),
+                  static_cast<unsigned long long>(s_maxFileBytes));
+        return;
+    }
     const std::string content = _fileUtils->getStringFromFile(url);
     if (content.empty()) {
         return;
@@ -102,6 +121,13 @@ void Manifest::parseFile(const std::string& manifestUrl)
 {
     loadDocument(manifestUrl);
     if (_json.IsObject()) {
+        auto assets = _json.FindMember(KEY_ASSETS);
+        if (assets != _json.MemberEnd() && assets->value.IsObject() && assets->value.MemberCount() > s_maxAssets) {
+            reef::log("Manifest: %s is refused: %u assets, the cap is %llu", manifestUrl.c_str(),
+                      assets->value.MemberCount(), static_cast<unsigned long long>(s_maxAssets));
+            _json.SetNull();
+            return;
+        }
         const size_t found = manifestUrl.find_last_of("/\\");
         if (found != std::string::npos) {
             _manifestRoot = manifestUrl.substr(0, found + 1);

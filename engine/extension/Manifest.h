@@ -2,6 +2,7 @@
 // assets (the small version file and the full manifest with its assets and search paths).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,17 @@ public:
         Asset asset;
         DiffType type = DiffType::ADDED;
     };
+
+    // Default caps on what a manifest or version file may hold: the file's size in bytes and the
+    // number of assets. Larger files, or manifests of more assets, are refused (not loaded).
+    static constexpr uint64_t kDefaultMaxFileBytes = 16ull * 1024 * 1024;
+    static constexpr uint64_t kDefaultMaxAssets = 100000;
+
+    // The caps of every manifest (settings, read when a file is parsed).
+    static void setMaxFileBytes(uint64_t bytes);
+    static uint64_t getMaxFileBytes();
+    static void setMaxAssets(uint64_t assets);
+    static uint64_t getMaxAssets();
 
     // An empty path leaves the manifest empty; any other path is parsed as a full manifest.
     explicit Manifest(const std::string& manifestUrl = "");

@@ -126,6 +126,42 @@ TEST_F(ManifestTest, UnreadableFilesLeaveItNotLoaded)
     empty->release();
 }
 
+// Files from a server are refused above a size cap and manifests above an asset-count cap.
+TEST_F(ManifestTest, FilesAboveTheCapsAreRefused)
+{
+    EXPECT_EQ(Manifest::getMaxFileBytes(), 16u * 1024u * 1024u);
+    EXPECT_EQ(Manifest::getMaxAssets(), 100000u);
+    const std::string text = R"({"version": "7", "assets": {"a": {}, "b": {}, "c": {}}})";
+    writeFile(_folder + "three.manifest", text);
+    struct Case {
+        const char* name;
+        uint64_t maxBytes;
+        uint64_t maxAssets;
+        bool loaded;
+        bool versionLoaded;
+    };
+    const Case cases[] = {
+        {"within both", text.size(), 3, true, true},
+        {"one byte over the size", text.size() - 1, 3, false, false},
+        {"one asset over the count", text.size(), 2, false, true},
+    };
+    for (const Case& c : cases) {
+        Manifest::setMaxFileBytes(c.maxBytes);
+        Manifest::setMaxAssets(c.maxAssets);
+        Manifest* full = new Manifest(_folder + "three.manifest");
+        EXPECT_EQ(full->isLoaded(), c.loaded) << c.name;
+        EXPECT_EQ(full->getAssets().size(), c.loaded ? 3u : 0u) << c.name;
+        full->release();
+        // A version file has no assets to count; only the size applies.
+        Manifest* version = new Manifest();
+        version->parseVersionFile(_folder + "three.manifest");
+        EXPECT_EQ(version->isVersionLoaded(), c.versionLoaded) << c.name;
+        version->release();
+    }
+    Manifest::setMaxFileBytes(Manifest::kDefaultMaxFileBytes);
+    Manifest::setMaxAssets(Manifest::kDefaultMaxAssets);
+}
+
 TEST_F(ManifestTest, VersionFileReadsOnlyTheVersionKeys)
 {
     writeFile(_folder + "version.manifest", R"({"version": "2", "packageUrl": "http://h/", "assets": {"a": {}}})");
