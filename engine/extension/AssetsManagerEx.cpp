@@ -485,8 +485,6 @@ void AssetsManagerEx::finishUpdate()
     _assets = &_localManifest->getAssets();
     _localManifest->addSearchPaths();
 
-    unzipDownloadedPackages();
-
     _updateState = State::UP_TO_DATE;
     sendEvent(EventCode::UPDATE_FINISHED);
 }
@@ -592,13 +590,16 @@ void AssetsManagerEx::onDownloadSuccess(const std::string&, const std::string& s
         _updateState = State::MANIFEST_READY;
         checkManifestFile();
     } else if (customId == BATCH_UNIT_ID) {
-        if (_failedUnits.empty() && _totalWaitToDownload <= 0) {
+        // Packages are unpacked before the update may count as done: one that fails leaves the
+        // update incomplete, so the new manifest does not replace the local one and the package is
+        // fetched again (by a retry now, or by the next update).
+        const bool unpacked = unzipDownloadedPackages();
+        if (unpacked && _failedUnits.empty() && _totalWaitToDownload <= 0) {
             finishUpdate();
         } else {
             if (_tempManifest) {
                 _tempManifest->saveToFile(_tempManifestPath);
             }
-            unzipDownloadedPackages();
             _updateState = State::UPDATE_INCOMPLETE;
             sendEvent(EventCode::UPDATE_FAILED);
         }
@@ -611,7 +612,7 @@ void AssetsManagerEx::onDownloadSuccess(const std::string&, const std::string& s
                     _tempManifest->setAssetDownloadState(customId, Manifest::DownloadState::SUCCEEDED);
                 }
                 if (asset->second.compressed) {
-                    _compressedFiles.push_back(storagePath);
+                    _compressedFiles.emplace_back(customId, storagePath);
                 }
             }
         }
@@ -627,16 +628,29 @@ void AssetsManagerEx::onDownloadSuccess(const std::string&, const std::string& s
     }
 }
 
-void AssetsManagerEx::unzipDownloadedPackages()
+bool AssetsManagerEx::unzipDownloadedPackages()
 {
-    for (const std::string& package : _compressedFiles) {
+    bool allUnpacked = true;
+    for (const auto& entry : _compressedFiles) {
+        const std::string& assetId = entry.first;
+        const std::string& package = entry.second;
         if (!unzipPackage(package)) {
+            allUnpacked = false;
             reef::log("AssetsManagerEx: cannot unpack %s", package.c_str());
+            // Not downloaded as far as the update is concerned: it is a failed unit to retry.
+            if (_tempManifest) {
+                _tempManifest->setAssetDownloadState(assetId, Manifest::DownloadState::UNSTARTED);
+            }
+            const auto unit = _downloadUnits.find(assetId);
+            if (unit != _downloadUnits.end()) {
+                _failedUnits.emplace(unit->first, unit->second);
+            }
             sendEvent(EventCode::ERROR_DECOMPRESS, "", "Unable to decompress file " + package);
         }
         _fileUtils->removeFile(package);
     }
     _compressedFiles.clear();
+    return allUnpacked;
 }
 
 bool AssetsManagerEx::unzipPackage(const std::string& zipPath) const

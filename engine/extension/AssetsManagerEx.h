@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/Ref.h"
@@ -107,7 +108,9 @@ private:
     // Reports each refused asset as a failed one.
     void reportRefused(const std::vector<std::string>& keys);
 
-    void unzipDownloadedPackages();
+    // Unpacks and deletes the downloaded packages; a package that fails becomes a failed unit, not
+    // downloaded in the temporary manifest. False when any failed.
+    bool unzipDownloadedPackages();
     bool unzipPackage(const std::string& zipPath) const;
 
     void sendEvent(EventAssetsManagerEx::EventCode code, const std::string& assetId = "",
@@ -130,8 +133,8 @@ private:
     bool _waitToUpdate = false;
     Downloader::DownloadUnits _downloadUnits;
     Downloader::DownloadUnits _failedUnits;
-    // Storage paths of downloaded packages waiting to be unpacked.
-    std::vector<std::string> _compressedFiles;
+    // Downloaded packages waiting to be unpacked: asset id and storage path.
+    std::vector<std::pair<std::string, std::string>> _compressedFiles;
     float _percent = 0;
     float _percentByFile = 0;
     bool _totalEnabled = false;

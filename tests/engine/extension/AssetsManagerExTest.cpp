@@ -511,8 +511,9 @@ TEST_F(AssetsManagerScenario, BadPackagesFailToUnpack)
         _manager->setMaxPackageEntries(c.maxEntries);
         ASSERT_TRUE(update());
         EXPECT_EQ(milestones(), (std::vector<std::string>{"3", "3", "5:Start to update 1 files from remote package.",
-                                                          "5file", "6:p.zip", "10", "8"}));
+                                                          "5file", "6:p.zip", "10", "9"}));
         EXPECT_EQ(lastOf(Code::ERROR_DECOMPRESS)->message, "Unable to decompress file " + _storage + "p.zip");
+        EXPECT_EQ(_manager->getState(), AssetsManagerEx::State::UPDATE_INCOMPLETE);
         EXPECT_FALSE(fileExists(_storage + "p.zip"));
         for (const std::string& path : c.unpacked) {
             EXPECT_TRUE(fileExists(_storage + path)) << path;
@@ -523,6 +524,53 @@ TEST_F(AssetsManagerScenario, BadPackagesFailToUnpack)
         ++version;
     }
     EXPECT_FALSE(fileExists("/tmp/reef_abs_evil.txt"));
+}
+
+// A package that fails to unpack is not an update done: the local manifest stays, and the package is
+// fetched again, by a retry now and by the next update after a restart.
+TEST_F(AssetsManagerScenario, APackageThatFailsToUnpackIsFetchedAgain)
+{
+    ASSERT_TRUE(_host.start());
+    const std::vector<AssetSpec> assets = {{"p.zip", makeZip({{"inside.txt", "unpacked"}}), true},
+                                           {"a.txt", "asset a", false}};
+    publish("2", assets);
+    builtIn("1", {});
+    makeManager();
+    // Cannot unpack here (a local condition: the package is larger than this manager allows).
+    _manager->setMaxPackageBytes(2);
+    ASSERT_TRUE(update());
+    auto events = milestones();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "10");
+    EXPECT_EQ(events.back(), "9");
+    EXPECT_EQ(_manager->getState(), AssetsManagerEx::State::UPDATE_INCOMPLETE);
+    EXPECT_EQ(_manager->getLocalManifest()->getVersion(), "1");
+    EXPECT_FALSE(fileExists(_storage + "project.manifest"));
+    reef::extension::Manifest* saved = new reef::extension::Manifest(_storage + "project.manifest.temp");
+    ASSERT_TRUE(saved->isLoaded());
+    using State = reef::extension::Manifest::DownloadState;
+    EXPECT_EQ(saved->getAssets().at("p.zip").downloadState, State::UNSTARTED);
+    EXPECT_EQ(saved->getAssets().at("a.txt").downloadState, State::SUCCEEDED);
+    saved->release();
+
+    // The retry fetches the package again; still not unpackable, the update stays incomplete.
+    const size_t before = _seen.size();
+    _manager->downloadFailedAssets();
+    ASSERT_TRUE(runUntilSettled());
+    EXPECT_EQ(milestones(before), (std::vector<std::string>{"5file", "6:p.zip", "10", "9"}));
+
+    // After a restart that can unpack it, the next update fetches only the package and finishes.
+    dropManager();
+    _seen.clear();
+    makeManager();
+    ASSERT_TRUE(update());
+    ASSERT_NE(lastOf(Code::UPDATE_FINISHED), nullptr);
+    EXPECT_EQ(readFile(_storage + "inside.txt"), "unpacked");
+    EXPECT_EQ(_manager->getLocalManifest()->getVersion(), "2");
+    EXPECT_TRUE(fileExists(_storage + "project.manifest"));
+    const auto requests = hostRequests();
+    EXPECT_EQ(countOf(requests, "GET /hot/pkg/p.zip -"), 3u);
+    EXPECT_EQ(countOf(requests, "GET /hot/pkg/a.txt -"), 1u);
 }
 
 TEST_F(AssetsManagerScenario, Md5MismatchIsAFailedAssetAndKeepsTheOldFile)
