@@ -3,7 +3,9 @@
 
 #include <sys/time.h>
 
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "2d/ActionManager.h"
 #include "2d/AnimationCache.h"
@@ -12,6 +14,7 @@
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "2d/FontFreeType.h"
+#include "2d/LabelAtlas.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/AsyncTaskPool.h"
@@ -21,16 +24,19 @@
 #include "base/DisplayLinkDirector.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
+#include "base/FPSImage.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "base/UserDefault.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "platform/Image.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
 namespace reef {
@@ -57,6 +63,15 @@ constexpr int kScriptEventDirectorRestart = 11;
 
 // Statistics smoothing state, process-wide.
 float s_prevSecondsPerFrame = 0.0f;
+float s_prevDeltaTime = 0.016f;
+unsigned long s_prevCalls = 0;
+unsigned long s_prevVerts = 0;
+
+// The statistics labels: the texture cache key of their character map, how often the frame-rate text
+// is refreshed, and the spacing of the three lines (points, at content scale 1).
+constexpr const char* kFPSImageKey = "/rf_fps_images";
+constexpr float kStatsRefreshSeconds = 0.1f;
+constexpr float kStatsLineSpacing = 22.0f;
 
 bool readSystemClock(Director::TimeOfDay* now)
 {
@@ -139,6 +154,7 @@ bool Director::init()
 
 Director::~Director()
 {
+    releaseStatsLabels();
     REEF_SAFE_RELEASE(_runningScene);
     REEF_SAFE_RELEASE(_scheduler);
     REEF_SAFE_RELEASE(_actionManager);
@@ -469,13 +485,91 @@ void Director::resume()
 
 void Director::createStatsLabel()
 {
-    // The statistics labels need the atlas label, which this build does not draw: the display stays off.
+    std::string fpsText = "00.0";
+    std::string callsText = "000";
+    std::string vertsText = "00000";
+    if (_FPSLabel != nullptr) {
+        fpsText = _FPSLabel->getString();
+        callsText = _drawnBatchesLabel->getString();
+        vertsText = _drawnVerticesLabel->getString();
+        releaseStatsLabels();
+        TextureCache::getInstance()->removeTextureForKey(kFPSImageKey);
+        FileUtils::getInstance()->purgeCachedEntries();
+    }
+
+    const Texture2D::PixelFormat savedFormat = Texture2D::getDefaultAlphaPixelFormat();
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    auto* image = new (std::nothrow) Image();
+    const bool decoded =
+        image != nullptr && image->initWithImageData(fpsImageData(), static_cast<ssize_t>(fpsImageDataLength()));
+    Texture2D* texture = decoded ? TextureCache::getInstance()->addImageWithKey(image, kFPSImageKey) : nullptr;
+    REEF_SAFE_RELEASE(image);
+    if (texture == nullptr) {
+        log("Director: the statistics image cannot be decoded; no statistics are shown");
+        Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+        return;
+    }
+
+    auto makeLabel = [&](const std::string& text) -> LabelAtlas* {
+        LabelAtlas* label = LabelAtlas::create();
+        label->retain();
+        label->setIgnoreContentScaleFactor(true);
+        label->initWithString(text, texture, kFPSImageCellWidth, kFPSImageCellHeight, kFPSImageFirstChar);
+        label->setScale(1.0f / _contentScaleFactor);
+        return label;
+    };
+    _FPSLabel = makeLabel(fpsText);
+    _drawnBatchesLabel = makeLabel(callsText);
+    _drawnVerticesLabel = makeLabel(vertsText);
+    Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+
+    const float spacing = static_cast<float>(static_cast<int>(kStatsLineSpacing / _contentScaleFactor));
+    const Vec2 origin = getVisibleOrigin();
+    _drawnVerticesLabel->setPosition(origin + Vec2(0.0f, spacing * 2.0f));
+    _drawnBatchesLabel->setPosition(origin + Vec2(0.0f, spacing));
+    _FPSLabel->setPosition(origin);
+}
+
+void Director::releaseStatsLabels()
+{
+    REEF_SAFE_RELEASE_NULL(_FPSLabel);
+    REEF_SAFE_RELEASE_NULL(_drawnBatchesLabel);
+    REEF_SAFE_RELEASE_NULL(_drawnVerticesLabel);
 }
 
 void Director::showStats()
 {
-    // Without the three labels only the accumulated time advances.
     _accumDt += _deltaTime;
+    if (_FPSLabel == nullptr || _drawnBatchesLabel == nullptr || _drawnVerticesLabel == nullptr) {
+        return;
+    }
+    const float smoothed = _deltaTime * kStatsSmoothing + s_prevDeltaTime * (1.0f - kStatsSmoothing);
+    s_prevDeltaTime = smoothed;
+    _frameRate = smoothed > 0.0f ? 1.0f / smoothed : 0.0f;
+
+    char text[64];
+    if (_accumDt > kStatsRefreshSeconds) {
+        std::snprintf(text, sizeof(text), "%.1f / %.3f", static_cast<double>(_frameRate),
+                      static_cast<double>(_secondsPerFrame));
+        _FPSLabel->setString(text);
+        _accumDt = 0.0f;
+    }
+    const auto calls = static_cast<unsigned long>(_renderer->getDrawnBatches());
+    const auto verts = static_cast<unsigned long>(_renderer->getDrawnVertices());
+    if (calls != s_prevCalls) {
+        std::snprintf(text, sizeof(text), "GL calls:%6lu", calls);
+        _drawnBatchesLabel->setString(text);
+        s_prevCalls = calls;
+    }
+    if (verts != s_prevVerts) {
+        std::snprintf(text, sizeof(text), "GL verts:%6lu", verts);
+        _drawnVerticesLabel->setString(text);
+        s_prevVerts = verts;
+    }
+    const Mat4& identity = Mat4::IDENTITY;
+    _drawnVerticesLabel->visit(_renderer, identity, 0);
+    _drawnBatchesLabel->visit(_renderer, identity, 0);
+    _FPSLabel->visit(_renderer, identity, 0);
 }
 
 void Director::calculateMPF()
@@ -510,6 +604,7 @@ void Director::reset()
     _scenesStack.clear();
 
     stopAnimation();
+    releaseStatsLabels();
 
     FontFNT::purgeCachedData();
     FontFreeType::shutdownFreeType();

@@ -24,6 +24,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class Renderer;
 class Scheduler;
 class TextureCache;
@@ -152,6 +153,7 @@ protected:
     void showStats();
     void calculateMPF();
     void createStatsLabel();
+    void releaseStatsLabels();
     void destroyTextureCache();
     void dispatchFrameEvent(EventCustom* event);
 
@@ -174,6 +176,10 @@ protected:
     bool _displayStats = false;
     float _accumDt = 0.0f;
     float _frameRate = 0.0f;
+    // The statistics labels: frames per second, draw calls and vertices of the frame (retained).
+    LabelAtlas* _FPSLabel = nullptr;
+    LabelAtlas* _drawnBatchesLabel = nullptr;
+    LabelAtlas* _drawnVerticesLabel = nullptr;
     bool _paused = false;
     unsigned int _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
