@@ -5,8 +5,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "platform/GLView.h"
 #include "platform/Image.h"
 #include "platform/linux/GLContext.h"
+#include "renderer/GL.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 

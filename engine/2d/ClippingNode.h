@@ -3,11 +3,10 @@
 // by render commands in the renderer's order.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include "2d/Node.h"
 #include "2d/StencilLayer.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GL.h"
 #include "renderer/GroupCommand.h"
 
 namespace reef {

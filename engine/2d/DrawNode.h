@@ -2,10 +2,9 @@
 // buffers and draws it through custom render commands: triangles, points and lines, one buffer each.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include "2d/Node.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

@@ -1,8 +1,7 @@
 #include "2d/DrawingPrimitives.h"
 
-#include <GLES2/gl2.h>
-
 #include "base/Director.h"
+#include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"

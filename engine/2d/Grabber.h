@@ -2,9 +2,8 @@
 // drawing of its node's subtree.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include "base/Ref.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

@@ -2,12 +2,11 @@
 // triangles between the current vertices, which grid actions move away from the original ones.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <vector>
 
 #include "2d/GridBase.h"
 #include "math/Vec3.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

@@ -2,12 +2,11 @@
 // (columns + 1) x (rows + 1) points over it, and the switching of the projection while it captures.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include "base/Director.h"
 #include "base/Ref.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

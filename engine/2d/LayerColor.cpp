@@ -1,12 +1,11 @@
 #include "2d/LayerColor.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstdio>
 #include <new>
 
 #include "base/Director.h"
 #include "math/Vec4.h"
+#include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"

@@ -3,8 +3,7 @@
 // the next bit up), and restores the state afterwards.
 #pragma once
 
-#include <GLES2/gl2.h>
-
+#include "renderer/GL.h"
 namespace reef {
 
 class StencilLayer {

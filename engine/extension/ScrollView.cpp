@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "2d/ActionInstant.h"
-#include "2d/ActionManager.h"
 #include "2d/ActionInterval.h"
+#include "2d/ActionManager.h"
 #include "2d/ActionMove.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -13,9 +13,8 @@
 #include "base/Touch.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
+#include "renderer/GL.h"
 #include "renderer/Renderer.h"
-
-#include <GLES2/gl2.h>
 
 namespace reef {
 namespace extension {

@@ -1,7 +1,5 @@
 #include "platform/GLView.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
 #include <map>
 #include <new>
@@ -11,6 +9,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

@@ -1,10 +1,9 @@
 // A render command that draws a whole texture atlas with its own program and model-view.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include "base/Types.h"
 #include "math/Mat4.h"
+#include "renderer/GL.h"
 #include "renderer/RenderCommand.h"
 
 namespace reef {

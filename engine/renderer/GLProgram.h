@@ -3,13 +3,12 @@
 // attributes and uniforms recorded and uniform writes filtered through a cache of the last bytes sent.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

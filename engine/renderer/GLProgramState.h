@@ -2,14 +2,13 @@
 // call before a draw. Every node that draws with one program shares one state (GLProgramStateCache).
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
 
 #include "base/Ref.h"
+#include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 
 namespace reef {

@@ -1,7 +1,7 @@
 #include "renderer/GLStateCache.h"
 
 #include "base/Configuration.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GL.h"
 #include "renderer/RenderHost.h"
 
 namespace reef {

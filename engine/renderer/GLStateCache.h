@@ -4,8 +4,7 @@
 // code that changes one behind its back must call invalidateStateCache. Main (GL) thread only.
 #pragma once
 
-#include <GLES2/gl2.h>
-
+#include "renderer/GL.h"
 #include <cstdint>
 
 namespace reef {

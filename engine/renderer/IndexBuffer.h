@@ -1,8 +1,7 @@
 // A GL index buffer as primitives see it: its id and whether it holds 16- or 32-bit indices.
 #pragma once
 
-#include <GLES2/gl2.h>
-
+#include "renderer/GL.h"
 namespace reef {
 
 class IndexBuffer {

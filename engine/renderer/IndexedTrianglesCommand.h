@@ -1,13 +1,13 @@
 // A render command of indexed triangles that the renderer copies into its triangle batch.
 #pragma once
 
-#include <GLES2/gl2.h>
 #include <sys/types.h>
 
 #include <cstdint>
 
 #include "base/Types.h"
 #include "math/Mat4.h"
+#include "renderer/GL.h"
 #include "renderer/RenderCommand.h"
 
 namespace reef {

@@ -5,7 +5,7 @@
 
 #include "base/Configuration.h"
 #include "math/Vec3.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"

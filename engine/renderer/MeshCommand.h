@@ -3,7 +3,6 @@
 // one material share their set-up (batch start, batch draw, batch end).
 #pragma once
 
-#include <GLES2/gl2.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include "base/Types.h"
 #include "math/Mat4.h"
 #include "math/Vec4.h"
+#include "renderer/GL.h"
 #include "renderer/RenderCommand.h"
 
 namespace reef {

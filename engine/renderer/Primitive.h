@@ -1,8 +1,7 @@
 // A drawable range of vertices (optionally indexed) of one GL primitive type.
 #pragma once
 
-#include <GLES2/gl2.h>
-
+#include "renderer/GL.h"
 namespace reef {
 
 class IndexBuffer;

@@ -1,12 +1,11 @@
 // A render command that draws one primitive from GL buffers with a program state.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <cstdint>
 
 #include "base/Types.h"
 #include "math/Mat4.h"
+#include "renderer/GL.h"
 #include "renderer/RenderCommand.h"
 
 namespace reef {

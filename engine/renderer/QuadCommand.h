@@ -2,13 +2,13 @@
 // draw calls as possible, merging neighbours of the same material.
 #pragma once
 
-#include <GLES2/gl2.h>
 #include <sys/types.h>
 
 #include <cstdint>
 
 #include "base/Types.h"
 #include "math/Mat4.h"
+#include "renderer/GL.h"
 #include "renderer/RenderCommand.h"
 
 namespace reef {

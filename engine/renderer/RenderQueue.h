@@ -2,8 +2,7 @@
 // five lists that are drawn in turn, and the depth and cull state saved around drawing them.
 #pragma once
 
-#include <GLES2/gl2.h>
-
+#include "renderer/GL.h"
 #include <cstddef>
 #include <vector>
 

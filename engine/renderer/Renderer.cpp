@@ -6,9 +6,9 @@
 
 #include "math/Mat4.h"
 #include "math/Size.h"
-#include "platform/linux/GLExtensions.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GL.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/GroupCommandManager.h"

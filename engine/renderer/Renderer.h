@@ -3,13 +3,13 @@
 // (transformed to eye space on the CPU) and draws neighbours of one material with one call.
 #pragma once
 
-#include <GLES2/gl2.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "base/Types.h"
+#include "renderer/GL.h"
 #include "renderer/RenderQueue.h"
 
 namespace reef {

@@ -2,11 +2,10 @@
 // V3F_C4B_T2F as GL attribute arrays, the quad index pattern and the material hash.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <cstdint>
 
 #include "base/Types.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

@@ -3,7 +3,6 @@
 // from decoded images, raw pixels or text rendered by the platform. Main (GL) thread only.
 #pragma once
 
-#include <GLES2/gl2.h>
 #include <sys/types.h>
 
 #include <string>
@@ -11,6 +10,7 @@
 #include "base/Ref.h"
 #include "math/Size.h"
 #include "platform/PixelFormat.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "base/Log.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GL.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderHost.h"
 #include "renderer/Renderer.h"

@@ -2,7 +2,6 @@
 // quads in place and the atlas uploads them (only when changed) and draws any run with one call.
 #pragma once
 
-#include <GLES2/gl2.h>
 #include <sys/types.h>
 
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

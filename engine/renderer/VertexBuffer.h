@@ -1,8 +1,7 @@
 // A GL vertex buffer as primitives see it: its id and the bytes of one vertex.
 #pragma once
 
-#include <GLES2/gl2.h>
-
+#include "renderer/GL.h"
 namespace reef {
 
 class VertexBuffer {

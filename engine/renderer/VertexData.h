@@ -1,8 +1,7 @@
 // The attribute streams of a primitive: for each, the vertex buffer, offset and component layout.
 #pragma once
 
-#include <GLES2/gl2.h>
-
+#include "renderer/GL.h"
 #include <vector>
 
 namespace reef {

@@ -6,10 +6,9 @@
 #include <functional>
 #include <string>
 
-#include <GLES2/gl2.h>
-
 #include "2d/StencilLayer.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GL.h"
 #include "renderer/GroupCommand.h"
 #include "ui/LayoutProtocol.h"
 #include "ui/Widget.h"

@@ -1,7 +1,5 @@
 #include "support/HeadlessDirector.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstdlib>
 
 #include "2d/Scene.h"
@@ -9,6 +7,7 @@
 #include "base/DisplayLinkDirector.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLContext.h"
+#include "renderer/GL.h"
 
 namespace reef {
 namespace test {

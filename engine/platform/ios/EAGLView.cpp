@@ -1,6 +1,5 @@
 #include "platform/ios/EAGLView.h"
 
-#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 
@@ -13,7 +12,7 @@
 #include "platform/ios/ES2Renderer.h"
 #include "platform/linux/DisplayInfo.h"
 #include "platform/linux/GLContext.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

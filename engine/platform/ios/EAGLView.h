@@ -4,8 +4,6 @@
 // design coordinates.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <memory>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "math/Size.h"
 #include "platform/linux/InputTranslator.h"
 #include "platform/linux/SoftKeyboard.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

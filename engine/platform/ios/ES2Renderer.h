@@ -3,12 +3,11 @@
 // offscreen surface) provides the default framebuffer and its colour, depth and stencil storage.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <memory>
 #include <string>
 
 #include "math/Size.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

@@ -2,11 +2,10 @@
 // leaves to the platform (presenting, the soft keyboard, the content scale factor, ending the view).
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <string>
 
 #include "platform/GLView.h"
+#include "renderer/GL.h"
 
 namespace reef {
 

@@ -8,7 +8,7 @@
 
 #include "base/Configuration.h"
 #include "base/Log.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 
 namespace reef {
 

@@ -1,6 +1,5 @@
 #include "FontsTestSupport.h"
 
-#include <GLES2/gl2.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "base/DisplayLinkDirector.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLContext.h"
+#include "renderer/GL.h"
 
 namespace reef {
 namespace test {

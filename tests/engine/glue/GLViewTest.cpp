@@ -1,8 +1,6 @@
 // Design resolution policies, the GL boxes derived from them, and touch routing through the slots.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <vector>
 
 #include "GlueTestSupport.h"
@@ -11,6 +9,7 @@
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
+#include "renderer/GL.h"
 
 namespace reef {
 namespace {

@@ -6,8 +6,6 @@
 
 #include <png.h>
 
-#include <GLES2/gl2.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,8 +16,8 @@
 #include "2d/Scene.h"
 #include "GlueTestSupport.h"
 #include "base/EventCustom.h"
-#include "base/EventListenerCustom.h"
 #include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
 #include "platform/Application.h"
@@ -28,6 +26,7 @@
 #include "platform/linux/InputTranslator.h"
 #include "platform/linux/RunLoop.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GL.h"
 #include "renderer/Renderer.h"
 
 namespace reef {

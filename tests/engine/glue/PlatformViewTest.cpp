@@ -1,13 +1,10 @@
 // The platform view's surface: formats, size, and the framebuffer discard that needs its extension.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-
 #include <vector>
 
 #include "GlueTestSupport.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GL.h"
 
 namespace reef {
 namespace {

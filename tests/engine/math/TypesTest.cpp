@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <cstddef>
 
 #include "base/Types.h"
+#include "renderer/GL.h"
 
 using reef::BlendFunc;
 using reef::Color3B;

@@ -2,7 +2,7 @@
 
 #include "GLTestSupport.h"
 #include "base/Configuration.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GL.h"
 
 namespace reef {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestSupport.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GL.h"
 #include "renderer/GLStateCache.h"
 
 namespace reef {

@@ -4,7 +4,7 @@
 
 #include "base/Configuration.h"
 #include "platform/linux/GLContext.h"
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GL.h"
 #include "renderer/GLStateCache.h"
 
 // Every engine call to these functions goes through the wrappers below (see tests.cmake).

@@ -3,8 +3,6 @@
 // read-back.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -13,6 +11,7 @@
 #include "base/Types.h"
 #include "math/Mat4.h"
 #include "math/Size.h"
+#include "renderer/GL.h"
 #include "renderer/RenderHost.h"
 #include "renderer/SceneLight.h"
 

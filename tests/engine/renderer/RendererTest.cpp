@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "GLTestSupport.h"
-#include "platform/linux/GLExtensions.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GL.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"

@@ -3,22 +3,21 @@
 // threshold per node at draw time) and the statistics of the clearing quad.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <vector>
 
 #include "2d/ClippingNode.h"
 #include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
+#include "SceneTestSupport.h"
 #include "base/Director.h"
 #include "math/Vec4.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
-#include "SceneTestSupport.h"
 
 namespace reef {
 namespace {

@@ -2,16 +2,15 @@
 // grids that 16-bit indices cannot address, and frames drawn through a node grid.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <vector>
 
 #include "2d/Grid3D.h"
 #include "2d/LayerColor.h"
 #include "2d/NodeGrid.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
 #include "SceneTestSupport.h"
+#include "base/Director.h"
+#include "renderer/GL.h"
 
 namespace reef {
 namespace {

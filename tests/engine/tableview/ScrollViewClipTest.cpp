@@ -1,15 +1,15 @@
 // Clipping of the extension scroll view: drawing limited to the view's window, nested views clipped
 // to the intersection with the outer box restored after the inner view, and the scissor test left as
 // it was found.
-#include <GLES2/gl2.h>
 
 #include <array>
 #include <vector>
 
 #include "2d/LayerColor.h"
-#include "renderer/CustomCommand.h"
-#include "renderer/Renderer.h"
 #include "ScrollTestSupport.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/GL.h"
+#include "renderer/Renderer.h"
 
 namespace reef {
 namespace {

@@ -2,8 +2,6 @@
 // loads, the loader thread with its one delivery per frame, failures and the debug listing.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +11,12 @@
 
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "TexturesTestSupport.h"
 #include "base/Director.h"
 #include "platform/Image.h"
+#include "renderer/GL.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
-#include "TexturesTestSupport.h"
 
 namespace reef {
 namespace {

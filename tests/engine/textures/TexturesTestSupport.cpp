@@ -1,6 +1,5 @@
 #include "TexturesTestSupport.h"
 
-#include <GLES2/gl2.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "base/Touch.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLContext.h"
+#include "renderer/GL.h"
 
 namespace reef {
 namespace test {

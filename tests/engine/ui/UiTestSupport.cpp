@@ -1,7 +1,5 @@
 #include "UiTestSupport.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +12,9 @@
 #include "base/Touch.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
-#include "renderer/TextureCache.h"
 #include "platform/linux/GLContext.h"
+#include "renderer/GL.h"
+#include "renderer/TextureCache.h"
 
 namespace reef {
 namespace test {

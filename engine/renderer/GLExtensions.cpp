@@ -1,4 +1,4 @@
-#include "platform/linux/GLExtensions.h"
+#include "renderer/GLExtensions.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // OpenGL ES extension entry points the engine uses (vertex array objects, buffer mapping, framebuffer
-// discard), looked up through the platform once a context is current. Each stays null unless the
-// driver's extension string lists its extension, so callers test the pointer before use.
+// discard). The platform's loader fills them once a context is current, through its own lookup; each
+// stays null unless the driver's extension string lists its extension, so callers test the pointer.
 #pragma once
 
 #include <GLES2/gl2.h>
