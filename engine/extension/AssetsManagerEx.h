@@ -51,9 +51,6 @@ public:
     // Limits on what one downloaded package may unpack to; past them the package fails to unpack.
     static constexpr uint64_t kDefaultMaxPackageBytes = 256ull * 1024 * 1024;
     static constexpr uint64_t kDefaultMaxPackageEntries = 10000;
-    // Longest entry name read from a package.
-    static constexpr size_t kMaxEntryNameLength = 512;
-    static constexpr size_t kUnzipBufferBytes = 8192;
 
     // Autoreleased; null when it cannot be allocated. Check getLocalManifest()->isLoaded() after
     // creation: the missing-manifest event of the constructor reaches no listener.
