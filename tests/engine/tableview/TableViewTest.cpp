@@ -333,11 +333,12 @@ TEST_F(TableViewTest, ADelegateMayRemoveTheTableOnATap)
     TableView* table = makeTable(ScrollView::Direction::VERTICAL, TableView::VerticalFillOrder::TOP_DOWN);
     table->setDelegate(&closer);
     PoolManager::getInstance()->getCurrentPool()->clear();  // the scene holds the only reference
+    const ssize_t children = scene->getChildrenCount();
     test::Finger finger(1);
     ASSERT_TRUE(table->onTouchBegan(finger.at(30, 50), nullptr));
     table->onTouchEnded(finger.touch(), nullptr);
     EXPECT_EQ(closer.log, (std::vector<std::string>{"highlight:0", "unhighlight:0", "touched:0"}));
-    EXPECT_TRUE(scene->getChildren().empty());
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);
 }
 
 TEST_F(TableViewTest, HiddenTablesIgnoreTouches)
