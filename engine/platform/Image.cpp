@@ -611,7 +611,7 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen)
     if (WebPGetFeatures(data, static_cast<size_t>(dataLen), &config.input) != VP8_STATUS_OK) {
         return false;
     }
-    if (!Image::isAcceptedSize(config.input.width > 0 ? config.input.width : 0,
+    if (!isAcceptedSize(config.input.width > 0 ? config.input.width : 0,
                         config.input.height > 0 ? config.input.height : 0)) {
         return false;
     }
