@@ -3,8 +3,6 @@
 // each) against them, run headless on the game's fixed frame step.
 #include <benchmark/benchmark.h>
 
-#include <GLES2/gl2.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "game/GameRandom.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLContext.h"
+#include "renderer/GL.h"
 #include "renderer/Texture2D.h"
 
 namespace {
