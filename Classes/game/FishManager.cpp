@@ -60,7 +60,6 @@ const reef::Color3B kFrozenTint(0, 255, 255);
 constexpr float kSplitReach = 1500;
 constexpr int kSplitSound = 13;
 constexpr float kOffRightX = 1380, kOffLeftX = -100;  // group 6 fish end beyond these
-constexpr int kFlockGroupType = 6;
 constexpr int kMatchIntroSound = 3, kMatchSpawnSound = 4, kMatchEndSound = 2;
 constexpr int kMatchSpawnSoundFrame = 100;
 constexpr float kMatchIntroSeconds = 4, kMatchIntroTurn = 720, kMatchIntroHold = 1;
@@ -432,7 +431,8 @@ void FishManager::startFormation(int type, const int32_t* kinds, const int32_t* 
     m_sideBuilt[0] = m_sideBuilt[1] = false;
     m_waveCount = m_matchFrames = m_spawnIndex = 0;
     const int expected = sceneStatusFishCount(kStatusFormationStart, type);
-    if (expected < 0 || count != expected || !kinds || !ids) {
+    m_showArraysCurrent = expected >= 0 && count == expected && kinds && ids;
+    if (!m_showArraysCurrent) {
         return;
     }
     // The record holds at most 374 of them.
@@ -452,12 +452,23 @@ void FishManager::startGroup(int type, const int32_t* kinds, const int32_t* ids,
     if (BackgroundSwitchState != -1) {
         return;
     }
+    const int expected = sceneStatusFishCount(kStatusGroupStart, type);
+    if (expected < 0) {
+        // No spawner would ever end it, and schools, splits, bonus games and catch matches would
+        // wait for it until the next start.
+        reef::log("FishManager: group type %d is unknown; the start is ignored", type);
+        return;
+    }
+    if (type != kFlockGroupType) {
+        // Nothing follows the flocks of an earlier group any more, and their fish may be pruned.
+        std::vector<std::array<BaseFish*, kFlockSize>>().swap(m_flocks);
+    }
     m_formationState = 1;
     m_groupType = type;
     m_waveCount = m_matchFrames = m_spawnIndex = 0;
     m_lastSpawnMs = GameClock::nowMs();
-    const int expected = sceneStatusFishCount(kStatusGroupStart, type);
-    if (expected < 0 || count != expected || !kinds || !ids) {
+    m_showArraysCurrent = count == expected && kinds && ids;
+    if (!m_showArraysCurrent) {
         return;
     }
     const int taken = std::min(count, kSceneStatusFishMax);
@@ -517,7 +528,7 @@ void FishManager::update(float dt)
         BackgroundSwitchState = 0;
         m_scatterPending = false;
     }
-    // The formation timeline and the group spawners drive their own progress.
+    stepShow();
 }
 
 void FishManager::reformFlocks()

@@ -27,6 +27,10 @@ public:
     static constexpr int64_t kMatchClosingMs = 50000;
     static constexpr int kMatchClosingFrames = 100;
     static constexpr int kFlockSize = 12;  // eleven members and the leader
+    static constexpr int kFlockGroupType = 6;
+    static constexpr int64_t kSide0Ms = 12000;  // a formation lays out side 0 after this long
+    static constexpr int64_t kSide1Ms = 30000;  // side 1 after this long; then it may end
+    static constexpr float kFormationSpeed = 200;
 
     struct KindEntry {
         int multiple;
@@ -64,6 +68,20 @@ public:
 
     void startFormation(int type, const int32_t* kinds, const int32_t* ids, int count);
     void startGroup(int type, const int32_t* kinds, const int32_t* ids, int count);
+
+    // The formation timeline: side 0 after 12 s, side 1 after 30 s; true once 30 s have passed.
+    bool updateFormation(int type);
+    // Lays out one side of a formation picture from the side's kind and id arrays.
+    void buildFormation(int type, int side, const int32_t* kinds, const int32_t* ids, float speed);
+    // The group spawners: each releases its waves on its own interval and reports whether it is
+    // still stepping; every fish takes the next kind and id of the side-0 arrays.
+    bool spawnCornerWaves(const int32_t* kinds, const int32_t* ids);
+    bool spawnCrossingWaves(const int32_t* kinds, const int32_t* ids);
+    bool spawnEscortWaves(const int32_t* kinds, const int32_t* ids);
+    bool spawnBurstWaves(const int32_t* kinds, const int32_t* ids);
+    bool spawnOrbitWaves(const int32_t* kinds, const int32_t* ids);
+    bool spawnArcWaves(const int32_t* kinds, const int32_t* ids);
+    bool spawnFlockWaves(const int32_t* kinds, const int32_t* ids);
     void queueSplit(const CMD_S_FishSplit& record);
     void startCatchMatch(int count, int firstId, int kind);
     void onCatchMatchResult();
@@ -89,6 +107,9 @@ public:
     int m_matchKind = 32;
     int m_matchEndId = -1;
     int64_t m_lastSpawnMs = 0;
+    // The kind and id arrays belong to the running formation or group (its count matched its type);
+    // when not, its fish are not made rather than made with an earlier show's kinds and ids.
+    bool m_showArraysCurrent = false;
     bool m_sideBuilt[2] = {false, false};
     std::vector<std::array<BaseFish*, kFlockSize>> m_flocks;
     std::deque<CMD_S_FishSplit> m_splits;
@@ -98,6 +119,25 @@ private:
 
     void giveKindTables(BaseFish* fish) const;
     void reformFlocks();
+    // Step 6 of the frame: the group's spawner or the formation's timeline, and their ends.
+    void stepShow();
+    bool runSpawner();
+    void endDeadFlocks();
+    void clearShow();
+    // One wave step of group `type` when its interval has passed; `wave` releases the fish.
+    bool stepWaves(int type, void (FishManager::*wave)(const int32_t*, const int32_t*), const int32_t* kinds,
+                   const int32_t* ids);
+    void releaseCornerWave(const int32_t* kinds, const int32_t* ids);
+    void releaseCrossingWave(const int32_t* kinds, const int32_t* ids);
+    void releaseEscortWave(const int32_t* kinds, const int32_t* ids);
+    void releaseBurstWave(const int32_t* kinds, const int32_t* ids);
+    void releaseOrbitWave(const int32_t* kinds, const int32_t* ids);
+    void releaseArcWave(const int32_t* kinds, const int32_t* ids);
+    void releaseFlockWave(const int32_t* kinds, const int32_t* ids);
+    // The next kind and id of a group; false once the arrays are used up.
+    bool takeNext(const int32_t* kinds, const int32_t* ids, int& kind, int& fishId);
+    // A fish of a table kind for a group, with its kind tables and id; null (logged) otherwise.
+    BaseFish* makeGroupFish(int kind, int fishId);
     void pruneOneDeadFish();
     void stepLiveFish(float dt);
     void stepFormationFish(float dt);
