@@ -1,6 +1,6 @@
 // The layer that owns every fish of the table: the live and formation lists, the pool of dead fish
 // kept for reuse, the per-kind tables, server traces, schools and splits, freeze and scatter, the
-// catch match, the hit lookup and the clean-up.
+// catch match, formations and fish groups (FishManagerShows.cpp), the hit lookup and the clean-up.
 #pragma once
 
 #include <array>

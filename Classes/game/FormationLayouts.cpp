@@ -1,8 +1,8 @@
 #include "game/FormationLayouts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <algorithm>
 #include <iterator>
 
 #include "base/Log.h"
@@ -118,13 +118,14 @@ const GridRow kFishB[] = {
     {-164, "..........X.......XX......."},
     {-205, "..................X........"},
 };
-// Type 7: a fish; A: the body line, the rows just above it and the two single fish.
+// Type 7: a fish; A: the body line and the rows just above it, S: the two single fish, which stand
+// at dy 170 and -170 (`singleInset` nearer the anchor's height than their rows).
 const GridRow kFishC[] = {
     {300, "............X........."},
     {270, "............XXX......."},
     {240, "............X..XX....."},
     {210, "............X..X.X...."},
-    {180, "........A....XX..XX..."},
+    {180, "........S....XX..XX..."},
     {150, "..............X...XX.."},
     {120, "..............XXX..X.."},
     {90, "..............X.X.X.X."},
@@ -136,7 +137,7 @@ const GridRow kFishC[] = {
     {-90, "..............X.X.X.X."},
     {-120, "..............XXX..X.."},
     {-150, "..............X...XX.."},
-    {-180, ".A...........XX..XX..."},
+    {-180, ".S...........XX..XX..."},
     {-210, "............X..X.X...."},
     {-240, "............X..XX....."},
     {-270, "............XXX......."},
@@ -256,6 +257,12 @@ const Vec2 kFishAndThreeExtras[] = {{300, -80}, {300, -420}, {300, -250}};
 // lists the cell letters in numbering order, each part walked row by row from the top; 'M' stands
 // for the mirrored pairs: the 'X' fish above the anchor's height, then their mirror images below it
 // in the same order. The last `sharedPairs` of those pairs give both fish one kind and id entry.
+template <size_t N>
+constexpr int rowCount(const GridRow (&)[N])
+{
+    return static_cast<int>(N);
+}
+
 struct Picture {
     const GridRow* rows;
     int rowCount;
@@ -266,20 +273,21 @@ struct Picture {
     int sharedPairs;
     const Vec2* extras;  // fish after the picture's, in order
     int extraCount;
+    float singleInset;  // 'S' fish stand this much nearer the anchor's height than their row
 };
 
-#define REEF_ROWS(table) table, static_cast<int>(std::size(table))
-const Picture kOutlinePicture = {REEF_ROWS(kOutline), -640, 24, false, "XB", 0, nullptr, 0};
-const Picture kCharactersPicture = {REEF_ROWS(kCharacters), 0, 24, false, "X", 0, nullptr, 0};
-const Picture kSkeletonPicture = {REEF_ROWS(kSkeleton), -480, 30, false, "AM", 8, nullptr, 0};
-const Picture kFishAPicture = {REEF_ROWS(kFishA), -984, 41, false, "AM", 0, nullptr, 0};
-const Picture kFishBPicture = {REEF_ROWS(kFishB), -1066, 41, false, "AM", 0, nullptr, 0};
-const Picture kFishCPicture = {REEF_ROWS(kFishC), -270, 30, false, "AM", 0, nullptr, 0};
-const Picture kDoubleRingPicture = {REEF_ROWS(kDoubleRing), -210, 30, false, "AM", 0, nullptr, 0};
-const Picture kQuestionPicture = {REEF_ROWS(kQuestion), 0, 24, false, "LRX", 0, nullptr, 0};
-const Picture kFishAndThreePicture = {REEF_ROWS(kFishAndThree), -720, 24, true, "X", 0, kFishAndThreeExtras, 3};
-const Picture kFramedRectanglePicture = {REEF_ROWS(kFramedRectangle), -1040, 40, true, "X", 0, nullptr, 0};
-#undef REEF_ROWS
+const Picture kOutlinePicture = {kOutline, rowCount(kOutline), -640, 24, false, "XB", 0, nullptr, 0, 0};
+const Picture kCharactersPicture = {kCharacters, rowCount(kCharacters), 0, 24, false, "X", 0, nullptr, 0, 0};
+const Picture kSkeletonPicture = {kSkeleton, rowCount(kSkeleton), -480, 30, false, "AM", 8, nullptr, 0, 0};
+const Picture kFishAPicture = {kFishA, rowCount(kFishA), -984, 41, false, "AM", 0, nullptr, 0, 0};
+const Picture kFishBPicture = {kFishB, rowCount(kFishB), -1066, 41, false, "AM", 0, nullptr, 0, 0};
+const Picture kFishCPicture = {kFishC, rowCount(kFishC), -270, 30, false, "ASM", 0, nullptr, 0, 10};
+const Picture kDoubleRingPicture = {kDoubleRing, rowCount(kDoubleRing), -210, 30, false, "AM", 0, nullptr, 0, 0};
+const Picture kQuestionPicture = {kQuestion, rowCount(kQuestion), 0, 24, false, "LRX", 0, nullptr, 0, 0};
+const Picture kFishAndThreePicture = {kFishAndThree, rowCount(kFishAndThree), -720, 24, true, "X", 0,
+                                      kFishAndThreeExtras, 3, 0};
+const Picture kFramedRectanglePicture = {kFramedRectangle, rowCount(kFramedRectangle), -1040, 40, true, "X", 0,
+                                         nullptr, 0, 0};
 
 // Type 3: three rows of eight, the fifth fish of each row raised.
 const float kRowsOfEightDy[] = {0, 200, -200};
@@ -355,11 +363,12 @@ std::vector<Cell> cellsOf(const Picture& picture)
     return cells;
 }
 
-void addCell(std::vector<FormationPlace>& places, const Cell& cell, float dySign, int& nextSlot)
+void addCell(std::vector<FormationPlace>& places, const Cell& cell, float dySign, float inset, int& nextSlot)
 {
+    const float dy = cell.mark.y > 0 ? cell.mark.y - inset : cell.mark.y + inset;
     for (int f = 0; f < cell.count; ++f) {
         const float share = cell.count > 1 ? kCellShareDx * (f == 0 ? -1.0f : 1.0f) : 0.0f;
-        places.push_back({Vec2(cell.mark.x + share, cell.mark.y * dySign), nextSlot++});
+        places.push_back({Vec2(cell.mark.x + share, dy * dySign), nextSlot++});
     }
 }
 
@@ -372,7 +381,7 @@ std::vector<FormationPlace> walkPicture(const Picture& picture)
         if (*part != 'M') {
             for (const Cell& cell : cells) {
                 if (cell.letter == *part) {
-                    addCell(places, cell, 1.0f, nextSlot);
+                    addCell(places, cell, 1.0f, cell.letter == 'S' ? picture.singleInset : 0.0f, nextSlot);
                 }
             }
             continue;
@@ -385,7 +394,7 @@ std::vector<FormationPlace> walkPicture(const Picture& picture)
         }
         const size_t firstUpper = places.size();
         for (const Cell& cell : upper) {
-            addCell(places, cell, 1.0f, nextSlot);
+            addCell(places, cell, 1.0f, 0.0f, nextSlot);
         }
         const size_t upperFish = places.size() - firstUpper;
         const size_t sharedFrom = upperFish - std::min<size_t>(upperFish, static_cast<size_t>(picture.sharedPairs));

@@ -190,7 +190,8 @@ TEST(FormationLayouts, DrawnPicturesNumberTheirPartsInOrder)
         int first;
         int upper;
     };
-    for (const Halves& h : {Halves{2, 3, 60}, Halves{4, 12, 55}, Halves{6, 12, 31}, Halves{7, 16, 36}, Halves{8, 1, 46}}) {
+    const Halves halves[] = {{2, 3, 60}, {4, 12, 55}, {6, 12, 31}, {7, 16, 36}, {8, 1, 46}};
+    for (const Halves& h : halves) {
         SCOPED_TRACE(h.type);
         const std::vector<FormationPlace>& p = FormationLayouts::places(h.type);
         ASSERT_EQ(static_cast<int>(p.size()), h.first + 2 * h.upper);
@@ -217,12 +218,15 @@ TEST(FormationLayouts, DrawnPicturesNumberTheirPartsInOrder)
         EXPECT_FLOAT_EQ(FormationLayouts::places(4)[static_cast<size_t>(i)].offset.y, 0);
     }
     EXPECT_EQ(FormationLayouts::places(8)[0].offset, Vec2(0, 0));
-    // Type 7's first part holds its two single fish above and below the body.
-    int singles = 0;
+    // Type 7's first part holds its two single fish, at dy 170 and -170.
+    std::vector<float> singles;
     for (int i = 0; i < 16; ++i) {
-        singles += std::fabs(FormationLayouts::places(7)[static_cast<size_t>(i)].offset.y) >= 165;
+        const float dy = FormationLayouts::places(7)[static_cast<size_t>(i)].offset.y;
+        if (std::fabs(dy) > 150) {
+            singles.push_back(dy);
+        }
     }
-    EXPECT_EQ(singles, 2);
+    EXPECT_EQ(singles, (std::vector<float>{170, -170}));
     // Type 0: the last two fish are the single marks at the far left.
     const std::vector<FormationPlace>& outline = FormationLayouts::places(0);
     for (size_t i = outline.size() - 2; i < outline.size(); ++i) {
