@@ -144,7 +144,7 @@ TEST_F(Shows, EveryFormationLaysOutBothSides)
     }
 }
 
-TEST_F(Shows, PartExamplesOfTheLayouts)
+TEST_F(Shows, WorkedExamplesOfTheLayouts)
 {
     struct Example {
         int type;
