@@ -380,15 +380,22 @@ TEST_F(AssetPackTest, EverySoundPlaysThroughTheAudioEngine)
 
     // The wave sound (the longest effect) reaches the device: wait, bounded, until the wave driver
     // has written more than the tone's length, then close the device, which completes the file.
+    // The file already holds what the device wrote while the other sounds played (more on a busy
+    // machine), so the wait counts from its size when the wave starts.
     const std::string output = audiotest::waveOutputPath();
+    std::error_code ignored;
+    uintmax_t writtenBefore = std::filesystem::file_size(output, ignored);
+    if (ignored) {
+        writtenBefore = 0;  // the device has not written its file yet
+    }
     engine->playEffect(probe.name().c_str());
     constexpr int kPollMilliseconds = 20;
     constexpr int kPollLimit = 500;
     // The tone's length and a quarter second more, in 16-bit stereo at 44.1 kHz.
     const uintmax_t kEnoughBytes = static_cast<uintmax_t>((std::stod(probe.fields.at(2)) / 1000.0 + 0.25) * 44100 * 4);
     for (int i = 0; i < kPollLimit; ++i) {
-        std::error_code ignored;
-        if (std::filesystem::file_size(output, ignored) > kEnoughBytes) {
+        const uintmax_t written = std::filesystem::file_size(output, ignored);
+        if (!ignored && written > writtenBefore + kEnoughBytes) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
