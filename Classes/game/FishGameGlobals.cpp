@@ -6,6 +6,10 @@ int SelfChairID = 0;
 bool SeatInfoPending = true;
 const reef::Size ScreenSize(1280.0f, 720.0f);
 int BackgroundSwitchState = -1;
+int SceneIndex = 0;
+int SceneSlideDirection = 0;
+int64_t ChairScore[kGameChairCount] = {};
+int CurrentRoomIndex = 0;
 bool CatchMatchRunning = false;
 bool CatchMatchClosing = false;
 

@@ -19,6 +19,14 @@ bool ownChairOnFarSide();
 
 // Background change: -1 idle, 0 requested (by the fish manager), 1 running.
 extern int BackgroundSwitchState;
+// Picture index of the next background (above 4 means 0) and the direction its wave runs (0 left
+// to right, else right to left).
+extern int SceneIndex;
+extern int SceneSlideDirection;
+// Last known fish score of each chair, for the own gold label.
+extern int64_t ChairScore[4];
+// The room entered from the room list, entered again after a lost link.
+extern int CurrentRoomIndex;
 // The catch match runs, and is in its last frames.
 extern bool CatchMatchRunning;
 extern bool CatchMatchClosing;

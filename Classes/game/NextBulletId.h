@@ -4,8 +4,7 @@
 // Last id given to an own bullet; 0 when the scene is built and after leaving it.
 extern int NextBulletId;
 
-// The id after `id`: 1 when it is below -1, else id + 1 (so the largest value wraps to the
-// smallest, and that to 1).
+// The id after `id`: 1 when it is below -1 or the largest value, else id + 1.
 int nextBulletIdAfter(int id);
 
 // Advances NextBulletId by one id and returns it.

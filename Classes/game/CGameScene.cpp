@@ -1,0 +1,785 @@
+#include "game/CGameScene.h"
+
+#include <cmath>
+#include <new>
+
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/Animation.h"
+#include "2d/AnimationCache.h"
+#include "2d/Label.h"
+#include "2d/LabelAtlas.h"
+#include "2d/Menu.h"
+#include "2d/MenuItem.h"
+#include "2d/ActionManager.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteBatchNode.h"
+#include "2d/SpriteFrameCache.h"
+#include "armature/ArmatureDataManager.h"
+#include "audio/SimpleAudioEngine.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
+#include "base/Log.h"
+#include "base/Touch.h"
+#include "game/CBullet.h"
+#include "game/CCannon.h"
+#include "game/CCannonUILayer.h"
+#include "game/CPlayUI.h"
+#include "game/CScrollText.h"
+#include "game/FishGameGlobals.h"
+#include "game/FishManager.h"
+#include "game/GameClock.h"
+#include "game/GameRandom.h"
+#include "game/NextBulletId.h"
+#include "game/SheetFrames.h"
+#include "handle/ClientKernel.h"
+#include "handle/GameAssetConstants.h"
+#include "handle/HudNodes.h"
+#include "handle/IClientUserItem.h"
+#include "handle/ISocketEngine.h"
+#include "handle/SocketMission.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "ui/Text.h"
+
+using reef::Vec2;
+
+namespace {
+
+constexpr int kSheetCount = 6;
+constexpr int kCoinSheet = 4;
+constexpr int kBatchCapacity = 29;
+constexpr int kBackgroundZOrder = 0;
+constexpr int kScrollZOrder = 2;
+constexpr int kFishZOrder = 1;
+constexpr int kBatchZOrder = 2;
+constexpr int kCannonUIZOrder = 3;
+constexpr int kBulletZOrder = 4;
+constexpr int kCannonZOrder = 6;
+constexpr int kNickZOrder = 8;
+constexpr int kHudZOrder = 10;
+constexpr int kTipZOrder = 200;
+constexpr float kNickFontSize = 24.0f;
+constexpr int kTipFontSize = 30;
+constexpr float kParkedBulletY = -900.0f;  // bullets wait out of sight until fired
+constexpr float kNameScaleFloor = CPlayUI::kNameScaleFloor;
+constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr int kOwnGoldNode = CPlayUI::kOwnGoldNode;
+
+const char kSwitchingNotice[] = "游戏正在过场景，请耐心等待...";
+const char kIdleNotice[] = "长时间没有发炮，游戏即将关闭!";
+const char kParticleImage[] = "vesk/particle/NewAnimation0.png";
+const char kParticlePlist[] = "vesk/particle/NewAnimation0.plist";
+const char kParticleConfig[] = "vesk/particle/NewAnimation.ArmatureJson";
+
+// Unturned layout by chair: cannon position and rotation, nickname label position.
+const Vec2 kCannonPositions[kGameChairCount] = {{318, 686}, {927, 686}, {927, 108}, {318, 108}};
+const float kCannonRotations[kGameChairCount] = {180, 180, 0, 0};
+const Vec2 kNickPositions[kGameChairCount] = {{90, 706}, {720, 706}, {1190, 90}, {560, 90}};
+
+// The turned view (own chair 0 or 1): rotation by chair and the new places of the cannon's parts.
+const float kTurnedRotations[kGameChairCount] = {0, 0, 180, 180};
+const Vec2 kTurnedBase[kGameChairCount] = {{318, 610}, {927, 610}, {927, 34}, {318, 34}};
+const Vec2 kTurnedTurret[kGameChairCount] = {{318, 620}, {927, 620}, {927, 24}, {318, 24}};
+const Vec2 kTurnedNick[kGameChairCount] = {{560, 630}, {1190, 630}, {720, 15}, {90, 15}};
+enum TurnedPart { Q0, Q1, Q2, Q3, Q4, Q5, Q6, Q7, Q8, Q9, Q10, kTurnedParts };
+const Vec2 kTurnedParts_[kGameChairCount][kTurnedParts] = {
+    {{478, 600}, {186, 645}, {133, 625}, {212, 618}, {424, 618}, {161, 103}, {210, 102}, {422, 102}, {502, 118},
+     {212, 580}, {424, 580}},
+    {{1087, 600}, {795, 645}, {742, 625}, {821, 618}, {1033, 618}, {770, 103}, {819, 102}, {1031, 102}, {1111, 118},
+     {821, 580}, {1033, 580}},
+    {{771, 44}, {1059, 0}, {1114, 21}, {1031, 24}, {819, 24}, {1084, 690}, {1033, 698}, {821, 698}, {743, 676},
+     {1033, 62}, {817, 62}},
+    {{162, 44}, {450, 0}, {505, 21}, {422, 24}, {210, 24}, {475, 690}, {424, 698}, {212, 698}, {134, 676},
+     {424, 62}, {208, 62}},
+};
+constexpr float kGaugeTurn = 90.0f;
+constexpr float kBonusSignDistance = 200.0f;
+constexpr float kBonusSignFarTurn = 108.0f;
+constexpr float kBonusSignNearTurn = 252.0f;
+constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+
+// Swim and death frame counts of kinds 0..16, and of kind 22.
+constexpr int kSwimFrames[17] = {10, 15, 10, 24, 7, 7, 9, 10, 7, 12, 12, 12, 10, 7, 7, 8, 8};
+constexpr int kDeathFrames[17] = {4, 4, 4, 4, 4, 4, 4, 10, 7, 5, 4, 4, 4, 10, 10, 7, 6};
+constexpr int kSwimFrames22 = 9;
+constexpr int kDeathFrames22 = 8;
+constexpr int kKind23Number = 32;
+
+std::function<reef::Scene*()>& roomListFactory()
+{
+    static std::function<reef::Scene*()> factory;
+    return factory;
+}
+
+std::string asset(const std::string& path)
+{
+    return std::string(kAssetPrefix) + path;
+}
+
+std::string numbered(const char* format, int a)
+{
+    return SheetFrames::frameName(format, a);
+}
+
+// "fish%d_%d.png" with both numbers filled in.
+std::string fishFrame(const char* format, int kind, int n)
+{
+    return SheetFrames::frameName(SheetFrames::frameName(format, kind).c_str(), n);
+}
+
+// The frames that are in the cache, played once, `delay` seconds each; nothing when none is.
+void cacheAnimation(const std::string& name, const std::function<std::string(int)>& frame, int first, int last,
+                    float delay)
+{
+    reef::Vector<reef::SpriteFrame*> frames;
+    for (int n = first; n <= last; ++n) {
+        if (auto* f = reef::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame(n))) {
+            frames.pushBack(f);
+        }
+    }
+    if (frames.empty()) {
+        reef::log("CGameScene: no frames for animation %s", name.c_str());
+        return;
+    }
+    auto* animation = reef::Animation::createWithSpriteFrames(frames, delay);
+    animation->setLoops(1);
+    reef::AnimationCache::getInstance()->addAnimation(animation, name);
+}
+
+void stopAudio()
+{
+    audio::SimpleAudioEngine::getInstance()->stopBackgroundMusic();
+    audio::SimpleAudioEngine::getInstance()->stopAllEffects();
+}
+
+Vec2 along(float degrees)
+{
+    return Vec2(std::sin(degrees * kDegreesToRadians), std::cos(degrees * kDegreesToRadians));
+}
+
+}  // namespace
+
+// --- making and building -----------------------------------------------------------------------
+
+reef::Scene* CGameScene::createScene()
+{
+    reef::Scene* scene = reef::Scene::create();
+    if (CGameScene* layer = CGameScene::create()) {
+        scene->addChild(layer, 0);
+    }
+    return scene;
+}
+
+CGameScene* CGameScene::create()
+{
+    auto* layer = new (std::nothrow) CGameScene();
+    if (layer != nullptr && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+CGameScene::CGameScene()
+{
+    m_pSocketEngine = CClientKernel::getInstance()->GetSocketEngine();
+}
+
+CGameScene::~CGameScene()
+{
+    // The kernel must not call a scene that is gone.
+    CClientKernel::getInstance()->GetSocketMission()->ReleaseCallbacks(this);
+    for (CCannon*& cannon : m_pCannons) {
+        if (cannon != nullptr) {
+            for (CBullet* bullet : cannon->m_bullets) {
+                if (bullet != nullptr) {
+                    bullet->removeFromParent();
+                }
+            }
+            cannon->removeAllChildren();
+            cannon->removeFromParent();
+            cannon->release();
+            cannon = nullptr;
+        }
+    }
+    if (HudNodes[kOwnGoldNode] != nullptr && m_pPlayUI != nullptr && HudNodes[kOwnGoldNode]->getParent() == m_pPlayUI) {
+        HudNodes[kOwnGoldNode] = nullptr;
+    }
+}
+
+void CGameScene::setRoomListFactory(std::function<reef::Scene*()> factory)
+{
+    roomListFactory() = std::move(factory);
+}
+
+void CGameScene::setSocketEngine(ISocketEngine* engine)
+{
+    m_pTestEngine = engine;
+    m_pSocketEngine = engine != nullptr ? engine : CClientKernel::getInstance()->GetSocketEngine();
+}
+
+bool CGameScene::init()
+{
+    if (!reef::Layer::init()) {
+        return false;
+    }
+    m_pLoadingBg = reef::Sprite::create(asset("scene/bg4.start"));
+    if (m_pLoadingBg == nullptr) {
+        reef::log("CGameScene: no loading picture %s", asset("scene/bg4.start").c_str());
+        m_pLoadingBg = reef::Sprite::create();
+    }
+    m_pLoadingBg->setPosition(Vec2(640, 360));
+    addChild(m_pLoadingBg, kBackgroundZOrder);
+
+    m_pScrollText = CScrollText::create();
+    if (m_pScrollText == nullptr) {
+        return false;
+    }
+    m_pScrollText->setName("scrollLayer");
+    addChild(m_pScrollText, kScrollZOrder);
+    m_pScrollText->startScroll(kSwitchingNotice, true, 0);
+    m_bAcceptShowInfo = false;
+    return true;
+}
+
+void CGameScene::onEnter()
+{
+    reef::Layer::onEnter();
+    auto* listener = reef::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](reef::Touch* t, reef::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](reef::Touch* t, reef::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](reef::Touch* t, reef::Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void CGameScene::onEnterTransitionDidFinish()
+{
+    reef::Layer::onEnterTransitionDidFinish();
+    if (!m_bBuilt) {
+        buildScene();
+    }
+}
+
+void CGameScene::buildScene()
+{
+    m_bBuilt = true;
+    GameRandom::seed(static_cast<uint32_t>(GameClock::nowMs()));
+    auto* frameCache = reef::SpriteFrameCache::getInstance();
+    for (int i = 0; i < kSheetCount; ++i) {
+        frameCache->addSpriteFramesWithFile(asset(numbered("CathFish%d.plist", i)),
+                                            asset(numbered("CathFish%d.start", i)));
+        if (i == kCoinSheet) {
+            reef::TextureCache* textures = reef::Director::getInstance()->getTextureCache();
+            if (reef::Texture2D* coins = textures->addImage(asset(numbered("CathFish%d.start", i)))) {
+                m_pCoinBatch = reef::SpriteBatchNode::createWithTexture(coins, kBatchCapacity);
+            }
+            if (reef::Texture2D* lines = textures->addImage(asset("scene/line.start"))) {
+                m_pLineBatch = reef::SpriteBatchNode::createWithTexture(lines, kBatchCapacity);
+            }
+            for (reef::SpriteBatchNode* batch : {m_pCoinBatch, m_pLineBatch}) {
+                if (batch != nullptr) {
+                    batch->getTexture()->setAliasTexParameters();
+                    addChild(batch, kBatchZOrder);
+                } else {
+                    reef::log("CGameScene: a batch picture is missing (coins or lines)");
+                }
+            }
+        }
+    }
+    loadFishAnimations();
+
+    m_pPlayUI = CPlayUI::create();
+    m_pPlayUI->setName("uiLayer");
+    addChild(m_pPlayUI, kHudZOrder);
+    m_pFishManager = FishManager::create();
+    addChild(m_pFishManager, kFishZOrder);
+    m_pCannonUI = CCannonUILayer::create();
+    addChild(m_pCannonUI, kCannonUIZOrder);
+
+    for (int chair = 0; chair < kGameChairCount; ++chair) {
+        CCannon* cannon = CCannon::create();
+        cannon->retain();
+        m_pCannons[chair] = cannon;
+        cannon->setup(kCannonPositions[chair], chair, kCannonRotations[chair], m_pPlayUI);
+        addChild(cannon, kCannonZOrder);
+        for (int slot = 0; slot < kBulletsPerChair; ++slot) {
+            CBullet* bullet = CBullet::create();
+            if (bullet == nullptr) {
+                continue;  // logged by the bullet
+            }
+            bullet->setPosition(Vec2(0.0f, kParkedBulletY));
+            addChild(bullet, kBulletZOrder);
+            cannon->m_bullets[slot] = bullet;
+        }
+        auto* nick = reef::Label::createWithSystemFont("", "Helvetica", kNickFontSize);
+        nick->setPosition(kNickPositions[chair]);
+        nick->setRotation(kCannonRotations[chair]);
+        addChild(nick, kNickZOrder);
+        cannon->m_pNickLabel = nick;
+        cannon->setVisible(false);
+        for (reef::Node* label : numberLabels(cannon)) {
+            label->setVisible(false);
+        }
+    }
+
+    m_bIdleTimerOn = false;
+    m_bgSlideX = 0;
+    m_bBgSlideDone = true;
+    m_bgZOrder = 0;
+    m_selfChair = 0;
+    std::fill(std::begin(m_seatUsed), std::end(m_seatUsed), 0);
+    m_fIdleSeconds = 0.0f;
+    std::fill(std::begin(m_userGold), std::end(m_userGold), 0);
+    m_bIdleNoticeArmed = true;
+    m_bTouchFire = false;
+    m_bSceneSwitching = true;
+    m_pSocketEngine = m_pTestEngine != nullptr ? m_pTestEngine : CClientKernel::getInstance()->GetSocketEngine();
+    m_sweepRequest = CMD_C_CatchSweepFish{};
+
+    auto* tip = reef::ui::Text::create("Tip", "Helvetica", kTipFontSize);
+    tip->setPosition(Vec2(380, 205));
+    tip->setVisible(false);
+    tip->setName("lable_ltf");
+    addChild(tip, kTipZOrder);
+
+    scheduleUpdate();
+    stopAudio();
+    CClientKernel::getInstance()->GetSocketMission()->SetGameSocketCallback(this);
+
+    const int64_t now = GameClock::nowMs();
+    m_nextReconnectCheckMs = now + kReconnectCheckMs;
+    // A refused sit-down never names the own chair: the wait for it is watched from here.
+    m_seatWaitSinceMs = SeatInfoPending ? now : -1;
+    m_idleSinceMs = now;
+    NextBulletId = 0;
+    m_bAcceptShowInfo = true;
+    armature::ArmatureDataManager::getInstance()->addArmatureFileInfo(kParticleImage, kParticlePlist,
+                                                                      kParticleConfig);
+}
+
+void CGameScene::loadFishAnimations()
+{
+    constexpr float kDelay = 0.1f;
+    constexpr float kSlowDeath = 0.3f;
+    constexpr int kSlowDeathKind = 15;
+    constexpr int kRenamedKind = 13;  // its frames carry 14
+    auto fishAnimations = [&](int kind, int number, int swim, int death) {
+        const int frameKind = kind == kRenamedKind ? kRenamedKind + 1 : number;
+        cacheAnimation(numbered("fishBath%d", number), [&](int n) { return fishFrame("fish%d_%d.png", frameKind, n); },
+                       1, swim, kDelay);
+        cacheAnimation(numbered("fishDie%d", number), [&](int n) { return fishFrame("fish%d_d%d.png", frameKind, n); },
+                       1, death, kind == kSlowDeathKind ? kSlowDeath : kDelay);
+    };
+    for (int k = 0; k <= 16; ++k) {
+        fishAnimations(k, k, kSwimFrames[k], kDeathFrames[k]);
+    }
+    fishAnimations(22, 22, kSwimFrames22, kDeathFrames22);
+    fishAnimations(23, kKind23Number, 11, 4);
+    struct Run {
+        const char* name;
+        const char* frame;
+        int first;
+        int last;
+        float delay;
+    };
+    const Run runs[] = {
+        {"HGS_fire_0", "fish17_act%d.png", 1, 6, 0.1f},
+        {"HGS_fire_1", "fish18_act%d.png", 1, 7, 0.1f},
+        {"HGS_Radiance", "Radiance_%d.png", 0, 11, 0.1f},
+        {"HGS_Injured_0", "HGS_big_injured_%d.png", 0, 6, 0.1f},
+        {"HGS_Injured_1", "HGS_injured_%d.png", 0, 6, 0.1f},
+        {"Bullet", "bullet0 (%d).png", 2, 16, 0.03f},
+        {"LaserBullet", "Laser (%d).png", 1, 28, 0.05f},
+        {"LaserBulletOver", "LaserOver (%d).png", 1, 8, 0.05f},
+        {"SunFlowerBullet", "sunFlowerBullet (%d).png", 1, 4, 0.05f},
+        {"SunFlowerBulletOver", "sunFlowerBulletOver (%d).png", 1, 15, 0.05f},
+    };
+    for (const Run& run : runs) {
+        cacheAnimation(run.name, [&](int n) { return numbered(run.frame, n); }, run.first, run.last, run.delay);
+    }
+    for (int coin = 0; coin <= 4; ++coin) {
+        cacheAnimation(numbered("gold%d", coin), [&](int n) { return fishFrame("gold%d (%d).png", coin, n); }, 1, 11,
+                       0.05f);
+    }
+}
+
+// --- the frame ---------------------------------------------------------------------------------
+
+CCannon* CGameScene::ownCannon() const
+{
+    return SelfChairID >= 0 && SelfChairID < kGameChairCount ? m_pCannons[SelfChairID] : nullptr;
+}
+
+std::array<reef::Node*, 4> CGameScene::numberLabels(const CCannon* cannon)
+{
+    return {cannon->m_pWinLabel, cannon->m_pPowerLabel, cannon->m_pMultipleLabel, cannon->m_pScoreLabel};
+}
+
+void CGameScene::playNextMusic()
+{
+    auto* audio = audio::SimpleAudioEngine::getInstance();
+    if (audio->isBackgroundMusicPlaying()) {
+        m_musicTriedMs = -1;
+        return;
+    }
+    // A tune that could not play (no device, missing file) is not tried again every frame.
+    const int64_t now = GameClock::nowMs();
+    if (m_musicTriedMs >= 0 && now - m_musicTriedMs < kMusicRetryMs) {
+        return;
+    }
+    m_musicIndex = m_musicIndex >= kMusicCount - 1 ? 0 : m_musicIndex + 1;
+    audio->playBackgroundMusic(kMusicFiles[m_musicIndex].c_str(), false);
+    m_musicTriedMs = now;
+}
+
+void CGameScene::update(float)
+{
+    if (!m_bBuilt || m_bLeaving) {
+        return;
+    }
+    playNextMusic();
+    stepBackgroundSwitch();
+    slideBackground();
+
+    const int64_t now = GameClock::nowMs();
+    if (!SeatInfoPending && !m_bSceneSwitching) {
+        if (CCannon* own = ownCannon()) {
+            showOwnGold(own->m_score);
+        }
+        for (int m = 0; m < kGameChairCount; ++m) {
+            CCannon* cannon = m_pCannons[m];
+            const bool ownWish = m == SelfChairID && (m_pPlayUI->m_bAutoFire || m_bTouchFire);
+            if ((ownWish || cannon->m_bSpecialAutoFire) &&
+                (m_bBgSlideDone || cannon->m_inFlight <= kSlideBulletRoom)) {
+                fireShot(cannon);
+            }
+            if (m != SelfChairID) {
+                cannon->m_pPowerItem->setEnabled(false);
+                cannon->m_pMultipleItem->setEnabled(false);
+            }
+            if (m_seatUsed[m] != 0) {
+                cannon->m_pBonusSign->setVisible(m_pFishManager->m_matchState >= 0);
+            }
+            testBullets(m);
+        }
+    }
+    if (!CatchMatchRunning) {
+        for (CCannon* cannon : m_pCannons) {
+            cannon->m_matchWin = 0;
+        }
+    }
+    if (m_bIdleTimerOn && !SeatInfoPending) {
+        updateIdle();
+    } else {
+        m_fIdleSeconds = 0.0f;
+        m_idleSinceMs = now;
+    }
+    if (now >= m_nextReconnectCheckMs) {
+        m_nextReconnectCheckMs = now + kReconnectCheckMs;
+        checkReconnect();
+    }
+    if (m_seatWaitSinceMs >= 0 && now - m_seatWaitSinceMs > kSeatWaitMs && !m_bLeaving) {
+        reef::log("CGameScene: no seat information within %lld ms; back to the room list",
+                  static_cast<long long>(kSeatWaitMs));
+        leaveGame();
+        return;
+    }
+    if (m_pPlayUI->m_bExitRequested) {
+        m_pPlayUI->m_bExitRequested = false;
+        leaveGame();
+    }
+}
+
+void CGameScene::showOwnGold(int64_t score)
+{
+    if (auto* gold = dynamic_cast<reef::LabelAtlas*>(HudNodes[kOwnGoldNode])) {
+        gold->setString(std::to_string(score));
+    }
+}
+
+void CGameScene::updateIdle()
+{
+    m_fIdleSeconds = static_cast<float>(GameClock::nowMs() - m_idleSinceMs) / 1000.0f;
+    if (m_fIdleSeconds > kIdleLeaveSeconds) {
+        leaveGame();
+    } else if (m_fIdleSeconds > kIdleNoticeSeconds && m_bIdleNoticeArmed) {
+        m_pScrollText->startScroll(kIdleNotice, true, 0);
+        m_bIdleNoticeArmed = false;
+    }
+}
+
+// --- touches and shots -------------------------------------------------------------------------
+
+bool CGameScene::aimAt(const Vec2& touch)
+{
+    CCannon* own = ownCannon();
+    if (own == nullptr || own->m_pTurret == nullptr) {
+        return false;
+    }
+    Vec2 p = touch;
+    if (ownChairOnFarSide()) {
+        p.y = kScreenHeight - p.y;
+        if (!(p.y > kTouchBand && p.y < kScreenHeight - kTouchBand)) {
+            return false;
+        }
+    } else if (!(p.y > kTouchBand)) {
+        return false;
+    }
+    const Vec2 d = p - own->m_pTurret->getPosition();
+    own->m_aim = (kHalfPi - std::atan2(d.y, d.x)) * kRadiansToDegrees;
+    if (!m_pPlayUI->m_bAutoFire) {
+        m_bTouchFire = true;
+    }
+    return true;
+}
+
+bool CGameScene::onTouchBegan(reef::Touch* touch, reef::Event*)
+{
+    if (!SeatInfoPending && !m_bSceneSwitching && m_bBuilt) {
+        aimAt(touch->getLocation());
+    }
+    return true;
+}
+
+void CGameScene::onTouchMoved(reef::Touch* touch, reef::Event* event)
+{
+    onTouchBegan(touch, event);
+}
+
+void CGameScene::onTouchEnded(reef::Touch*, reef::Event*)
+{
+    m_bTouchFire = false;
+}
+
+void CGameScene::fireShot(CCannon* cannon)
+{
+    if (cannon->m_chair == SelfChairID) {
+        cannon->m_pTurret->setRotation(cannon->clampAim(cannon->m_aim));
+    }
+    const int room = cannon->m_bulletKind == CCannon::kTripleKind ? kTripleBulletRoom : kBulletRoom;
+    const int64_t cost = static_cast<int64_t>(cannon->m_power) * cannon->m_multiple;
+    const bool may = cannon->m_inFlight < room &&
+                     ((cannon->m_score > cost && cannon->m_bFireEnabled) || cannon->m_bSpecialArmed);
+    if (!may) {
+        return;
+    }
+    // Paced on the monotonic game clock: a step of the wall clock neither stops nor hurries shots.
+    const int64_t now = GameClock::nowMs();
+    const int64_t interval = cannon->m_score > 2 * cost ? kFastShotMs : kSlowShotMs;
+    if (now - cannon->m_lastShotMs <= interval) {
+        return;
+    }
+    cannon->m_lastShotMs = now;
+    NextBulletId = nextBulletIdAfter(NextBulletId);
+    const int id = NextBulletId;
+    m_fIdleSeconds = 0.0f;
+    m_idleSinceMs = now;
+    m_bIdleNoticeArmed = true;
+    if (!m_bSceneSwitching) {
+        stopScrollNotice();
+    }
+    const float angle = cannon->m_aim;
+    int fireKind = cannon->m_bulletKind;
+    if (cannon->m_bSpecialArmed) {
+        fireKind = kFireKindSpecial;
+        sendUserFire(id, kFireKindSpecial, cannon->m_specialMultiple, 0, kShotModeSpecial, angle);
+    } else {
+        sendUserFire(id, fireKind, cannon->m_multiple, 0, kShotModeNormal, angle);
+        if (fireKind == kFireKindTriple) {
+            const int second = nextBulletIdAfter(id);
+            sendUserFire(second, fireKind, cannon->m_multiple, 0, kShotModeTripleExtra, angle);
+            sendUserFire(nextBulletIdAfter(second), fireKind, cannon->m_multiple, 0, kShotModeTripleExtra, angle);
+        }
+    }
+    cannon->fire(angle, cannon->m_multiple, SelfChairID, fireKind, id, kNoReportChair);
+}
+
+void CGameScene::sendUserFire(int32_t bulletId, int32_t fireKind, int32_t multiple, int32_t zero, uint8_t shotMode,
+                              float angle)
+{
+    (void)zero;  // the record's field is always 0
+    const CMD_C_UserFire record = makeUserFire(bulletId, fireKind, multiple, shotMode, angle);
+    m_pSocketEngine->Send(kGameMainCommand, SUB_C_USER_FIRE, &record, sizeof(record));
+}
+
+void CGameScene::sendExchangeRequest()
+{
+    const int64_t threshold = exchangeThreshold(CClientKernel::getInstance()->GetGameConfig());
+    if (m_userGold[SelfChairID] >= threshold) {
+        const CMD_C_ExchangeFishScore record = makeExchangeFishScore();
+        m_pSocketEngine->Send(kGameMainCommand, SUB_C_EXCHANGE_FISHSCORE, &record, sizeof(record));
+    }
+}
+
+void CGameScene::stopScrollNotice()
+{
+    m_pScrollText->stopScroll();
+}
+
+// --- the turned view ---------------------------------------------------------------------------
+
+void CGameScene::flipView()
+{
+    setScaleY(-1.0f);
+    for (reef::Node* layer : {static_cast<reef::Node*>(m_pPlayUI), static_cast<reef::Node*>(m_pCannonUI),
+                              static_cast<reef::Node*>(m_pScrollText)}) {
+        layer->setScaleY(-1.0f);
+    }
+    for (int chair = 0; chair < kGameChairCount; ++chair) {
+        CCannon* c = m_pCannons[chair];
+        const float r = kTurnedRotations[chair];
+        const Vec2* q = kTurnedParts_[chair];
+        c->m_seatRotation = static_cast<int32_t>(r);
+        c->m_pBase->setPosition(kTurnedBase[chair]);
+        c->m_pBase->setRotation(r);
+        c->m_pTurret->setPosition(kTurnedTurret[chair]);
+        c->m_pTurret->setRotation(r);
+        c->m_aim = r;
+        c->m_pSpecialTurret->setRotation(r);
+        c->m_pCoinIcon->setScaleY(-1.0f);
+        c->m_pCoinIcon->setRotation(r);
+        c->m_pCoinIcon->setPosition(q[Q0]);
+        c->m_pGaugeFrame->setScaleY(-1.0f);
+        c->m_pGaugeFrame->setRotation(r + kGaugeTurn);
+        c->m_pGaugeFrame->setPosition(q[Q1]);
+        c->m_pGaugeBar->setScaleY(-1.0f);
+        c->m_pGaugeBar->setRotation(r + kGaugeTurn);
+        c->m_pGaugeBar->setPosition(q[Q2]);
+        c->m_pPowerMenu->setPosition(q[Q3]);
+        c->m_pMultipleMenu->setPosition(q[Q4]);
+        const std::array<reef::Node*, 4> labels = numberLabels(c);
+        for (int i = 0; i < 4; ++i) {
+            labels[i]->setRotation(r);
+            labels[i]->setPosition(q[Q5 + i]);
+        }
+        c->m_pAddSign0->setScaleY(-1.0f);
+        c->m_pAddSign0->setRotation(r);
+        c->m_pAddSign0->setPosition(q[Q9]);
+        c->m_pAddSign1->setScaleY(-1.0f);
+        c->m_pAddSign1->setRotation(r);
+        c->m_pAddSign1->setPosition(q[Q10]);
+        const float signTurn = r + (chair < 2 ? kBonusSignFarTurn : kBonusSignNearTurn);
+        c->m_pBonusSign->setScaleY(-1.0f);
+        c->m_pBonusSign->setRotation(r);
+        c->m_pBonusSign->setPosition(kTurnedBase[chair] + along(signTurn) * kBonusSignDistance);
+        if (c->m_pNickLabel != nullptr) {
+            c->m_pNickLabel->setScaleY(-1.0f);
+            c->m_pNickLabel->setRotation(r);
+            c->m_pNickLabel->setPosition(kTurnedNick[chair]);
+        }
+        c->m_basePos = kTurnedBase[chair];
+        c->m_winHome = q[Q5];
+        c->m_powerHome = q[Q6];
+        c->m_multipleHome = q[Q7];
+        c->m_scoreHome = q[Q8];
+    }
+}
+
+// --- leaving -----------------------------------------------------------------------------------
+
+void CGameScene::sendStandUp()
+{
+    IClientUserItem* self = CClientKernel::getInstance()->GetSelfUserItem();
+    const uint16_t table = self != nullptr ? static_cast<uint16_t>(self->GetTableID()) : 0;
+    const CMD_GR_StandUpRequest record = makeStandUpRequest(table, static_cast<uint16_t>(SelfChairID));
+    m_pSocketEngine->Send(kStandUpMainCommand, kStandUpSubCommand, &record, sizeof(record));
+}
+
+void CGameScene::leaveGame()
+{
+    if (m_bLeaving) {
+        return;
+    }
+    m_bLeaving = true;
+    sendStandUp();
+    stopAllActions();
+    unscheduleAllCallbacks();
+    unscheduleUpdate();
+    stopAudio();
+    CClientKernel::getInstance()->GetSocketMission()->SetGameSocketCallback(nullptr);
+    m_seatWaitSinceMs = -1;
+    m_leaveAtMs = GameClock::nowMs() + kLeaveDelayMs;
+    // The short wait before the room list is counted on the game clock, like every other timer.
+    schedule(REEF_SCHEDULE_SELECTOR(CGameScene::leaveTick));
+}
+
+void CGameScene::leaveTick(float)
+{
+    if (GameClock::nowMs() >= m_leaveAtMs) {
+        unschedule(REEF_SCHEDULE_SELECTOR(CGameScene::leaveTick));
+        onLeaveDone();
+    }
+}
+
+void CGameScene::onLeaveDone()
+{
+    SeatInfoPending = true;
+    BackgroundSwitchState = -1;
+    NextBulletId = 0;
+    if (roomListFactory()) {
+        if (reef::Scene* rooms = roomListFactory()()) {
+            reef::Director::getInstance()->replaceScene(rooms);
+        }
+    } else {
+        reef::log("CGameScene: no room list to return to");
+    }
+    CClientKernel* kernel = CClientKernel::getInstance();
+    kernel->GetSocketEngine()->Close();
+    kernel->GetSocketMission()->RecoverSocketConnect();
+}
+
+void CGameScene::checkReconnect()
+{
+    if (m_bLeaving || m_pSocketEngine->IsConnected()) {
+        return;
+    }
+    reef::log("CGameScene: link lost; entering room %d again", CurrentRoomIndex);
+    CClientKernel::getInstance()->GetSocketMission()->EnterRoom(this, CurrentRoomIndex);
+    // The seat must be named again within the wait, or the scene goes back to the rooms.
+    if (m_seatWaitSinceMs < 0) {
+        m_seatWaitSinceMs = GameClock::nowMs();
+    }
+}
+
+bool CGameScene::onRoomEntered()
+{
+    CClientKernel::getInstance()->GetSocketMission()->SetGameSocketCallback(this);
+    return true;
+}
+
+bool CGameScene::onRoomError(const char16_t*)
+{
+    m_pScrollText->stopScroll();
+    return true;
+}
+
+void CGameScene::onExit()
+{
+    reef::Layer::onExit();
+    audio::SimpleAudioEngine::end();
+    if (m_bBuilt && m_pSocketEngine->IsConnected()) {
+        sendStandUp();
+    }
+    auto* frames = reef::SpriteFrameCache::getInstance();
+    for (int i = 0; i < kSheetCount; ++i) {
+        frames->removeSpriteFramesFromFile(asset(numbered("CathFish%d.plist", i)));
+    }
+    reef::AnimationCache::destroyInstance();
+    frames->removeUnusedSpriteFrames();
+    reef::Director* director = reef::Director::getInstance();
+    director->getTextureCache()->removeUnusedTextures();
+    director->getActionManager()->removeAllActions();
+    director->getTextureCache()->removeAllTextures();
+    frames->removeSpriteFrames();
+    director->purgeCachedData();
+    auto* armatures = armature::ArmatureDataManager::getInstance();
+    armatures->removeArmatureFileInfo(kParticleConfig);
+    armatures->removeTextureData(kParticleImage);
+    armature::ArmatureDataManager::destroyInstance();
+}

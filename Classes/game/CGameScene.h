@@ -1,0 +1,203 @@
+// The screen of the fish table: the sea, the fish, the four cannons with their bullets and the HUD
+// while the player sits at a table. It is the game message sink of the client kernel, paces and
+// sends the own shots, tests every chair's bullets against the fish and asks the server for the
+// catches this client reports, changes the background, turns the view for the far-side chairs,
+// watches the idle time, the link and the seat, and leaves back to the room list.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "2d/Layer.h"
+#include "base/Vector.h"
+#include "game/GameMessageDispatcher.h"
+#include "game/GameMessageSink.h"
+#include "game/GameMessages.h"
+#include "handle/CMDCallback.h"
+#include "handle/SocketCallback.h"
+
+namespace reef {
+class Scene;
+class Sprite;
+class SpriteBatchNode;
+namespace ui {
+class Text;
+}
+}  // namespace reef
+
+class BaseFish;
+class CBullet;
+class CCannon;
+class CCannonUILayer;
+class CPlayUI;
+class CScrollText;
+class FishManager;
+class ISocketEngine;
+
+class CGameScene : public reef::Layer, public SocketCallback, public CMDCallback, public GameMessageSink {
+public:
+    static constexpr int kBulletsPerChair = 80;
+    static constexpr float kScreenHeight = 720.0f;
+    static constexpr float kTouchBand = 68.0f;        // touches this close to the own rail do not aim
+    static constexpr int64_t kFastShotMs = 250;       // pacing while the score covers two shots
+    static constexpr int64_t kSlowShotMs = 1000;      // pacing otherwise
+    static constexpr int kBulletRoom = 20;            // bullets of one cannon in flight
+    static constexpr int kTripleBulletRoom = 18;
+    static constexpr int kSlideBulletRoom = 5;        // bullets in flight while the background slides
+    static constexpr float kIdleNoticeSeconds = 60.0f;
+    static constexpr float kIdleLeaveSeconds = 80.0f;
+    static constexpr int64_t kReconnectCheckMs = 3000;
+    static constexpr int64_t kLeaveDelayMs = 100;
+    static constexpr int64_t kSeatWaitMs = 10000;     // no seat information this long: back to the rooms
+    static constexpr int64_t kMusicRetryMs = 5000;    // a tune that does not play is tried again this late
+    static constexpr int kMusicCount = 6;
+
+    // The scene that holds a new game scene; the loading layer runs it.
+    static reef::Scene* createScene();
+    static CGameScene* create();
+    ~CGameScene() override;
+
+    // The room list the scene leaves to. The lobby installs its scene factory; none leaves the
+    // running scene in place (logged).
+    static void setRoomListFactory(std::function<reef::Scene*()> factory);
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void update(float dt) override;
+    bool onTouchBegan(reef::Touch* touch, reef::Event* event) override;
+    void onTouchMoved(reef::Touch* touch, reef::Event* event) override;
+    void onTouchEnded(reef::Touch* touch, reef::Event* event) override;
+
+    // SocketCallback: every game message of the room; always true.
+    bool Callback(uint16_t main, uint16_t sub, const void* data, int size) override;
+    // CMDCallback: the room was entered again after a lost link, or could not be.
+    bool Callback() override { return onRoomEntered(); }
+    bool Error(const char16_t* text) override { return onRoomError(text); }
+    bool onRoomEntered();
+    bool onRoomError(const char16_t* text);
+
+    void buildScene();
+    void loadFishAnimations();
+    void playNextMusic();
+    // Aims the own cannon at a touch point in scene coordinates; false when the touch does not
+    // count (outside the own side's band).
+    bool aimAt(const reef::Vec2& touch);
+    void fireShot(CCannon* cannon);
+    void sendUserFire(int32_t bulletId, int32_t fireKind, int32_t multiple, int32_t zero, uint8_t shotMode,
+                      float angle);
+    void sendExchangeRequest();
+    void updateIdle();
+    void checkReconnect();
+    void leaveGame();
+    void onLeaveDone();
+    // Runs onLeaveDone once the short wait after leaving has passed on the game clock.
+    void leaveTick(float dt);
+    void flipView();
+
+    // Hit detection and catch requests.
+    void testBullets(int chair);
+    void reportHit(CCannon* cannon, CBullet* bullet, BaseFish* fish);
+    void reportCatch(CCannon* cannon, CBullet* bullet, BaseFish* fish);
+    void reportSweepNear(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode,
+                         const reef::Vector<BaseFish*>& list);
+    void reportSweepAll(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode);
+    void reportSweepSmall(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode);
+    void reportSweepSameKind(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode);
+    void endBullet(CBullet* bullet);
+    void showNet(const reef::Vec2& at, float scale);
+    // Sorts the five ids of a catch by their multiples, smallest first; -1 entries stay behind.
+    static void orderByMultiple(int32_t (&ids)[kCatchFishSlots], int32_t (&multiples)[kCatchFishSlots]);
+    // The radius around a hit fish in which neighbours join an ordinary catch, by visual kind.
+    static float neighbourRadius(int visualKind);
+
+    // Background change.
+    void setBackground(int index, int tag);
+    void showWaves(int direction);
+    void slideBackground();
+    void stepBackgroundSwitch();
+    void finishBackground();
+
+    // GameMessageSink.
+    bool isSceneSwitching() const override { return m_bSceneSwitching; }
+    bool acceptsShowInfo() const override { return m_bAcceptShowInfo; }
+    bool isSeatOccupied(int chair) const override;
+    uint32_t kernelSelfChair() const override;
+    void onMessageTaken() override;
+    void endSceneSwitching() override;
+    void setIdleTimer(bool on) override { m_bIdleTimerOn = on; }
+    void onFishTraces(const CMD_S_FishTrace* records, int count) override;
+    void onExchange(const CMD_S_ExchangeFishScore& record) override;
+    void onUserFire(const CMD_S_UserFire& record) override;
+    void onCatchEntry(const CMD_S_CatchFish& record, int entry) override;
+    void onCatchSweep(const CMD_S_CatchSweepFishResult& record) override;
+    void onFormationStart(const SceneStart& start) override;
+    void onGroupStart(const SceneStart& start) override;
+    void onShowInfo(const CMD_S_UserShowInfo& record) override;
+    void onSeated(const CMD_S_UserShowInfo& record) override;
+    void onOwnSeat(const CMD_S_QueryMeTableInfo& record) override;
+    void onFishSchool(const CMD_S_FishSchool& record) override;
+    void onSpecialCannon(const CMD_S_SpecialCannon& record) override;
+    void onFishSplit(const CMD_S_FishSplit& record) override;
+    void onBulletBurst(const CMD_S_BulletBurst& record) override;
+    void onCatchMatchStart(const CMD_S_CatchMatchStart& record) override;
+    void onCatchMatchResult(const CMD_S_CatchMatchResult& record) override;
+
+    // Tests hand in an engine that records what is sent; null goes back to the kernel's.
+    void setSocketEngine(ISocketEngine* engine);
+
+    // --- state ------------------------------------------------------------------------------------
+    ISocketEngine* m_pSocketEngine = nullptr;
+    float m_fIdleSeconds = 0.0f;
+    bool m_bIdleNoticeArmed = true;
+    bool m_bIdleTimerOn = false;
+    FishManager* m_pFishManager = nullptr;
+    CPlayUI* m_pPlayUI = nullptr;
+    CCannonUILayer* m_pCannonUI = nullptr;
+    CScrollText* m_pScrollText = nullptr;
+    CCannon* m_pCannons[kGameChairCount] = {};
+    int64_t m_userGold[kGameChairCount] = {};
+    CMD_C_CatchSweepFish m_sweepRequest{};
+    uint16_t m_selfChair = 0;
+    uint8_t m_seatUsed[kGameChairCount] = {};
+    bool m_bTouchFire = false;
+    bool m_bAcceptShowInfo = false;
+    int32_t m_bgZOrder = 0;
+    reef::Sprite* m_pLoadingBg = nullptr;
+    int32_t m_bgSlideX = 0;
+    bool m_bBgSlideDone = true;
+    uint32_t m_waveSoundId = 0;
+    reef::SpriteBatchNode* m_pCoinBatch = nullptr;
+    reef::SpriteBatchNode* m_pLineBatch = nullptr;
+    bool m_bSceneSwitching = true;
+    int m_musicIndex = 0;
+    bool m_bBuilt = false;
+    bool m_bLeaving = false;
+
+    // Times on the game clock (milliseconds).
+    int64_t m_idleSinceMs = 0;         // the last own shot, or when the idle time-out was switched on
+    int64_t m_nextReconnectCheckMs = 0;
+    int64_t m_leaveAtMs = 0;
+    int64_t m_seatWaitSinceMs = -1;    // waiting for seat information since; -1 not waiting
+    int64_t m_musicTriedMs = -1;       // the last tune that did not play was tried then
+
+private:
+    CGameScene();
+    // The message dispatcher that reads every game record for this scene.
+    GameMessageDispatcher m_dispatcher{*this};
+    ISocketEngine* m_pTestEngine = nullptr;
+
+    CCannon* ownCannon() const;
+    // The cannon's four number labels: win, power, multiple, score.
+    static std::array<reef::Node*, 4> numberLabels(const CCannon* cannon);
+    void sendStandUp();
+    void stopScrollNotice();
+    void showOwnGold(int64_t score);
+    // Assembles the sweep request on `fish` with the further fish of `list` that pass `keep` (each
+    // marked reported, at most 270), sends it and zeroes it for the next one.
+    void sendSweep(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode,
+                   const reef::Vector<BaseFish*>& list, const std::function<bool(BaseFish*)>& keep);
+};
