@@ -635,12 +635,9 @@ void CGameScene::flipView()
         CCannon* c = m_pCannons[chair];
         const float r = kTurnedRotations[chair];
         const Vec2* q = kTurnedParts_[chair];
-        c->m_seatRotation = static_cast<int32_t>(r);
+        // Base and turret keep their rotation: the mirrored scene already points them across.
         c->m_pBase->setPosition(kTurnedBase[chair]);
-        c->m_pBase->setRotation(r);
         c->m_pTurret->setPosition(kTurnedTurret[chair]);
-        c->m_pTurret->setRotation(r);
-        c->m_aim = r;
         c->m_pSpecialTurret->setRotation(r);
         c->m_pCoinIcon->setScaleY(-1.0f);
         c->m_pCoinIcon->setRotation(r);
@@ -729,9 +726,8 @@ void CGameScene::onLeaveDone()
     } else {
         reef::log("CGameScene: no room list to return to");
     }
-    CClientKernel* kernel = CClientKernel::getInstance();
-    kernel->GetSocketEngine()->Close();
-    kernel->GetSocketMission()->RecoverSocketConnect();
+    m_pSocketEngine->Close();
+    CClientKernel::getInstance()->GetSocketMission()->RecoverSocketConnect();
 }
 
 void CGameScene::checkReconnect()

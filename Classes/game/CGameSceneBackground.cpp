@@ -55,7 +55,10 @@ void CGameScene::setBackground(int index, int tag)
     reef::Sprite* bg = reef::Sprite::create(file);
     if (bg == nullptr) {
         reef::log("CGameScene: no background %s", file.c_str());
+        // A stand-in that keeps the change going but draws nothing (a picture-less sprite with a
+        // texture rectangle would cover the sea in white).
         bg = reef::Sprite::create();
+        bg->setVisible(false);
     }
     bg->setAnchorPoint(Vec2::ZERO);
     bg->setPosition(Vec2::ZERO);

@@ -153,7 +153,8 @@ void CGameScene::onShowInfo(const CMD_S_UserShowInfo& record)
         std::memcpy(nick, record.szNickName[chair], sizeof(nick));
         m_pPlayUI->m_nickNames[chair] = wa2u(nick, kShownNickBytes);
         CCannon* cannon = m_pCannons[chair];
-        const int64_t score = std::max<int64_t>(record.lScore[chair], 0);
+        const int64_t reported = record.lScore[chair];  // by value: the record is packed
+        const int64_t score = reported < 0 ? 0 : reported;
         if (!CatchMatchClosing) {
             cannon->m_score = score;
         }

@@ -14,8 +14,9 @@ namespace test {
 
 namespace {
 
-// A view over the offscreen surface: the viewport goes to GL, and presenting is skipped so that the
-// drawn frame stays in the buffer the tests read.
+// A view over the offscreen surface: presenting is skipped so that the drawn frame stays in the
+// buffer the tests read. The viewport goes to GL through the base view, scaled from design points
+// to pixels (a design size other than the surface's, like the game's 1280 x 720, draws whole).
 class PixelView : public GLView {
 public:
     PixelView()
@@ -25,11 +26,6 @@ public:
     }
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override {}
-    void setViewPortInPoints(float x, float y, float w, float h) override
-    {
-        GLView::setViewPortInPoints(x, y, w, h);
-        glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
-    }
 };
 
 }  // namespace

@@ -1,0 +1,255 @@
+// Test helper for the game scene: a scene built on the headless director at the game's design size,
+// sprite frames for the fish, bullets and cannon parts cut from flat-coloured textures, a socket
+// engine that records what the scene sends, the own user in the kernel, and the game clock in the
+// test's hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2d/Scene.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "game/CGameScene.h"
+#include "game/FishGameGlobals.h"
+#include "game/GameClock.h"
+#include "game/GameMessages.h"
+#include "game/NextBulletId.h"
+#include "game/screens/ScreensTestSupport.h"
+#include "handle/ClientKernel.h"
+#include "handle/ISocketEngine.h"
+#include "handle/SocketMission.h"
+#include "handle/UserManage.h"
+#include "renderer/Texture2D.h"
+#include "support/HeadlessDirector.h"
+
+namespace scene_test {
+
+// Flat colours of the test frames: the cannon base is red, the turret green.
+const reef::Color4B kBaseColour(230, 20, 20, 255);
+const reef::Color4B kTurretColour(20, 230, 20, 255);
+constexpr uint64_t kOwnUserId = 7;
+constexpr uint16_t kOwnTable = 1;
+
+struct Sent {
+    uint16_t main;
+    uint16_t sub;
+    std::vector<uint8_t> bytes;
+
+    template <class Record>
+    Record as() const
+    {
+        Record r{};
+        std::memcpy(&r, bytes.data(), std::min(bytes.size(), sizeof(r)));
+        return r;
+    }
+};
+
+// Keeps every packet the scene sends; the link counts as up unless a test says otherwise.
+class RecordingEngine : public ISocketEngine {
+public:
+    bool Connect(const char*, uint16_t) override { return true; }
+    bool Close() override { return true; }
+    bool Send(uint16_t main, uint16_t sub, const void* data, size_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        sent.push_back({main, sub, std::vector<uint8_t>(p, p + length)});
+        return true;
+    }
+    bool IsConnected() override { return connected; }
+    void SetParamA(uint32_t) override {}
+    void SetParamB(uint32_t) override {}
+    void SetFlagC(uint8_t) override {}
+    void ResetCipher() override {}
+    bool IsConnecting() override { return false; }
+    bool Abandon() override { return true; }
+
+    std::vector<Sent> of(uint16_t main, uint16_t sub) const
+    {
+        std::vector<Sent> found;
+        for (const Sent& s : sent) {
+            if (s.main == main && s.sub == sub) {
+                found.push_back(s);
+            }
+        }
+        return found;
+    }
+
+    std::vector<Sent> sent;
+    bool connected = true;
+};
+
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!reef::test::headlessDirector()) {
+            GTEST_SKIP() << "no headless GL context";
+        }
+        ASSERT_FALSE(screens_test::resourceRoot().empty());
+        design = std::make_unique<screens_test::GameDesignSize>();
+        // Leaving reconnects to the login server: a closed port on loopback answers at once.
+        ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
+        ::setenv(reef::CSocketMission::kLoginPortVariable, "9", 1);
+        GameClock::setSource([this] { return nowMs; });
+        SeatInfoPending = true;
+        BackgroundSwitchState = -1;
+        SceneSlideDirection = 0;
+        NextBulletId = 0;
+        addFrames(reef::Color4B(255, 255, 255, 255), 20, 20, whiteFrames());
+        addFrames(kBaseColour, 80, 60, {"Bottom0_1-5.png"});
+        addFrames(kTurretColour, 30, 60, {"cannon0.png"});
+    }
+
+    void TearDown() override
+    {
+        if (holder != nullptr) {
+            // Leaving the scene runs its teardown, which empties the caches.
+            reef::test::drawFrame(reef::Scene::create());
+            reef::test::drawFrame();
+            holder->release();
+            holder = nullptr;
+        }
+        CClientKernel::getInstance()->GetUserManage()->ResetUsers(false);
+        CClientKernel::getInstance()->GetUserManage()->SetSelfUserID(0);
+        GameClock::setSource({});
+        CClientKernel::getInstance()->EndLink();
+        ::unsetenv(reef::CSocketMission::kLoginHostVariable);
+        ::unsetenv(reef::CSocketMission::kLoginPortVariable);
+        SeatInfoPending = true;
+        BackgroundSwitchState = -1;
+        for (reef::Texture2D* t : textures) {
+            t->release();
+        }
+        textures.clear();
+        design.reset();
+    }
+
+    static std::vector<std::string> whiteFrames()
+    {
+        std::vector<std::string> names{"bullet0 (1).png", "Ring1.png", "tm0.png"};
+        for (int n = 0; n <= 32; ++n) {
+            names.push_back("fish" + std::to_string(n) + "_1.png");
+        }
+        return names;
+    }
+
+    void addFrames(const reef::Color4B& colour, int w, int h, const std::vector<std::string>& names)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w * h));
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < w * h; ++i) {
+            rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+        }
+        auto* texture = new reef::Texture2D();
+        ASSERT_TRUE(texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), reef::PixelFormat::RGBA8888,
+                                          w, h, reef::Size(static_cast<float>(w), static_cast<float>(h))));
+        textures.push_back(texture);
+        const std::string rect = "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}";
+        const std::string size = "{" + std::to_string(w) + "," + std::to_string(h) + "}";
+        reef::ValueMap frames;
+        for (const std::string& name : names) {
+            reef::ValueMap frame;
+            frame["frame"] = reef::Value(rect);
+            frame["offset"] = reef::Value("{0,0}");
+            frame["sourceSize"] = reef::Value(size);
+            frames[name] = reef::Value(frame);
+        }
+        reef::ValueMap metadata;
+        metadata["format"] = reef::Value(2);
+        reef::ValueMap sheet;
+        sheet["frames"] = reef::Value(frames);
+        sheet["metadata"] = reef::Value(metadata);
+        reef::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, texture);
+    }
+
+    // The own user in the kernel's list, at `chair` of the own table.
+    static void ownUserAt(uint32_t chair)
+    {
+        CUserManage* users = CClientKernel::getInstance()->GetUserManage();
+        users->ResetUsers(false);
+        UserInfo self;
+        self.userId = kOwnUserId;
+        self.tableId = kOwnTable;
+        self.chairId = chair;
+        self.score = 5000;
+        users->ActiveUser(&self);
+        users->SetSelfUserID(kOwnUserId);
+    }
+
+    // A built scene, running; the own user at `chair`.
+    void buildScene(uint32_t chair)
+    {
+        ownUserAt(chair);
+        scene = CGameScene::create();
+        ASSERT_NE(scene, nullptr);
+        scene->setSocketEngine(&engine);
+        holder = reef::Scene::create();
+        holder->retain();
+        holder->addChild(scene, 0);
+        reef::test::drawFrame(holder);
+        reef::test::drawFrame();
+        ASSERT_TRUE(scene->m_bBuilt);
+    }
+
+    template <class Record>
+    void deliver(uint16_t sub, const Record& record)
+    {
+        scene->Callback(kGameMainCommand, sub, &record, static_cast<int>(sizeof(record)));
+    }
+
+    // The player list naming the seats in `occupied`, each nickname "P<chair>", every score `score`.
+    void seat(std::initializer_list<int> occupied, int64_t score = 1000)
+    {
+        CMD_S_UserShowInfo info{};
+        for (int chair : occupied) {
+            info.cbSeatUsed[chair] = 1;
+            info.szNickName[chair][0] = u'P';
+            info.szNickName[chair][1] = static_cast<uint16_t>(u'0' + chair);
+            info.lScore[chair] = score;
+        }
+        deliver(SUB_S_USER_SHOW_INFO, info);
+    }
+
+    // An empty fish-trace message: ends the scene-change notice and switches the idle time-out on.
+    void endSwitching() { scene->Callback(kGameMainCommand, SUB_S_FISH_TRACE, nullptr, 0); }
+
+    void seatAndPlay(int ownChair, std::initializer_list<int> occupied = {})
+    {
+        buildScene(static_cast<uint32_t>(ownChair));
+        std::vector<int> seats(occupied);
+        if (seats.empty()) {
+            seats.push_back(ownChair);
+        }
+        CMD_S_UserShowInfo info{};
+        for (int chair : seats) {
+            info.cbSeatUsed[chair] = 1;
+            info.lScore[chair] = 1000;
+        }
+        deliver(SUB_S_USER_SHOW_INFO, info);
+        ASSERT_FALSE(SeatInfoPending);
+        endSwitching();
+        engine.sent.clear();
+    }
+
+    // Moves the game clock on by `ms` and runs the scene's frame step once.
+    void step(int64_t ms)
+    {
+        nowMs += ms;
+        scene->update(static_cast<float>(ms) / 1000.0f);
+    }
+
+    int64_t nowMs = 1000000;
+    RecordingEngine engine;
+    CGameScene* scene = nullptr;
+    reef::Scene* holder = nullptr;
+    std::vector<reef::Texture2D*> textures;
+    std::unique_ptr<screens_test::GameDesignSize> design;
+};
+
+}  // namespace scene_test

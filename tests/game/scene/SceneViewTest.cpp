@@ -1,0 +1,133 @@
+// The scene's view and its watches: the own cannon drawn at the bottom in the turned view of chair
+// 0 and across the table in chair 2's view, the background change and its cut, and the way back to
+// the room list when no seat information comes.
+#include "2d/Sprite.h"
+#include "game/CCannon.h"
+#include "game/CPlayUI.h"
+#include "game/CScrollText.h"
+#include "game/FishManager.h"
+#include "game/scene/SceneTestSupport.h"
+
+using namespace scene_test;
+using reef::Vec2;
+
+namespace {
+
+class SceneView : public SceneFixture {
+protected:
+    // The pixel under a point of the 1280 x 720 screen.
+    static reef::Color4B screenPixel(float x, float y)
+    {
+        return reef::test::pixel(static_cast<int>(x * reef::test::kWindowWidth / 1280.0f),
+                                 static_cast<int>(y * reef::test::kWindowHeight / 720.0f));
+    }
+    static bool isBase(const reef::Color4B& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+};
+
+TEST_F(SceneView, TheOwnCannonIsDrawnAtTheBottomInEitherView)
+{
+    struct Case {
+        int own;
+        bool turned;
+        Vec2 chair0;  // where chair 0's base shows on the screen
+        Vec2 chair2;
+    };
+    // The bases' right halves, clear of the turrets.
+    const Case cases[] = {
+        {0, true, {345, 110}, {955, 686}},
+        {2, false, {345, 686}, {955, 108}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("own chair " + std::to_string(c.own));
+        seatAndPlay(c.own, {0, 2});
+        EXPECT_EQ(scene->getScaleY(), c.turned ? -1.0f : 1.0f);
+        EXPECT_EQ(scene->m_pPlayUI->getScaleY(), c.turned ? -1.0f : 1.0f);
+        reef::test::drawFrame();
+        for (const Vec2& at : {c.chair0, c.chair2}) {
+            const reef::Color4B seen = screenPixel(at.x, at.y);
+            EXPECT_TRUE(isBase(seen)) << at.x << ", " << at.y << ": " << ::testing::PrintToString(seen);
+        }
+        // The empty seats 1 and 3 show no cannon.
+        EXPECT_FALSE(isBase(screenPixel(c.chair0.x, c.chair2.y)));
+        EXPECT_FALSE(isBase(screenPixel(c.chair2.x, c.chair0.y)));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SceneView, ASceneStatusOfTypeZeroStartsTheFormationAndItsBackgroundChange)
+{
+    seatAndPlay(2);
+    CMD_S_SceneStatus status{};
+    status.nFormationType = 3;
+    status.nSlideDirection = 1;
+    status.nSceneIndex = 7;  // above 4: picture 0
+    status.cbStatusType = 0;
+    deliver(SUB_S_SCENE_STATUS, status);
+    EXPECT_EQ(scene->m_pFishManager->m_formationState, 0);
+    EXPECT_EQ(SceneIndex, 7);
+    EXPECT_EQ(SceneSlideDirection, 1);
+    EXPECT_FALSE(scene->m_bIdleTimerOn);
+    // The fish manager asks for the change once the sea is cleared; the scene runs it.
+    BackgroundSwitchState = 0;
+    step(16);
+    EXPECT_EQ(BackgroundSwitchState, 1);
+    reef::Node* wave = scene->getChildByTag(100);
+    ASSERT_NE(wave, nullptr);
+    auto* current = dynamic_cast<reef::Sprite*>(scene->getChildByTag(0));
+    reef::Node* incoming = scene->getChildByTag(1);
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(incoming, nullptr);
+    EXPECT_EQ(incoming->getLocalZOrder(), current->getLocalZOrder() - 1);
+    EXPECT_FALSE(scene->m_bBgSlideDone);
+
+    // Direction 1: at x 600 the old picture shows from 0 to 470; at x 100 it is not cut further.
+    wave->setPositionX(600);
+    scene->slideBackground();
+    EXPECT_FLOAT_EQ(current->getTextureRect().size.width, 470.0f);
+    wave->setPositionX(100);
+    scene->slideBackground();
+    EXPECT_FLOAT_EQ(current->getTextureRect().size.width, 470.0f);
+
+    // The wave leaves: the change ends, the incoming picture becomes the current one.
+    wave->removeFromParent();
+    step(16);  // the slide sees the wave gone
+    step(16);  // the change ends
+    EXPECT_EQ(BackgroundSwitchState, -1);
+    EXPECT_EQ(scene->getChildByTag(0), incoming);
+    EXPECT_EQ(scene->getChildByTag(1), nullptr);
+}
+
+TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSeconds)
+{
+    // A refused sit-down: no player list names the own chair.
+    buildScene(2);
+    step(9990);
+    EXPECT_TRUE(engine.of(3, 4).empty());
+    step(20);
+    EXPECT_EQ(engine.of(3, 4).size(), 1u);
+    TearDown();
+    SetUp();
+
+    // A reconnect: the link is gone, the room is entered again, and the seat must be named again.
+    seatAndPlay(2);
+    engine.connected = false;
+    step(3000);
+    EXPECT_GE(scene->m_seatWaitSinceMs, 0);
+    step(5000);
+    EXPECT_TRUE(engine.of(3, 4).empty());
+    CMD_S_QueryMeTableInfo seatAgain{kOwnTable, 2};
+    deliver(SUB_S_QUERY_ME_TABLE_INFO, seatAgain);
+    EXPECT_EQ(scene->m_seatWaitSinceMs, -1);
+    engine.connected = true;
+    step(20000);
+    EXPECT_TRUE(engine.of(3, 4).empty());
+
+    engine.connected = false;
+    step(3000);
+    engine.connected = true;
+    step(10001);
+    EXPECT_EQ(engine.of(3, 4).size(), 1u);
+}
+
+}  // namespace
