@@ -244,8 +244,11 @@ SIT_DOWN = Layout("sit down", 70, [
     Field("password", 4, "zero", 66),
 ])
 
+# The room's own stand-up carries no seat (zeros); the game's names the player's table and chair.
+# The room checks which of the two it got.
 STAND_UP = Layout("stand up", 5, [
-    Field("seat", 0, "zero", 4),
+    Field("table", 0, "u16"),
+    Field("chair", 2, "u16"),
     Field("force", 4, "u8", expect=1),
 ])
 

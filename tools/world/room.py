@@ -127,6 +127,11 @@ class RoomService(CheckedService):
         elif key == (MAIN_USER, 3):
             self._sit_down(session, fields["table"], fields["chair"])
         elif key == (MAIN_USER, 4):
+            seat = (fields["table"], fields["chair"])
+            if seat != (0, 0) and seat != (self.user.table, self.user.chair):
+                session.check_failure("stand up: seat %d/%d is not the player's (%d/%d)"
+                                      % (seat + (self.user.table, self.user.chair)))
+                return
             self._stand_up()
         elif key == (MAIN_USER, 9):
             first = fields["first table"]

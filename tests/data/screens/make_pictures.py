@@ -1,6 +1,6 @@
 """Writes the few pictures the screen tests need, as plain PNG files under the given folder:
 the twelve frames of the net-waiting spinner, the dialog background, the dialog button and the digit
-strip of the table numbers. Each has its own flat colour so that tests can tell them apart."""
+strip of the table numbers and the fish table's gold digits. Each has its own flat colour so that tests can tell them apart."""
 
 import os
 import sys
@@ -36,6 +36,11 @@ def main(root):
         cell = Image.new("RGBA", DIGIT_CELL, digit_colour(digit))
         strip.paste(cell, (digit * DIGIT_CELL[0], 0))
     save(root, "ui/table/font", strip)
+    # The fish table's gold digits: ten cells of 26 x 20.
+    gold = Image.new("RGBA", (26 * 10, 20))
+    for digit in range(10):
+        gold.paste(Image.new("RGBA", (26, 20), digit_colour(digit)), (digit * 26, 0))
+    save(root, "number/goldNumber", gold)
 
 
 if __name__ == "__main__":

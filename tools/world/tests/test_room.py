@@ -74,6 +74,19 @@ class RoomServer(unittest.TestCase):
         self.assertIn("game configuration answered", " ".join(self.handler.lines))
         self.assertNoCheckFailure()
 
+    def test_the_game_stand_up_names_the_own_seat(self):
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(3, 3, support.sit_down(1, 2))
+        client.receive_until(3, 102)
+        client.send(3, 4, bytes([1, 0, 3, 0, 1]))  # another chair: refused, still seated
+        client.send(3, 4, bytes([1, 0, 2, 0, 1]))
+        got = client.receive_until(3, 102)
+        self.assertEqual(statuses(got), [(1001, 0xFFFF, 0xFFFF, 1)])
+        failures = [line for line in self.handler.lines if "check failure:" in line]
+        self.assertEqual(len(failures), 1, failures)
+        self.assertIn("seat 1/3 is not the player's (1/2)", failures[0])
+
     def test_seated_by_the_server_without_chooser(self):
         got = self.enter(chooser=False).receive_until(3, 102)
         self.assertEqual(statuses(got), [(1001, 0, 0, 2)])
