@@ -558,6 +558,7 @@ void CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletI
     } else if (fireKind == kFireKindTriple) {
         const float t = m_pTurret->getRotation();
         int next = slot + 1;
+        int otherId = bulletId;
         for (int i = 0; i < kSideBullets; ++i) {
             const int sideSlot = freeShotSlot(next);
             if (sideSlot < 0) {
@@ -569,9 +570,8 @@ void CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletI
             side->m_shotMode = kShotModeTripleExtra;
             side->setRotation(aim);
             // Another chair's ids follow the reported one, wrapping as the counter does.
-            side->m_bulletId = chair == SelfChairID
-                                   ? takeNextBulletId()
-                                   : static_cast<int>(static_cast<uint32_t>(bulletId) + static_cast<uint32_t>(i + 1));
+            otherId = nextBulletIdAfter(otherId);
+            side->m_bulletId = chair == SelfChairID ? takeNextBulletId() : otherId;
             ++m_inFlight;
             const float sideAngle = i == 0 ? t - kQuarterTurn : t + kQuarterTurn;
             side->setPosition(muzzleFrom(m_pTurret->getPosition() + along(sideAngle) * kSideBulletSpacing));

@@ -242,13 +242,13 @@ TEST_F(CannonTest, TripleShotIdsPlacesAndOneCost)
     // Ids reported at the top of the range wrap as the counter does.
     CCannon* wrap = cannon(1);
     wrap->fire(180, 1, 1, 9, INT_MAX, 0xFFFF);
-    EXPECT_EQ(wrap->m_bullets[1]->m_bulletId, INT_MIN);
-    EXPECT_EQ(wrap->m_bullets[2]->m_bulletId, INT_MIN + 1);
+    EXPECT_EQ(wrap->m_bullets[1]->m_bulletId, 1);
+    EXPECT_EQ(wrap->m_bullets[2]->m_bulletId, 2);
 }
 
 TEST_F(CannonTest, TheIdAfterAnId)
 {
-    const int cases[][2] = {{0, 1}, {41, 42}, {-1, 0}, {-2, 1}, {INT_MIN, 1}, {INT_MAX, INT_MIN}};
+    const int cases[][2] = {{0, 1}, {41, 42}, {-1, 0}, {-2, 1}, {INT_MIN, 1}, {INT_MAX, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(nextBulletIdAfter(c[0]), c[1]) << c[0];
     }

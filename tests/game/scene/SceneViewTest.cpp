@@ -57,13 +57,19 @@ TEST_F(SceneView, TheOwnCannonIsDrawnAtTheBottomInEitherView)
 
 TEST_F(SceneView, ASceneStatusOfTypeZeroStartsTheFormationAndItsBackgroundChange)
 {
-    seatAndPlay(2);
+    buildScene(2);
+    seat({2});
+    ASSERT_TRUE(scene->m_bSceneSwitching);
+    ASSERT_TRUE(scene->m_pScrollText->m_bScrolling);
     CMD_S_SceneStatus status{};
     status.nFormationType = 3;
     status.nSlideDirection = 1;
     status.nSceneIndex = 7;  // above 4: picture 0
     status.cbStatusType = 0;
     deliver(SUB_S_SCENE_STATUS, status);
+    // The scene-change notice ends with the scene status.
+    EXPECT_FALSE(scene->m_bSceneSwitching);
+    EXPECT_FALSE(scene->m_pScrollText->m_bScrolling);
     EXPECT_EQ(scene->m_pFishManager->m_formationState, 0);
     EXPECT_EQ(SceneIndex, 7);
     EXPECT_EQ(SceneSlideDirection, 1);

@@ -1,4 +1,5 @@
 # The game scene tests draw through the shared headless director and use the screen tests' pictures
-# (the message box) and touches.
+# (the message box, the gold digits) and touches.
 target_sources(${REEF_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/HeadlessDirector.cpp
+                                           ${CMAKE_CURRENT_SOURCE_DIR}/support/PictureFolder.cpp
                                            ${CMAKE_CURRENT_SOURCE_DIR}/game/screens/ScreensTestSupport.cpp)
