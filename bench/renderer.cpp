@@ -1,11 +1,14 @@
 // CPU cost per frame of queueing, sorting and batching quads in the renderer, on a headless Mesa
 // context. Quads alternate between two textures in runs, so batching has material changes to find.
+// BM_RenderQuadsNoDraw turns the GL draw calls into no-ops, leaving queue, sort, batch, vertex copy
+// and upload; BM_RenderQuads draws as well.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "DrawSwitch.h"
 #include "base/Configuration.h"
 #include "math/Mat4.h"
 #include "platform/linux/GLContext.h"
@@ -32,7 +35,7 @@ GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b)
     return texture;
 }
 
-void BM_RenderQuads(benchmark::State& state)
+void renderQuads(benchmark::State& state, bool draw)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     static reef::GLContext* context = reef::GLContext::create("renderer bench", kSurfaceSize, kSurfaceSize);
@@ -65,6 +68,7 @@ void BM_RenderQuads(benchmark::State& state)
     }
 
     int64_t drawCalls = 0;
+    benchdraw::setDrawsEnabled(draw);
     for (auto _ : state) {
         renderer.clearDrawStats();
         for (int i = 0; i < quadCount; ++i) {
@@ -77,6 +81,7 @@ void BM_RenderQuads(benchmark::State& state)
         renderer.render();
         drawCalls = renderer.getDrawnBatches();
     }
+    benchdraw::setDrawsEnabled(true);
     // Draw calls wait on the GPU only at the next buffer swap; finish so frames do not pile up.
     glFinish();
     state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls);
@@ -85,7 +90,11 @@ void BM_RenderQuads(benchmark::State& state)
     reef::GL::deleteTexture(textures[1]);
 }
 
+void BM_RenderQuads(benchmark::State& state) { renderQuads(state, true); }
+void BM_RenderQuadsNoDraw(benchmark::State& state) { renderQuads(state, false); }
+
 BENCHMARK(BM_RenderQuads)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderQuadsNoDraw)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
