@@ -23,13 +23,38 @@ void RenderQueue::push_back(RenderCommand* command)
 void RenderQueue::sort()
 {
     // Stable: nodes at equal Z must never swap from one frame to the next.
-    std::stable_sort(_commands[TRANSPARENT_3D].begin(), _commands[TRANSPARENT_3D].end(),
-                     [](const RenderCommand* a, const RenderCommand* b) { return a->getDepth() > b->getDepth(); });
-    const auto byGlobalZ = [](const RenderCommand* a, const RenderCommand* b) {
-        return a->getGlobalOrder() < b->getGlobalOrder();
-    };
-    std::stable_sort(_commands[GLOBALZ_NEG].begin(), _commands[GLOBALZ_NEG].end(), byGlobalZ);
-    std::stable_sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), byGlobalZ);
+    sortByKey(_commands[TRANSPARENT_3D], [](const RenderCommand* c) { return -c->getDepth(); });
+    sortByKey(_commands[GLOBALZ_NEG], [](const RenderCommand* c) { return c->getGlobalOrder(); });
+    sortByKey(_commands[GLOBALZ_POS], [](const RenderCommand* c) { return c->getGlobalOrder(); });
+}
+
+template <typename KeyOf>
+void RenderQueue::sortByKey(std::vector<RenderCommand*>& list, KeyOf keyOf)
+{
+    if (list.size() < 2) {
+        return;
+    }
+    // The keys are read once into a compact array: comparing through the command pointers would
+    // fetch two scattered commands per comparison. A list already in order (the common case: one
+    // Z for a whole layer) is left as it is, which is what a stable sort would do with it.
+    _sortScratch.clear();
+    _sortScratch.reserve(list.size());
+    bool ordered = true;
+    for (RenderCommand* command : list) {
+        const float key = keyOf(command);
+        if (!_sortScratch.empty() && key < _sortScratch.back().first) {
+            ordered = false;
+        }
+        _sortScratch.emplace_back(key, command);
+    }
+    if (ordered) {
+        return;
+    }
+    std::stable_sort(_sortScratch.begin(), _sortScratch.end(),
+                     [](const KeyedCommand& a, const KeyedCommand& b) { return a.first < b.first; });
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i] = _sortScratch[i].second;
+    }
 }
 
 void RenderQueue::clear()

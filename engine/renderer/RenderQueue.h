@@ -4,6 +4,7 @@
 
 #include "renderer/GL.h"
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace reef {
@@ -35,7 +36,15 @@ public:
     void restoreRenderState();
 
 private:
+    using KeyedCommand = std::pair<float, RenderCommand*>;
+
+    // Stable sort of the list by ascending keyOf(command).
+    template <typename KeyOf>
+    void sortByKey(std::vector<RenderCommand*>& list, KeyOf keyOf);
+
     std::vector<RenderCommand*> _commands[QUEUE_COUNT];
+    // Keys and commands of the list being sorted, kept between frames to avoid reallocating.
+    std::vector<KeyedCommand> _sortScratch;
     bool _isCullEnabled = false;
     bool _isDepthEnabled = false;
     GLboolean _isDepthWrite = GL_FALSE;

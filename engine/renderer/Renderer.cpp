@@ -190,7 +190,7 @@ void Renderer::resetQueues()
     _filledIndex = 0;
     _numberQuads = 0;
     _lastMaterialID = 0;
-    _lastQuadMaterial = nullptr;
+    _hasLastQuadMaterial = false;
     _lastTrianglesMaterial = nullptr;
     _lastBatchedMeshCommand = nullptr;
 }
@@ -366,7 +366,9 @@ void Renderer::processMeshCommand(MeshCommand* command)
 
 void Renderer::appendQuads(const QuadCommand* command, ssize_t first, ssize_t count)
 {
-    _queuedQuadCommands.push_back({command, count});
+    _queuedQuadCommands.push_back({command, count,
+                                   {command->getMaterialID(), command->getTextureID(),
+                                    command->getGLProgramState(), command->getBlendType()}});
     if (count <= 0) {
         return;
     }
@@ -424,20 +426,20 @@ void Renderer::drawPendingQuadsNow()
     ssize_t count = 0;
     ssize_t start = 0;
     for (const QuadRun& run : _queuedQuadCommands) {
-        const QuadCommand* command = run.command;
-        const uint32_t material = command->getMaterialID();
+        const uint32_t material = run.material.id;
         // Equal hashes merge only when the material really is the same.
-        const bool merges = material != 0 && material == _lastMaterialID && _lastQuadMaterial &&
-                            command->hasSameMaterial(*_lastQuadMaterial);
+        const bool merges = material != 0 && material == _lastMaterialID && _hasLastQuadMaterial &&
+                            run.material == _lastQuadMaterial;
         if (!merges) {
             if (count > 0) {
                 drawElements(static_cast<GLsizei>(count), start);
                 start += count;
                 count = 0;
             }
-            command->useMaterial();
+            run.command->useMaterial();
             _lastMaterialID = material;
-            _lastQuadMaterial = command;
+            _lastQuadMaterial = run.material;
+            _hasLastQuadMaterial = true;
         }
         count += kIndicesPerQuad * run.quadCount;
     }
@@ -515,7 +517,7 @@ void Renderer::drawBatchedQuads()
     if (!_queuedQuadCommands.empty()) {
         drawPendingQuadsNow();
         _lastMaterialID = 0;
-        _lastQuadMaterial = nullptr;
+        _hasLastQuadMaterial = false;
     }
 }
 

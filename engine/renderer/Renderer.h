@@ -14,6 +14,7 @@
 
 namespace reef {
 
+class GLProgramState;
 class GroupCommandManager;
 class IndexedTrianglesCommand;
 class Mat4;
@@ -66,9 +67,23 @@ public:
 private:
     // A stretch of one quad command's quads in the pending batch (a command larger than the batch
     // arrays is spread over several batches).
+    // The material of a quad command, copied while the command is in cache so that batching need
+    // not fetch the command again.
+    struct QuadMaterial {
+        uint32_t id;
+        GLuint texture;
+        GLProgramState* programState;
+        BlendFunc blend;
+        bool operator==(const QuadMaterial& other) const
+        {
+            return id == other.id && texture == other.texture && programState == other.programState &&
+                   blend == other.blend;
+        }
+    };
     struct QuadRun {
         const QuadCommand* command;
         ssize_t quadCount;
+        QuadMaterial material;
     };
     struct TriangleRun {
         const IndexedTrianglesCommand* command;
@@ -101,7 +116,8 @@ private:
 
     uint32_t _lastMaterialID = 0;
     // The command whose material is set up; merging also compares its fields, not only the hash.
-    const QuadCommand* _lastQuadMaterial = nullptr;
+    QuadMaterial _lastQuadMaterial{};
+    bool _hasLastQuadMaterial = false;
     const IndexedTrianglesCommand* _lastTrianglesMaterial = nullptr;
     MeshCommand* _lastBatchedMeshCommand = nullptr;
 
