@@ -47,6 +47,14 @@ bool compareChildOrder(Node* a, Node* b)
 
 int Node::nextOrderOfArrival() { return s_globalOrderOfArrival++; }
 
+Node::Extras& Node::extras() const
+{
+    if (_extras == nullptr) {
+        _extras = std::make_unique<Extras>();
+    }
+    return *_extras;
+}
+
 Node::Node()
 {
     _director = Director::getInstance();
@@ -776,8 +784,8 @@ void Node::forEachChildSafely(const Vector<Node*>& children, const std::function
 
 void Node::onEnter()
 {
-    if (_onEnterCallback) {
-        _onEnterCallback();
+    if (_extras != nullptr && _extras->onEnterCallback) {
+        _extras->onEnterCallback();
     }
     _isTransitionFinished = false;
 
@@ -803,8 +811,8 @@ void Node::onEnter()
 
 void Node::onEnterTransitionDidFinish()
 {
-    if (_onEnterTransitionDidFinishCallback) {
-        _onEnterTransitionDidFinishCallback();
+    if (_extras != nullptr && _extras->onEnterTransitionDidFinishCallback) {
+        _extras->onEnterTransitionDidFinishCallback();
     }
     _isTransitionFinished = true;
     forEachChildSafely(_children, [](Node* child) { child->onEnterTransitionDidFinish(); });
@@ -812,16 +820,16 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
-    if (_onExitTransitionDidStartCallback) {
-        _onExitTransitionDidStartCallback();
+    if (_extras != nullptr && _extras->onExitTransitionDidStartCallback) {
+        _extras->onExitTransitionDidStartCallback();
     }
     forEachChildSafely(_children, [](Node* child) { child->onExitTransitionDidStart(); });
 }
 
 void Node::onExit()
 {
-    if (_onExitCallback) {
-        _onExitCallback();
+    if (_extras != nullptr && _extras->onExitCallback) {
+        _extras->onExitCallback();
     }
     pause();
     _running = false;
@@ -1118,7 +1126,7 @@ const Mat4& Node::getNodeToParentTransform() const
     }
 
     if (_useAdditionalTransform) {
-        _transform = _transform * _additionalTransform;
+        _transform = _transform * _extras->additionalTransform;
     }
 
     _transformDirty = false;
@@ -1144,11 +1152,12 @@ AffineTransform Node::nodeToParentTransform() const { return getNodeToParentAffi
 
 const Mat4& Node::getParentToNodeTransform() const
 {
+    Extras& cold = extras();
     if (_inverseDirty) {
-        _inverse = getNodeToParentTransform().getInversed();
+        cold.inverse = getNodeToParentTransform().getInversed();
         _inverseDirty = false;
     }
-    return _inverse;
+    return cold.inverse;
 }
 
 AffineTransform Node::getParentToNodeAffineTransform() const
@@ -1194,7 +1203,7 @@ void Node::setAdditionalTransform(const Mat4* additionalTransform)
     if (additionalTransform == nullptr) {
         _useAdditionalTransform = false;
     } else {
-        _additionalTransform = *additionalTransform;
+        extras().additionalTransform = *additionalTransform;
         _useAdditionalTransform = true;
     }
     setTransformFlags();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/Macros.h"
@@ -177,15 +178,15 @@ public:
     // Stops the actions and scheduled callbacks of the subtree.
     virtual void cleanup();
 
-    void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
-    void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
+    void setOnEnterCallback(const std::function<void()>& callback) { extras().onEnterCallback = callback; }
+    void setOnExitCallback(const std::function<void()>& callback) { extras().onExitCallback = callback; }
     void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback)
     {
-        _onEnterTransitionDidFinishCallback = callback;
+        extras().onEnterTransitionDidFinishCallback = callback;
     }
     void setonExitTransitionDidStartCallback(const std::function<void()>& callback)
     {
-        _onExitTransitionDidStartCallback = callback;
+        extras().onExitTransitionDidStartCallback = callback;
     }
 
     // ---- drawing ----
@@ -312,65 +313,75 @@ protected:
     void rebuildRotationQuat();
     void rebuildRotationAngles();
 
-    float _rotationX = 0.0f;
-    float _rotationY = 0.0f;
-    float _rotationZ_X = 0.0f;  // rotation skew X, degrees
-    float _rotationZ_Y = 0.0f;  // rotation skew Y, degrees
-    Quaternion _rotationQuat;
+    // What most nodes never use, allocated on first use: the cached inverse, the additional
+    // transform and the lifecycle callbacks.
+    struct Extras {
+        Mat4 inverse;  // parent to node
+        Mat4 additionalTransform;
+        std::function<void()> onEnterCallback;
+        std::function<void()> onExitCallback;
+        std::function<void()> onEnterTransitionDidFinishCallback;
+        std::function<void()> onExitTransitionDidStartCallback;
+    };
+    Extras& extras() const;
+
+    // The fields that every frame reads or writes (update, visit, draw) come first and together, so
+    // that a node costs few cache lines per frame; the rest follow.
+    Vec2 _position;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
-    float _scaleZ = 1.0f;
-    Vec2 _position;
-    float _positionZ = 0.0f;
-    Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
+    float _rotationZ_X = 0.0f;  // rotation skew X, degrees
+    float _rotationZ_Y = 0.0f;  // rotation skew Y, degrees
     float _skewX = 0.0f;
     float _skewY = 0.0f;
     Vec2 _anchorPointInPoints;
-    Vec2 _anchorPoint;
     Size _contentSize;
-    bool _contentSizeDirty = true;
-    Mat4 _modelViewTransform;
-    mutable Mat4 _transform;  // node to parent
-    mutable bool _transformDirty = true;
-    mutable Mat4 _inverse;  // parent to node
-    mutable bool _inverseDirty = true;
-    Mat4 _additionalTransform;
-    bool _useAdditionalTransform = false;
-    bool _transformUpdated = true;
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
-    Vector<Node*> _children;
-    Node* _parent = nullptr;        // not retained
+    bool _visible = true;
+    bool _transformUpdated = true;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _contentSizeDirty = true;
+    bool _usingNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+    bool _useAdditionalTransform = false;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
+    unsigned short _cameraMask = 1;
     Director* _director = nullptr;  // not retained
+    mutable Mat4 _transform;  // node to parent
+    Mat4 _modelViewTransform;
+    Vector<Node*> _children;
+    GLProgramState* _glProgramState = nullptr;
+
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    Quaternion _rotationQuat;
+    float _scaleZ = 1.0f;
+    float _positionZ = 0.0f;
+    Vec2 _normalizedPosition;
+    Vec2 _anchorPoint;
+    Node* _parent = nullptr;  // not retained
     int _tag = INVALID_TAG;
+    int _orderOfArrival = 0;
     std::string _name;
     size_t _hashOfName = 0;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
-    GLProgramState* _glProgramState = nullptr;
-    int _orderOfArrival = 0;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     bool _running = false;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _reorderChildDirty = false;
     bool _isTransitionFinished = false;
-    ComponentContainer* _componentContainer = nullptr;
+    bool _cascadeColorEnabled = false;
+    bool _cascadeOpacityEnabled = false;
     uint8_t _displayedOpacity = 255;
     uint8_t _realOpacity = 255;
     Color3B _displayedColor = Color3B(255, 255, 255);
     Color3B _realColor = Color3B(255, 255, 255);
-    bool _cascadeColorEnabled = false;
-    bool _cascadeOpacityEnabled = false;
-    unsigned short _cameraMask = 1;
-    std::function<void()> _onEnterCallback;
-    std::function<void()> _onExitCallback;
-    std::function<void()> _onEnterTransitionDidFinishCallback;
-    std::function<void()> _onExitTransitionDidStartCallback;
+    ComponentContainer* _componentContainer = nullptr;
+    mutable std::unique_ptr<Extras> _extras;
 
 private:
     REEF_DISALLOW_COPY_AND_ASSIGN(Node)

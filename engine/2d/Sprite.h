@@ -126,25 +126,27 @@ protected:
     // Quad positions of a self-rendered sprite from the offset position and the rect.
     void updateSelfRenderedPositions();
 
-    TextureAtlas* _textureAtlas = nullptr;  // the batch's; not owned
-    ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
-    SpriteBatchNode* _batchNode = nullptr;  // not retained
+    // Read every frame by a self-rendered sprite's draw, kept together after the node's hot fields.
+    bool _insideBounds = true;
     bool _dirty = false;
     bool _recursiveDirty = false;
     bool _shouldBeHidden = false;
-    Mat4 _transformToBatch;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    Texture2D* _texture = nullptr;          // retained
-    SpriteFrame* _spriteFrame = nullptr;    // retained
-    QuadCommand _quadCommand;
-    Rect _rect;
-    bool _rectRotated = false;
-    Vec2 _offsetPosition;
-    Vec2 _unflippedOffsetPositionFromCenter;
-    V3F_C4B_T2F_Quad _quad;
     bool _opacityModifyRGB = false;
     bool _flippedX = false;
-    bool _insideBounds = true;
+    bool _rectRotated = false;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    Texture2D* _texture = nullptr;          // retained
+    SpriteBatchNode* _batchNode = nullptr;  // not retained
+    V3F_C4B_T2F_Quad _quad;
+    QuadCommand _quadCommand;
+
+    TextureAtlas* _textureAtlas = nullptr;  // the batch's; not owned
+    ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
+    SpriteFrame* _spriteFrame = nullptr;    // retained
+    Rect _rect;
+    Vec2 _offsetPosition;
+    Vec2 _unflippedOffsetPositionFromCenter;
+    Mat4 _transformToBatch;
 
 private:
     REEF_DISALLOW_COPY_AND_ASSIGN(Sprite)
