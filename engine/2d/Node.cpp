@@ -1075,8 +1075,6 @@ const Mat4& Node::getNodeToParentTransform() const
         y -= anchorPoint.y;
     }
 
-    Mat4 translation;
-    Mat4::createTranslation(x + anchorPoint.x, y + anchorPoint.y, z, &translation);
     Mat4::createRotation(_rotationQuat, &_transform);
 
     if (_rotationZ_X != _rotationZ_Y) {
@@ -1094,10 +1092,17 @@ const Mat4& Node::getNodeToParentTransform() const
         }
     }
 
-    _transform = translation * _transform;
-    _transform.translate(-anchorPoint.x, -anchorPoint.y, 0.0f);
-
+    // translation(x + anchor, y + anchor, z) x rotation x translation(-anchor), written out: the
+    // rotation's last row and column are (0, 0, 0, 1), so the first product only sets the last
+    // column, and the second adds the turned anchor to it (the same sums a 4 x 4 product makes,
+    // without its terms that are exactly zero).
     float* m = _transform.m;
+    m[12] = x + anchorPoint.x;
+    m[13] = y + anchorPoint.y;
+    m[14] = z;
+    for (int row = 0; row < 3; ++row) {
+        m[12 + row] = (m[row] * -anchorPoint.x + m[4 + row] * -anchorPoint.y) + m[12 + row];
+    }
     if (_scaleX != 1.0f) {
         m[0] *= _scaleX;
         m[1] *= _scaleX;
@@ -1209,7 +1214,28 @@ void Node::setAdditionalTransform(const Mat4* additionalTransform)
     setTransformFlags();
 }
 
-Mat4 Node::transform(const Mat4& parentTransform) { return parentTransform * getNodeToParentTransform(); }
+Mat4 Node::transform(const Mat4& parentTransform)
+{
+    const Mat4& local = getNodeToParentTransform();
+    const float* c = local.m;
+    // A flat transform (no depth, no perspective: what 2D nodes have) leaves out the terms of the
+    // 4 x 4 product that are exactly zero; the remaining sums are made in the same order.
+    const bool flat = c[2] == 0.0f && c[3] == 0.0f && c[6] == 0.0f && c[7] == 0.0f && c[8] == 0.0f &&
+                      c[9] == 0.0f && c[10] == 1.0f && c[11] == 0.0f && c[14] == 0.0f && c[15] == 1.0f;
+    if (!flat) {
+        return parentTransform * local;
+    }
+    const float* p = parentTransform.m;
+    Mat4 result;
+    float* r = result.m;
+    for (int row = 0; row < 4; ++row) {
+        r[row] = p[row] * c[0] + p[4 + row] * c[1];
+        r[4 + row] = p[row] * c[4] + p[4 + row] * c[5];
+        r[8 + row] = p[8 + row];
+        r[12 + row] = (p[row] * c[12] + p[4 + row] * c[13]) + p[12 + row];
+    }
+    return result;
+}
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
 {

@@ -202,6 +202,92 @@ TEST_F(NodeTest, TransformTable)
     EXPECT_EQ(node->getRotationQuat().z, 0.0f) << "unequal skews leave the quaternion without a Z turn";
 }
 
+// The node-to-parent and model-view transforms are built without full 4 x 4 products where a node
+// is flat; they must equal, element for element, the products they stand for (the same sums in the
+// same order), so that vertices and pixels do not move.
+TEST_F(NodeTest, TransformsEqualTheProductsTheyStandFor)
+{
+    struct Case {
+        const char* what;
+        void (*setUp)(Node*);
+    };
+    const Case cases[] = {
+        {"untouched", [](Node*) {}},
+        {"position only", [](Node* n) { n->setPosition(123.4f, -56.7f); }},
+        {"anchor, scale and turn",
+         [](Node* n) {
+             n->setContentSize(Size(10.3f, 7.1f));
+             n->setAnchorPoint(Vec2(0.37f, 0.61f));
+             n->setScale(2.3f, -3.1f);
+             n->setRotation(33.3f);
+             n->setPosition(123.4f, -56.7f);
+         }},
+        {"anchor ignored for position",
+         [](Node* n) {
+             n->setContentSize(Size(9.0f, 5.0f));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setIgnoreAnchorPointForPosition(true);
+             n->setRotation(-71.0f);
+             n->setPosition(0.1f, 0.2f);
+         }},
+        {"equal rotation skews",
+         [](Node* n) {
+             n->setRotationSkewX(12.5f);
+             n->setRotationSkewY(12.5f);
+             n->setScale(0.7f);
+         }},
+        {"depth", [](Node* n) { n->setPositionZ(5.5f); n->setPosition(3.0f, 4.0f); n->setRotation(10.0f); }},
+        {"turned in 3D", [](Node* n) { n->setRotation3D(Vec3(10.0f, 20.0f, 30.0f)); n->setPosition(7.0f, 8.0f); }},
+    };
+    // A turned, scaled and moved parent, as a camera's or a layer's transform would be.
+    Mat4 parentTransform;
+    parentTransform.m[0] = 1.7f * std::cos(0.3f);
+    parentTransform.m[1] = 1.7f * std::sin(0.3f);
+    parentTransform.m[4] = -0.9f * std::sin(0.3f);
+    parentTransform.m[5] = 0.9f * std::cos(0.3f);
+    parentTransform.m[12] = 640.25f;
+    parentTransform.m[13] = 359.75f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* node = Node::create();
+        c.setUp(node);
+
+        float x = node->getPosition().x;
+        float y = node->getPosition().y;
+        const Vec2& inPoints = node->getAnchorPointInPoints();
+        if (node->isIgnoreAnchorPointForPosition()) {
+            x += inPoints.x;
+            y += inPoints.y;
+        }
+        const Vec2 anchor(inPoints.x * node->getScaleX(), inPoints.y * node->getScaleY());
+        if (!inPoints.equals(Vec2::ZERO)) {
+            x -= anchor.x;
+            y -= anchor.y;
+        }
+        Mat4 translation;
+        Mat4::createTranslation(x + anchor.x, y + anchor.y, node->getPositionZ(), &translation);
+        Mat4 rotation;
+        Mat4::createRotation(node->getRotationQuat(), &rotation);
+        Mat4 expected = translation * rotation;
+        expected.translate(-anchor.x, -anchor.y, 0.0f);
+        for (int row = 0; row < 3; ++row) {
+            expected.m[row] *= node->getScaleX();
+            expected.m[4 + row] *= node->getScaleY();
+            expected.m[8 + row] *= node->getScaleZ();
+        }
+        const Mat4& local = node->getNodeToParentTransform();
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(local.m[i], expected.m[i]) << "node to parent, element " << i;
+        }
+
+        node->visit(nullptr, parentTransform, Node::FLAGS_TRANSFORM_DIRTY);
+        const Mat4 modelView = parentTransform * expected;
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(node->getModelViewTransform().m[i], modelView.m[i]) << "model view, element " << i;
+        }
+    }
+}
+
 // The cached transform must be dropped by every setter that moves the node, even after it has been
 // computed once.
 TEST_F(NodeTest, EverySetterReplacesAComputedTransform)
