@@ -4,7 +4,7 @@
 // they forward to the library's functions. Include it in exactly one source of a benchmark.
 #pragma once
 
-#include <GLES2/gl2.h>
+#include "renderer/GL.h"
 #include <dlfcn.h>
 
 #include <cstdint>
