@@ -26,6 +26,10 @@ namespace {
 constexpr size_t kReservedTriangleCommands = 64;
 constexpr int kIndicesPerQuad = 6;
 constexpr int kVerticesPerQuad = 4;
+constexpr size_t kCacheLineBytes = 64;
+// How many commands ahead of the one being batched its memory (and its quads) are fetched.
+constexpr size_t kPrefetchCommandsAhead = 8;
+constexpr size_t kPrefetchQuadsAhead = 4;
 
 // Copies vertices with their positions taken to eye space: model-view x (x, y, z, 1).
 void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3F_C4B_T2F* destination)
@@ -227,8 +231,11 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         }
     };
     const auto process = [this, &queue](RenderQueue::QueueGroup group) {
-        for (RenderCommand* command : queue.getSubQueue(group)) {
-            processRenderCommand(command);
+        const std::vector<RenderCommand*>& commands = queue.getSubQueue(group);
+        const size_t count = commands.size();
+        for (size_t i = 0; i < count; ++i) {
+            prefetchCommand(commands, i);
+            processRenderCommand(commands[i]);
         }
         flush();
     };
@@ -255,6 +262,30 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         process(RenderQueue::GLOBALZ_POS);
     }
     queue.restoreRenderState();
+}
+
+void Renderer::prefetchCommand(const std::vector<RenderCommand*>& commands, size_t index)
+{
+    // The commands of a frame lie scattered over the nodes that own them, far more than the caches
+    // hold: fetch a command a few turns ahead, and the quads of a nearer one (by then its fields
+    // have arrived). Only a hint; nothing is read that the turn itself would not read.
+    const size_t ahead = index + kPrefetchCommandsAhead;
+    if (ahead < commands.size()) {
+        const char* bytes = reinterpret_cast<const char*>(commands[ahead]);
+        for (size_t offset = 0; offset < sizeof(QuadCommand); offset += kCacheLineBytes) {
+            __builtin_prefetch(bytes + offset);
+        }
+    }
+    const size_t near = index + kPrefetchQuadsAhead;
+    if (near < commands.size() && commands[near]->getType() == RenderCommand::Type::QUAD_COMMAND) {
+        const auto* quadCommand = static_cast<const QuadCommand*>(commands[near]);
+        const char* quads = reinterpret_cast<const char*>(quadCommand->getQuads());
+        if (quads != nullptr && quadCommand->getQuadCount() == 1) {
+            for (size_t offset = 0; offset < sizeof(V3F_C4B_T2F_Quad); offset += kCacheLineBytes) {
+                __builtin_prefetch(quads + offset);
+            }
+        }
+    }
 }
 
 void Renderer::processRenderCommand(RenderCommand* command)

@@ -97,6 +97,8 @@ private:
     void resetQueues();
     void visitRenderQueue(RenderQueue& queue);
     void processRenderCommand(RenderCommand* command);
+    // Asks the cache for commands[index + k] (and the quads of a nearer one) ahead of their turn.
+    static void prefetchCommand(const std::vector<RenderCommand*>& commands, size_t index);
     void processQuadCommand(QuadCommand* command);
     void processTrianglesCommand(IndexedTrianglesCommand* command);
     void processMeshCommand(MeshCommand* command);
