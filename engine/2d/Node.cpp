@@ -34,6 +34,21 @@ constexpr ssize_t kInitialChildCapacity = 4;
 // Stack kind of the director's model-view matrix stack.
 constexpr int kModelViewStack = 0;
 
+// A large scene's nodes are far more than the caches hold: while one child is visited, the memory of
+// a later one is fetched. Its fields that a visit reads and a sprite's draw writes lie in its first
+// kVisitedBytes bytes. Only a hint: nothing is read.
+constexpr ssize_t kPrefetchChildrenAhead = 4;
+constexpr size_t kVisitedBytes = 768;
+constexpr size_t kCacheLineBytes = 64;
+
+void prefetchForVisit(const Node* node)
+{
+    const char* bytes = reinterpret_cast<const char*>(node);
+    for (size_t offset = 0; offset < kVisitedBytes; offset += kCacheLineBytes) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
+
 // The process-wide arrival counter; every insert and re-order draws from it.
 int s_globalOrderOfArrival = 1;
 
@@ -876,7 +891,11 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         if (visibleByCamera) {
             draw(renderer, _modelViewTransform, flags);
         }
-        for (; i < _children.size(); ++i) {
+        const ssize_t count = _children.size();
+        for (; i < count; ++i) {
+            if (i + kPrefetchChildrenAhead < count) {
+                prefetchForVisit(_children.at(i + kPrefetchChildrenAhead));
+            }
             Node* child = _children.at(i);
             if (child != nullptr) {
                 child->visit(renderer, _modelViewTransform, flags);
