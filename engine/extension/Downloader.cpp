@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <curl/curl.h>
 #include <openssl/evp.h>
@@ -48,6 +50,50 @@ void initCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Every transfer thread, so that the application can stop and join them before the scheduler they
+// post to goes away. Finished threads are joined when the next one starts.
+struct TransferThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+};
+
+struct TransferThreads {
+    std::mutex mutex;
+    std::vector<TransferThread> running;
+};
+
+// Never destroyed: threads may still be registered while the program's statics are torn down.
+TransferThreads& transferThreads()
+{
+    static TransferThreads* threads = new TransferThreads();
+    return *threads;
+}
+
+// True while stopAllTransfers() waits: every transfer aborts at its next progress call.
+std::atomic<bool> s_stoppingTransfers{false};
+
+// Starts the body on a registered thread; throws std::system_error when no thread can be made.
+void startTransferThread(std::function<void()> body)
+{
+    TransferThreads& threads = transferThreads();
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    for (auto it = threads.running.begin(); it != threads.running.end();) {
+        if (it->finished->load()) {
+            it->thread.join();
+            it = threads.running.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([body = std::move(body), finished]() mutable {
+        body();
+        body = nullptr;  // what the body holds goes before the thread counts as finished
+        finished->store(true);
+    });
+    threads.running.push_back(TransferThread{std::move(thread), finished});
 }
 
 bool isMd5Text(const std::string& text)
@@ -119,11 +165,26 @@ int downloadProgressFunc(void* userdata, curl_off_t totalToDownload, curl_off_t 
             downloader->notifyProgress(*data, static_cast<double>(totalToDownload), now);
         }
     }
-    // Progress never aborts a transfer.
-    return 0;
+    // Progress aborts a transfer only when the application stops every transfer.
+    return s_stoppingTransfers.load() ? 1 : 0;
 }
 
 }  // namespace
+
+void Downloader::stopAllTransfers()
+{
+    std::vector<TransferThread> running;
+    {
+        TransferThreads& threads = transferThreads();
+        std::lock_guard<std::mutex> lock(threads.mutex);
+        running.swap(threads.running);
+    }
+    s_stoppingTransfers.store(true);
+    for (TransferThread& transfer : running) {
+        transfer.thread.join();
+    }
+    s_stoppingTransfers.store(false);
+}
 
 std::shared_ptr<Downloader> Downloader::create(Scheduler* scheduler)
 {
@@ -266,9 +327,9 @@ void Downloader::downloadAsync(const std::string& srcUrl, const std::string& sto
         return;
     }
     try {
-        std::thread([self = shared_from_this(), srcUrl, customId, fDesc, pData] {
+        startTransferThread([self = shared_from_this(), srcUrl, customId, fDesc, pData] {
             self->download(srcUrl, customId, fDesc, pData);
-        }).detach();
+        });
     } catch (const std::system_error&) {
         fclose(fDesc.fp);
         _fileUtils->removeFile(storagePath + kTempSuffix);
@@ -312,8 +373,7 @@ void Downloader::download(const std::string& srcUrl, const std::string& customId
 void Downloader::batchDownloadAsync(const DownloadUnits& units, const std::string& batchId)
 {
     try {
-        std::thread([self = shared_from_this(), units, batchId] { self->batchDownloadSync(units, batchId); })
-            .detach();
+        startTransferThread([self = shared_from_this(), units, batchId] { self->batchDownloadSync(units, batchId); });
     } catch (const std::system_error&) {
         notifyError(ErrorCode::MULTI_HANDLE_ERROR, "Unable to start the download thread", "");
         notifySuccess("", "", batchId);

@@ -83,6 +83,10 @@ public:
     // Results are queued on this scheduler's main-thread queue, which must outlive every transfer
     // (the director's scheduler lives until the app ends).
     static std::shared_ptr<Downloader> create(Scheduler* scheduler);
+    // Aborts every running transfer and waits until each transfer thread has ended, with its last
+    // result posted. The application calls it at exit, before the director and its scheduler go;
+    // it starts no transfer itself, so transfers started later run normally. Main thread only.
+    static void stopAllTransfers();
     ~Downloader();
 
     Downloader(const Downloader&) = delete;
@@ -92,7 +96,7 @@ public:
     void setConnectionTimeout(int timeout);
     int getConnectionTimeout() const { return _connectionTimeout; }
 
-    // One file on a thread of its own; returns at once.
+    // One file on a thread of its own (stopAllTransfers() can stop it); returns at once.
     void downloadAsync(const std::string& srcUrl, const std::string& storagePath, const std::string& customId);
     // A batch (copied) on a thread of its own; returns at once.
     void batchDownloadAsync(const DownloadUnits& units, const std::string& batchId);

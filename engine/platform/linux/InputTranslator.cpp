@@ -12,6 +12,7 @@ namespace reef {
 namespace {
 
 InputSink* s_sink = nullptr;
+InputTranslator::LifecycleObserver s_lifecycleObserver;
 // Whether the mouse's touch is down.
 bool s_mouseDown = false;
 
@@ -110,6 +111,18 @@ void translate(const SDL_Event& event)
     case SDL_QUIT:
         RunLoop::main().stop();
         return;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        if (s_lifecycleObserver) {
+            s_lifecycleObserver(event.type == SDL_APP_WILLENTERBACKGROUND);
+        }
+        return;
+    case SDL_WINDOWEVENT:
+        if (s_lifecycleObserver &&
+            (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            s_lifecycleObserver(event.window.event == SDL_WINDOWEVENT_MINIMIZED);
+        }
+        break;
     default:
         break;
     }
@@ -200,6 +213,8 @@ void InputTranslator::setSink(InputSink* sink)
 }
 
 InputSink* InputTranslator::getSink() { return s_sink; }
+
+void InputTranslator::setLifecycleObserver(const LifecycleObserver& observer) { s_lifecycleObserver = observer; }
 
 void InputTranslator::pumpEvents()
 {

@@ -2,10 +2,12 @@
 // touch (began on press, moved while pressed, ended on release), touch-screen fingers are touches with
 // their own ids, typed text and composition go to the text-input client, Backspace deletes backward,
 // Return inserts "\n", Ctrl+V (or Shift+Insert) pastes the clipboard's first line as typed text and
-// Escape is the back key. A window close request stops the main run loop.
+// Escape is the back key. A window close request stops the main run loop; minimising and restoring
+// the window are the app leaving and returning to the screen.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace reef {
@@ -45,6 +47,11 @@ public:
 
     // Takes every pending platform event and hands it to the sink.
     static void pumpEvents();
+
+    // Told when the app leaves the screen (true: the window is minimised or the system sends the app
+    // to the background) and when it comes back (false); null: nobody is told.
+    using LifecycleObserver = std::function<void(bool enteringBackground)>;
+    static void setLifecycleObserver(const LifecycleObserver& observer);
 
     // Synthetic input, queued like real events (tests and scripted runs). Positions in view points;
     // finger positions normalised to 0..1 of the window. False when the event queue refused it.

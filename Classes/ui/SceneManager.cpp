@@ -1,0 +1,12 @@
+#include "ui/SceneManager.h"
+
+#include "base/Director.h"
+#include "ui/UpdateManager.h"
+
+CSceneManager* CSceneManager::getInstance()
+{
+    static CSceneManager* instance = new CSceneManager();
+    return instance;
+}
+
+void CSceneManager::gotoUpdateScene() { reef::Director::getInstance()->replaceScene(UpdateManager::scene()); }

@@ -1,0 +1,295 @@
+#include "AppController.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+
+#include "PngWriter.h"
+#include "RootViewController.h"
+#include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
+#include "base/Log.h"
+#include "extension/Downloader.h"
+#include "network/HttpClient.h"
+#include "platform/Application.h"
+#include "platform/ios/DirectorCaller.h"
+#include "platform/ios/EAGLView.h"
+#include "platform/ios/GLViewImpl.h"
+#include "platform/linux/FramePacer.h"
+#include "platform/linux/InputTranslator.h"
+#include "platform/linux/RunLoop.h"
+#include "ui/PayReturnUrl.h"
+#include "ui/StartupFailure.h"
+
+namespace {
+
+// The window's size before it is fitted to the screen: the design size, in points.
+constexpr float kWindowWidth = 1280.0f;
+constexpr float kWindowHeight = 720.0f;
+constexpr float kDesignWidth = 1280.0f;
+constexpr float kDesignHeight = 720.0f;
+// The app's own pacer ticks at the game's frame rate: every second display refresh.
+constexpr int kTickRefreshes = 2;
+constexpr int64_t kMicrosecondsPerSecond = 1000000;
+// The fixed time step: one frame at 30 frames per second.
+constexpr int64_t kFixedStepMicroseconds = kMicrosecondsPerSecond / 30;
+
+}  // namespace
+
+AppController::AppController(const AppOptions& options) : _options(options) {}
+
+AppController::~AppController() { shutdown(); }
+
+bool AppController::didFinishLaunching()
+{
+    if (_options.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    reef::Application* application = reef::Application::getInstance();
+    application->initGLContextAttrs();
+    reef::GLViewImpl::convertAttrs();
+
+    std::unique_ptr<reef::EAGLView> view =
+        reef::EAGLView::viewWithFrame(reef::Rect(0.0f, 0.0f, kWindowWidth, kWindowHeight),
+                                      reef::GLViewImpl::getPixelFormat(), reef::GLViewImpl::getDepthFormat(),
+                                      false, false, 0);
+    if (!view) {
+        reef::log("AppController: no OpenGL ES 2.0 view could be made");
+        return false;
+    }
+    // The game takes one touch at a time; the desktop's mouse gives only one.
+    _viewController = std::make_unique<RootViewController>();
+    _viewController->setView(std::move(view));
+
+    reef::Director* director = reef::Director::getInstance();
+    reef::GLViewImpl* glView = reef::GLViewImpl::createWithEAGLView(_viewController->view());
+    if (glView == nullptr) {
+        reef::log("AppController: the engine's GL view could not be made");
+        return false;
+    }
+    director->setOpenGLView(glView);
+    // Replies of the HTTP client reach the game through the director's scheduler.
+    reef::network::HttpClient::getInstance()->setScheduler(director->getScheduler());
+    if (_options.fixedStep) {
+        auto now = std::make_shared<reef::Director::TimeOfDay>();
+        director->setClock([now](reef::Director::TimeOfDay* out) {
+            int64_t micro = now->microseconds + kFixedStepMicroseconds;
+            now->seconds += micro / kMicrosecondsPerSecond;
+            now->microseconds = static_cast<int32_t>(micro % kMicrosecondsPerSecond);
+            *out = *now;
+            return true;
+        });
+    }
+    _afterDraw = director->getEventDispatcher()->addCustomEventListener(reef::Director::EVENT_AFTER_DRAW,
+                                                                        [this](reef::EventCustom*) { onFrameDrawn(); });
+    _afterDraw->retain();
+
+    if (!_options.scriptPath.empty()) {
+        _script = std::make_unique<ScriptPlayer>();
+        std::string error;
+        if (!_script->load(_options.scriptPath, error)) {
+            reef::log("AppController: %s", error.c_str());
+            _runFailed = true;
+            return false;
+        }
+        _script->setWorldLog(_options.worldLogPath);
+    }
+    reef::InputTranslator::setLifecycleObserver([this](bool background) { setBackground(background); });
+    const std::string socket = reef::UrlHandoff::socketPath();
+    if (!socket.empty()) {
+        _handoff.listen(socket);
+    }
+
+    _engineRunning = true;
+    application->run();
+    _pacer = std::make_unique<reef::FramePacer>([this]() { onTick(); });
+    _pacer->setFrameInterval(kTickRefreshes);
+    _pacer->addToRunLoop(reef::RunLoop::main());
+    return true;
+}
+
+bool AppController::openURL(const std::string& url)
+{
+    PayReturnUrl::apply(url);
+    return false;
+}
+
+void AppController::applicationDidEnterBackground()
+{
+    if (reef::Application* application = reef::Application::getInstance()) {
+        application->applicationDidEnterBackground();
+    }
+}
+
+void AppController::applicationWillEnterForeground()
+{
+    if (reef::Application* application = reef::Application::getInstance()) {
+        application->applicationWillEnterForeground();
+    }
+}
+
+void AppController::setBackground(bool background)
+{
+    if (background == _background || !_engineRunning) {
+        return;
+    }
+    _background = background;
+    if (background) {
+        applicationDidEnterBackground();
+    } else {
+        applicationWillEnterForeground();
+    }
+}
+
+bool AppController::engineEnded() const
+{
+    // Ending the director ends its view, which destroys the display link.
+    return reef::DirectorCaller::sharedDirectorCaller()->displayLink() == nullptr;
+}
+
+void AppController::onTick()
+{
+    if (_engineRunning && engineEnded()) {
+        _engineRunning = false;
+        reef::RunLoop::main().stop();
+        return;
+    }
+    for (const std::string& url : _handoff.poll()) {
+        openURL(url);
+    }
+    if (_script) {
+        switch (_script->tick(*this)) {
+        case ScriptPlayer::State::FAILED:
+            _runFailed = true;
+            reef::RunLoop::main().stop();
+            break;
+        case ScriptPlayer::State::QUIT:
+            reef::RunLoop::main().stop();
+            break;
+        case ScriptPlayer::State::RUNNING:
+        case ScriptPlayer::State::DONE:
+            break;
+        }
+    }
+}
+
+void AppController::onFrameDrawn()
+{
+    ++_framesDrawn;
+    if (!_options.screenshotPath.empty() && _framesDrawn == _options.screenshotFrame) {
+        captureFrame(_options.screenshotPath);
+    }
+    for (const std::string& path : _pendingScreenshots) {
+        captureFrame(path);
+    }
+    _pendingScreenshots.clear();
+    if (_options.frames != 0 && _framesDrawn >= _options.frames) {
+        reef::RunLoop::main().stop();
+    }
+}
+
+void AppController::captureFrame(const std::string& path)
+{
+    // Read before the frame is presented: the back buffer holds it until then.
+    reef::EAGLView* view = _viewController ? _viewController->view() : nullptr;
+    if (view == nullptr) {
+        return;
+    }
+    const int width = view->getWidth();
+    const int height = view->getHeight();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (PngWriter::write(path, width, height, pixels)) {
+        reef::log("screenshot of frame %u written to %s", _framesDrawn, path.c_str());
+    } else {
+        reef::log("AppController: cannot write the screenshot %s", path.c_str());
+        _runFailed = true;
+    }
+}
+
+void AppController::requestScreenshot(const std::string& path) { _pendingScreenshots.push_back(path); }
+
+void AppController::touch(TouchPhase phase, float designX, float designY)
+{
+    reef::EAGLView* view = _viewController ? _viewController->view() : nullptr;
+    if (view == nullptr) {
+        return;
+    }
+    // Design points have their origin bottom left; the view's points top left.
+    const reef::Size size = view->bounds().size;
+    const float x = designX * size.width / kDesignWidth;
+    const float y = (kDesignHeight - designY) * size.height / kDesignHeight;
+    switch (phase) {
+    case TouchPhase::DOWN:
+        reef::InputTranslator::postMouseButton(x, y, true);
+        break;
+    case TouchPhase::MOVE:
+        reef::InputTranslator::postMouseMotion(x, y);
+        break;
+    case TouchPhase::UP:
+        reef::InputTranslator::postMouseButton(x, y, false);
+        break;
+    }
+}
+
+void AppController::typeText(const std::string& text) { reef::InputTranslator::postText(text); }
+
+void AppController::pressKey(const std::string& name)
+{
+    using Key = reef::InputTranslator::Key;
+    const Key key = name == "escape" ? Key::ESCAPE : (name == "return" ? Key::RETURN : Key::BACKSPACE);
+    reef::InputTranslator::postKey(key, true);
+    reef::InputTranslator::postKey(key, false);
+}
+
+std::string AppController::runningSceneName()
+{
+    if (!_engineRunning) {
+        return std::string();
+    }
+    reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
+    return scene != nullptr ? scene->getName() : std::string();
+}
+
+int AppController::runMainLoop()
+{
+    if (_engineRunning) {
+        reef::RunLoop::main().run();
+    }
+    shutdown();
+    if (_runFailed) {
+        return kRunFailedStatus;
+    }
+    return StartupFailure::exitStatus();
+}
+
+void AppController::shutdown()
+{
+    reef::InputTranslator::setLifecycleObserver(nullptr);
+    _handoff.close();
+    if (_pacer) {
+        _pacer->invalidate();
+        _pacer.reset();
+    }
+    // The threads that post into the scheduler stop first; then the engine may go.
+    reef::network::HttpClient::destroyInstance();
+    reef::extension::Downloader::stopAllTransfers();
+    if (_afterDraw != nullptr) {
+        if (_engineRunning) {
+            reef::Director::getInstance()->getEventDispatcher()->removeEventListener(_afterDraw);
+        }
+        _afterDraw->release();
+        _afterDraw = nullptr;
+    }
+    if (_engineRunning) {
+        _engineRunning = false;
+        reef::Director* director = reef::Director::getInstance();
+        director->end();
+        director->mainLoop();
+    }
+    reef::DirectorCaller::destroy();
+    _viewController.reset();
+}

@@ -1,0 +1,74 @@
+// The platform side of the client: at launch it makes the window's platform view and the view
+// controller, installs the engine's GL view in the director and runs the application; it passes the
+// background and foreground to the application object and payment return URLs to the pay-result
+// status. On Linux it also runs the main run loop with the options for tests and demos (frame limit,
+// screenshot, script, fixed time step), takes URLs handed over by later launches, and at the end
+// stops the network threads before the engine goes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppOptions.h"
+#include "ScriptPlayer.h"
+#include "platform/linux/UrlHandoff.h"
+
+namespace reef {
+class EventListenerCustom;
+class FramePacer;
+}  // namespace reef
+
+class RootViewController;
+
+class AppController : public ScriptHost {
+public:
+    // Exit status of a run whose script or screenshot failed.
+    static constexpr int kRunFailedStatus = 2;
+    // The window's title.
+    static constexpr const char* kWindowTitle = "fishclient";
+
+    explicit AppController(const AppOptions& options);
+    ~AppController() override;
+
+    // Builds the window's view and the view controller, installs the GL view and runs the application.
+    bool didFinishLaunching();
+    // A payment return URL becomes the pay-result status; always false, as the platform expects.
+    bool openURL(const std::string& url) override;
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    RootViewController* viewController() const { return _viewController.get(); }
+
+    // Runs the main run loop until the window closes, the engine ends, the frame limit or the
+    // script's quit; then shuts everything down. Returns the process exit status.
+    int runMainLoop();
+
+    // ScriptHost
+    void touch(TouchPhase phase, float designX, float designY) override;
+    void typeText(const std::string& text) override;
+    void pressKey(const std::string& name) override;
+    std::string runningSceneName() override;
+    unsigned framesDrawn() override { return _framesDrawn; }
+    void requestScreenshot(const std::string& path) override;
+    void setBackground(bool background) override;
+
+private:
+    void onTick();
+    void onFrameDrawn();
+    bool engineEnded() const;
+    void captureFrame(const std::string& path);
+    void shutdown();
+
+    AppOptions _options;
+    std::unique_ptr<RootViewController> _viewController;
+    std::unique_ptr<reef::FramePacer> _pacer;
+    reef::EventListenerCustom* _afterDraw = nullptr;
+    std::unique_ptr<ScriptPlayer> _script;
+    reef::UrlHandoff _handoff;
+    unsigned _framesDrawn = 0;
+    std::vector<std::string> _pendingScreenshots;
+    bool _background = false;
+    bool _runFailed = false;
+    bool _engineRunning = false;
+};

@@ -1,0 +1,106 @@
+#include "AppOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A whole positive count that fits an unsigned; false for anything else.
+bool parseCount(const char* text, unsigned& out)
+{
+    if (text == nullptr || *text == '\0' || *text == '-') {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || value == 0 || value > 0xFFFFFFFFul) {
+        return false;
+    }
+    out = static_cast<unsigned>(value);
+    return true;
+}
+
+}  // namespace
+
+const char* AppOptions::usage()
+{
+    return "usage: fishclient [options] [URL]\n"
+           "  --headless             draw offscreen, no window\n"
+           "  --frames N             stop after N frames\n"
+           "  --screenshot FILE      write a frame to FILE (PNG): the last of --frames, or --screenshot-frame\n"
+           "  --screenshot-frame N   the frame the screenshot shows\n"
+           "  --script FILE          replay a script of input and waits\n"
+           "  --fixed-step           advance the game clock by exactly 1/30 s per frame\n"
+           "  --world-log FILE       the local world's log, for the script's wait-log\n"
+           "  URL                    a reedPay URL: handed to the running client, or opened after launch\n";
+}
+
+bool AppOptions::parse(int argc, char** argv, AppOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needValue = [&](const char* name) {
+            if (next == nullptr) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        if (std::strcmp(arg, "--headless") == 0) {
+            options.headless = true;
+        } else if (std::strcmp(arg, "--fixed-step") == 0) {
+            options.fixedStep = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options.showHelp = true;
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            if (!needValue(arg) || !parseCount(next, options.frames)) {
+                error = error.empty() ? "--frames needs a positive whole number" : error;
+                return false;
+            }
+        } else if (std::strcmp(arg, "--screenshot-frame") == 0) {
+            if (!needValue(arg) || !parseCount(next, options.screenshotFrame)) {
+                error = error.empty() ? "--screenshot-frame needs a positive whole number" : error;
+                return false;
+            }
+        } else if (std::strcmp(arg, "--screenshot") == 0) {
+            if (!needValue(arg)) {
+                return false;
+            }
+            options.screenshotPath = next;
+        } else if (std::strcmp(arg, "--script") == 0) {
+            if (!needValue(arg)) {
+                return false;
+            }
+            options.scriptPath = next;
+        } else if (std::strcmp(arg, "--world-log") == 0) {
+            if (!needValue(arg)) {
+                return false;
+            }
+            options.worldLogPath = next;
+        } else if (arg[0] == '-' ) {
+            error = std::string("unknown option ") + arg;
+            return false;
+        } else if (options.url.empty()) {
+            options.url = arg;
+        } else {
+            error = "only one URL may be given";
+            return false;
+        }
+    }
+    if (!options.screenshotPath.empty() && options.screenshotFrame == 0) {
+        if (options.frames == 0) {
+            error = "--screenshot needs --frames or --screenshot-frame";
+            return false;
+        }
+        options.screenshotFrame = options.frames;
+    }
+    if (options.frames != 0 && options.screenshotFrame > options.frames) {
+        error = "--screenshot-frame is after the last frame";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,12 @@
+// Writes an RGBA picture read back from GL (rows bottom-up) as a PNG file (rows top-down).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PngWriter {
+public:
+    // False when the file cannot be written or the pixels do not match the size (logged by the caller).
+    static bool write(const std::string& path, int width, int height, const std::vector<uint8_t>& bottomUpRGBA);
+};

@@ -1,0 +1,56 @@
+// The process entry of the client: the one application object, the command line, the hand-over of
+// a URL to a client that already runs, and the platform's application main.
+#include <cstdio>
+#include <string>
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "AppOptions.h"
+#include "base/Log.h"
+#include "platform/linux/UrlHandoff.h"
+
+namespace {
+
+// Constructed while the program loads; its base registers it as the shared application.
+AppDelegate s_sharedApplication;
+
+constexpr int kUsageStatus = 64;
+
+// The platform's application main: the delegate launches, a launch URL is opened as the platform
+// opens it after launch, and the run loop runs until the app ends.
+int ApplicationMain(const AppOptions& options)
+{
+    AppController controller(options);
+    if (!controller.didFinishLaunching()) {
+        return controller.runMainLoop() == 0 ? 1 : AppController::kRunFailedStatus;
+    }
+    if (!options.url.empty()) {
+        controller.openURL(options.url);
+    }
+    return controller.runMainLoop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    AppOptions options;
+    std::string error;
+    if (!AppOptions::parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "fishclient: %s\n%s", error.c_str(), AppOptions::usage());
+        return kUsageStatus;
+    }
+    if (options.showHelp) {
+        std::fputs(AppOptions::usage(), stdout);
+        return 0;
+    }
+    // A client that already runs takes the URL, as a desktop URL-scheme handler would hand it over.
+    if (!options.url.empty()) {
+        const std::string socket = reef::UrlHandoff::socketPath();
+        if (!socket.empty() && reef::UrlHandoff::send(socket, options.url)) {
+            reef::log("fishclient: URL handed to the running client");
+            return 0;
+        }
+    }
+    return ApplicationMain(options);
+}
