@@ -1,0 +1,262 @@
+// The start-up scenes against the local world's HTTP host: the loading scene hands over to the
+// server-list fetch, whose replies fill the four globals or end start-up; the hot-update scene
+// reaches the login scene, retries failed updates four times and ends start-up on fatal errors
+// after showing its message for 4 s.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "2d/Label.h"
+#include "StartupRun.h"
+#include "base/Director.h"
+#include "engine/extension/HotUpdateTestSupport.h"
+#include "extension/EventAssetsManagerEx.h"
+#include "ui/AssetsManagerExLoaderScene.h"
+#include "ui/LoadingScene.h"
+#include "ui/StartupFailure.h"
+#include "ui/UpdateManager.h"
+
+namespace {
+
+// Frames of game time in the 4 s a fatal message stays (30 frames per second).
+constexpr int kEndDelayFrames = 120;
+// Frames drawn after a scene change that must not have happened yet.
+constexpr int kSettleFrames = 5;
+
+void setGlobals(const std::string& apk, const std::string& ipa, int32_t apkVersion, int32_t ipaVersion)
+{
+    ApkPackageUrl = apk;
+    IpaPackageUrl = ipa;
+    ApkPackageVersion = apkVersion;
+    IpaPackageVersion = ipaVersion;
+}
+
+bool sceneIs(const char* name) { return StartupRun::sceneName() == name; }
+
+std::string statusText()
+{
+    reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
+    auto* layer = scene ? dynamic_cast<AssetsManagerExLoaderScene*>(scene->getChildByName("mainLayer")) : nullptr;
+    return layer && layer->getStatusLabel() ? layer->getStatusLabel()->getString() : std::string();
+}
+
+TEST(StartupServerList, RepliesFillTheGlobalsOrEndStartUp)
+{
+    struct Case {
+        const char* name;
+        const char* rules;  // replies of the host for the server list; "" = unreachable host
+        bool goesOn;        // start-up reaches the hot update (and, with no manifest, the login scene)
+        const char* apk;    // the globals afterwards
+        const char* ipa;
+        int32_t apkVersion;
+        int32_t ipaVersion;
+    };
+    const char* kOld = "old";
+    const Case cases[] = {
+        {"four members", R"([{"path": "/down/plov.txt", "json": {"APK_2015": "a", "IPA_2015": "b",
+            "APK_VERSION_2015": 3, "IPA_VERSION_2015": 4, "OTHER": 5}}])", true, "a", "b", 3, 4},
+        {"members of other types", R"([{"path": "/down/plov.txt", "json": {"APK_2015": 7, "IPA_2015": "b",
+            "APK_VERSION_2015": "3", "IPA_VERSION_2015": 4294967296}}])", true, kOld, "b", 1, 2},
+        {"array", R"([{"path": "/down/plov.txt", "json": [1, 2]}])", true, kOld, kOld, 1, 2},
+        {"plain text", R"([{"path": "/down/plov.txt", "body": "not json"}])", true, kOld, kOld, 1, 2},
+        {"empty body", R"([{"path": "/down/plov.txt", "body": ""}])", true, kOld, kOld, 1, 2},
+        {"404 goes on", R"([{"path": "/down/plov.txt", "fault": "404"}])", true, kOld, kOld, 1, 2},
+        {"404 with an object is not read", R"([{"path": "/down/plov.txt", "status": 404,
+            "json": {"APK_2015": "z"}}])", true, kOld, kOld, 1, 2},
+        {"500 ends start-up", R"([{"path": "/down/plov.txt", "status": 500, "json": {"APK_2015": "z"}}])", false,
+         kOld, kOld, 1, 2},
+        {"redirect loop ends start-up", R"([{"path": "/down/plov.txt", "status": 302, "body": "moved"}])", false,
+         kOld, kOld, 1, 2},
+        {"unreachable host ends start-up", "", false, kOld, kOld, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupRun run;
+        if (*c.rules != '\0') {
+            run.host().setRules(c.rules);
+            ASSERT_TRUE(run.start());
+        } else {
+            run.pointAtClosedPort();
+        }
+        setGlobals(kOld, kOld, 1, 2);
+        ASSERT_TRUE(run.runUntil(CLoadingScene::scene(), [] { return !sceneIs("CLoadingScene"); }));
+        ASSERT_EQ(StartupRun::sceneName(), "UpdateManager");
+        if (c.goesOn) {
+            ASSERT_TRUE(run.runUntil([] { return sceneIs("LoginLayer"); }));
+            EXPECT_TRUE(run.failures().empty());
+            EXPECT_EQ(StartupFailure::exitStatus(), 0);
+        } else {
+            ASSERT_TRUE(run.runUntil([&run] { return !run.failures().empty(); }));
+            EXPECT_EQ(run.failures().size(), 1u);
+            EXPECT_EQ(StartupFailure::exitStatus(), StartupFailure::kExitStatus);
+            run.runFrames(kSettleFrames);
+            EXPECT_EQ(StartupRun::sceneName(), "UpdateManager");
+        }
+        EXPECT_EQ(ApkPackageUrl, c.apk);
+        EXPECT_EQ(IpaPackageUrl, c.ipa);
+        EXPECT_EQ(ApkPackageVersion, c.apkVersion);
+        EXPECT_EQ(IpaPackageVersion, c.ipaVersion);
+    }
+}
+
+// A hot update published on the host: the app's manifest names the host's version file and manifest.
+class StartupHotUpdate : public ::testing::Test {
+protected:
+    // The host's port is known once it runs: manifests are written after startHost().
+    std::string manifest(const std::string& version, const std::string& assets)
+    {
+        return "{\"version\": \"" + version + "\", \"packageUrl\": \"" + _run.host().url("/hot/pkg") +
+               "\", \"remoteManifestUrl\": \"" + _run.host().url("/hot/project.manifest") +
+               "\", \"remoteVersionUrl\": \"" + _run.host().url("/hot/version.manifest") + "\", \"assets\": {" +
+               assets + "}}";
+    }
+
+    // Version 1 in the app, version 2 on the host with one asset.
+    void publishUpdate()
+    {
+        const std::string content = "fish picture, version 2";
+        const std::string asset = "\"img/a.png\": {\"md5\": \"" + hotupdate_test::md5Hex(content) + "\"}";
+        _run.host().addFile("hot/version.manifest", "{\"version\": \"2\"}");
+        _run.host().addFile("hot/project.manifest", manifest("2", asset));
+        _run.host().addFile("hot/pkg/img/a.png", content);
+        _run.addAsset("vesk/project.manifest", manifest("1", ""));
+    }
+
+    void startHost() { ASSERT_TRUE(_run.start()); }
+
+    // From the server-list scene to the hot-update scene with its update started.
+    void startUpdate()
+    {
+        UpdateFailCount = 0;
+        ASSERT_TRUE(_run.runUntil(UpdateManager::scene(), [] { return !sceneIs("UpdateManager"); }));
+    }
+
+    // Runs until the login scene or a failure; true for the login scene.
+    bool reachesLogin()
+    {
+        EXPECT_TRUE(_run.runUntil([this] { return sceneIs("LoginLayer") || !_run.failures().empty(); }));
+        return sceneIs("LoginLayer");
+    }
+
+    // Once ended() holds, the fatal message stays 4 s of game time, then start-up fails with it.
+    void expectEndAfterFourSeconds(const std::string& message, const std::function<bool()>& ended)
+    {
+        ASSERT_TRUE(_run.runUntil(ended));
+        EXPECT_EQ(statusText(), message);
+        _run.runFrames(kEndDelayFrames - kSettleFrames);
+        EXPECT_TRUE(_run.failures().empty());
+        EXPECT_EQ(statusText(), message);
+        _run.runFrames(2 * kSettleFrames);
+        ASSERT_EQ(_run.failures().size(), 1u);
+        EXPECT_EQ(_run.failures()[0], "hot update: " + message);
+        EXPECT_EQ(StartupFailure::exitStatus(), StartupFailure::kExitStatus);
+        EXPECT_TRUE(sceneIs("AssetsManagerExLoaderScene"));
+    }
+
+    StartupRun _run;
+};
+
+TEST_F(StartupHotUpdate, WithoutALocalManifestTheLoginSceneFollowsAtOnce)
+{
+    startHost();
+    startUpdate();
+    EXPECT_TRUE(reachesLogin());
+}
+
+TEST_F(StartupHotUpdate, UpToDateReachesTheLoginSceneWithoutProgress)
+{
+    startHost();
+    _run.host().addFile("hot/version.manifest", "{\"version\": \"1\"}");
+    _run.addAsset("vesk/project.manifest", manifest("1", ""));
+    startUpdate();
+    std::vector<std::string> texts;
+    ASSERT_TRUE(_run.runUntil([&] {
+        if (sceneIs("AssetsManagerExLoaderScene") && (texts.empty() || texts.back() != statusText())) {
+            texts.push_back(statusText());
+        }
+        return sceneIs("LoginLayer") || !_run.failures().empty();
+    }));
+    EXPECT_TRUE(sceneIs("LoginLayer"));
+    for (const std::string& text : texts) {
+        EXPECT_TRUE(text.empty() || text == "version check ..." || text.rfind("Version file: ", 0) == 0) << text;
+    }
+}
+
+TEST_F(StartupHotUpdate, AnUpdateDownloadsAndReachesTheLoginScene)
+{
+    startHost();
+    publishUpdate();
+    startUpdate();
+    EXPECT_TRUE(reachesLogin());
+    EXPECT_EQ(hotupdate_test::readFile(hotupdate_test::writableRoot() + "img/a.png"), "fish picture, version 2");
+    EXPECT_EQ(UpdateFailCount, 0);
+}
+
+TEST_F(StartupHotUpdate, FailingTwiceThenSucceedingRetriesAndReachesTheLoginScene)
+{
+    // The downloader's range probe asks with HEAD; only the downloads fail.
+    _run.host().setRules(R"([{"path": "/hot/pkg/img/a.png", "method": "GET", "fault": "404", "times": 2}])");
+    startHost();
+    publishUpdate();
+    startUpdate();
+    EXPECT_TRUE(reachesLogin());
+    EXPECT_EQ(UpdateFailCount, 2);
+    EXPECT_TRUE(hotupdate_test::fileExists(hotupdate_test::writableRoot() + "img/a.png"));
+}
+
+TEST_F(StartupHotUpdate, TheFifthFailedUpdateEndsStartUpAfterFourSeconds)
+{
+    _run.host().setRules(R"([{"path": "/hot/pkg/img/a.png", "fault": "404"}])");
+    startHost();
+    publishUpdate();
+    startUpdate();
+    // Four retries; the fifth failure sets the counter back to 0 and its message stays.
+    ASSERT_TRUE(_run.runUntil([] { return UpdateFailCount == AssetsManagerExLoaderScene::kMaxUpdateRetries; }));
+    expectEndAfterFourSeconds("Update failed. ", [] { return UpdateFailCount == 0; });
+    EXPECT_EQ(UpdateFailCount, 0);
+}
+
+TEST_F(StartupHotUpdate, AManifestThatCannotBeFetchedEndsStartUpAfterFourSeconds)
+{
+    _run.host().setRules(R"([{"path": "/hot/version.manifest", "fault": "404"},
+                             {"path": "/hot/project.manifest", "fault": "404"}])");
+    startHost();
+    _run.addAsset("vesk/project.manifest", manifest("1", ""));
+    startUpdate();
+    const std::string message = "Fail to download manifest file, update skipped.";
+    expectEndAfterFourSeconds(message, [&] { return statusText() == message; });
+}
+
+TEST(StartupStatusText, ProgressAndErrorEventsShowTheirText)
+{
+    using Code = reef::extension::EventAssetsManagerEx::EventCode;
+    struct Case {
+        Code code;
+        float percent;
+        const char* assetId;
+        const char* message;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Code::UPDATE_PROGRESS, 12.5f, "@version", "", "Version file: 12.50%"},
+        {Code::UPDATE_PROGRESS, 50.0f, "@manifest", "", "Manifest file: 50.00%"},
+        {Code::UPDATE_PROGRESS, 7.0f, "img/a.png", "", "img/a.png : 7.00%"},
+        {Code::ERROR_UPDATING, 0.0f, "img/a.png", "Unable to download file", "Asset img/a.png : Unable to download file"},
+        {Code::ERROR_DECOMPRESS, 0.0f, "", "Unable to unzip file", "Unable to unzip file"},
+        {Code::ASSET_DOWNLOADED, 0.0f, "img/a.png", "", "Unable to unzip file"},  // unchanged
+        {Code::NEW_VERSION_AVAILABLE, 0.0f, "", "", "Unable to unzip file"},       // unchanged
+    };
+    StartupRun run;
+    AssetsManagerExLoaderScene* layer = AssetsManagerExLoaderScene::create();
+    ASSERT_NE(layer, nullptr);
+    layer->handleMessage(0.0f);
+    ASSERT_NE(layer->getStatusLabel(), nullptr);
+    for (const Case& c : cases) {
+        reef::extension::EventAssetsManagerEx event("test", nullptr, c.code, c.percent, 0.0f, c.assetId, c.message);
+        layer->onUpdateEvent(&event);
+        EXPECT_EQ(layer->getStatusLabel()->getString(), c.text);
+    }
+}
+
+}  // namespace
