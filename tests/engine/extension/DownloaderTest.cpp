@@ -361,4 +361,34 @@ TEST_F(DownloaderTest, ResultsAreDroppedWhenCallbacksAreClearedOrTheDownloaderIs
     EXPECT_EQ(readFile(_folder + "y.bin").size(), 50000u);  // the transfer itself completed
 }
 
+TEST_F(DownloaderTest, StoppingAllTransfersAbortsAndJoinsThemWithTheirLastResultsPosted)
+{
+    // A megabyte at a kilobyte per second: without the stop these transfers run for many minutes.
+    _host.setRules(R"([{"path": "/slow/a.bin", "fault": "throttle", "rate": 1024},
+                       {"path": "/slow/b.bin", "method": "GET", "fault": "throttle", "rate": 1024}])");
+    _host.addFile("slow/a.bin", bytes(1 << 20, 's'));
+    _host.addFile("slow/b.bin", bytes(1 << 20, 't'));
+    _host.addFile("fast/c.bin", bytes(1000, 'c'));
+    ASSERT_TRUE(startHost());
+    _downloader->downloadAsync(_host.url("/slow/a.bin"), _folder + "a.bin", "@single");
+    Downloader::DownloadUnits units;
+    units["b"] = unit("b", "/slow/b.bin", _folder + "b.bin");
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(pumpUntil(_scheduler, [&] { return find("progress", "@single") && find("progress", "b"); }));
+
+    Downloader::stopAllTransfers();
+    // Both threads have ended: their failures and the batch's end wait in the main-thread queue.
+    _scheduler->update(0.0f);
+    EXPECT_NE(find("error", "@single"), nullptr);
+    EXPECT_NE(find("error", "b"), nullptr);
+    EXPECT_NE(find("success", "@batch"), nullptr);
+    EXPECT_FALSE(fileExists(_folder + "a.bin"));
+    EXPECT_FALSE(fileExists(_folder + "a.bin.temp"));
+
+    // The stop covers the transfers running then; later ones run normally.
+    _downloader->downloadAsync(_host.url("/fast/c.bin"), _folder + "c.bin", "@after");
+    ASSERT_TRUE(waitFor("success", "@after"));
+    EXPECT_EQ(readFile(_folder + "c.bin").size(), 1000u);
+}
+
 }  // namespace

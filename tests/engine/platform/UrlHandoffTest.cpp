@@ -1,0 +1,164 @@
+// Handing a URL from a second launch to the running client over the per-user local socket.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/linux/UrlHandoff.h"
+
+namespace {
+
+using reef::UrlHandoff;
+
+class UrlHandoffTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/reef_handoff_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _folder = pattern;
+        _path = _folder + "/handoff.sock";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+
+    // Connects and writes raw bytes, as a sender that ignores the limit would.
+    bool sendRaw(const std::string& bytes)
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, _path.c_str(), sizeof(address.sun_path) - 1);
+        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        size_t sent = 0;
+        while (ok && sent < bytes.size()) {
+            const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            ok = n > 0;
+            sent += ok ? static_cast<size_t>(n) : 0;
+        }
+        shutdown(fd, SHUT_WR);
+        close(fd);
+        return ok;
+    }
+
+    std::string _folder;
+    std::string _path;
+};
+
+TEST_F(UrlHandoffTest, UrlsReachTheListeningClientWhole)
+{
+    UrlHandoff listener;
+    EXPECT_FALSE(UrlHandoff::send(_path, "reedPay://safepay/?resultStatus=9000"));  // nobody listens yet
+    ASSERT_TRUE(listener.listen(_path));
+    struct stat info;
+    ASSERT_EQ(lstat(_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);  // owner only
+
+    const std::string longUrl = "reedPay://safepay/?pad=" + std::string(20000, 'x') + "&resultStatus=8000";
+    EXPECT_TRUE(listener.poll().empty());
+    ASSERT_TRUE(UrlHandoff::send(_path, "reedPay://safepay/?resultStatus=9000"));
+    ASSERT_TRUE(UrlHandoff::send(_path, longUrl));
+    EXPECT_EQ(listener.poll(), (std::vector<std::string>{"reedPay://safepay/?resultStatus=9000", longUrl}));
+
+    // Longer than the limit: refused by the sender, and dropped by the receiver when sent anyway.
+    const std::string tooLong(UrlHandoff::kMaxUrlBytes + 1, 'u');
+    EXPECT_FALSE(UrlHandoff::send(_path, tooLong));
+    sendRaw(tooLong);
+    ASSERT_TRUE(UrlHandoff::send(_path, "reedPay://after"));
+    EXPECT_EQ(listener.poll(), (std::vector<std::string>{"reedPay://after"}));
+
+    listener.close();
+    EXPECT_FALSE(std::filesystem::exists(_path));
+}
+
+TEST_F(UrlHandoffTest, OneListenerPerPathAndStaleSocketsAreReplaced)
+{
+    UrlHandoff first;
+    ASSERT_TRUE(first.listen(_path));
+    UrlHandoff second;
+    EXPECT_FALSE(second.listen(_path));
+    EXPECT_TRUE(first.isListening());
+
+    // A socket file left by a client that died: nobody answers there any more.
+    first.close();
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, _path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    close(fd);
+    ASSERT_TRUE(std::filesystem::exists(_path));
+    EXPECT_TRUE(second.listen(_path));
+    second.close();
+
+    // Anything but a socket at the path is left alone.
+    std::ofstream(_path) << "a file";
+    UrlHandoff third;
+    EXPECT_FALSE(third.listen(_path));
+    std::ifstream in(_path);
+    std::string contents;
+    std::getline(in, contents);
+    EXPECT_EQ(contents, "a file");
+}
+
+TEST_F(UrlHandoffTest, SocketPathIsPerUserAndOnlyInPrivateFolders)
+{
+    const char* savedSocket = std::getenv(UrlHandoff::kSocketVariable);
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptSocket = savedSocket ? savedSocket : "";
+    const std::string keptRuntime = savedRuntime ? savedRuntime : "";
+    const std::string fallback = "/tmp/reef2d-" + std::to_string(getuid()) + "/reef2d-handoff.sock";
+
+    unsetenv(UrlHandoff::kSocketVariable);
+    const std::string privateFolder = _folder + "/private";
+    ASSERT_EQ(mkdir(privateFolder.c_str(), 0700), 0);
+    const std::string openFolder = _folder + "/open";
+    ASSERT_EQ(mkdir(openFolder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(openFolder.c_str(), 0777), 0);
+    struct Case {
+        const char* runtime;  // null: unset
+        std::string expected;
+    };
+    const Case cases[] = {
+        {privateFolder.c_str(), privateFolder + "/reef2d-handoff.sock"},
+        {openFolder.c_str(), fallback},
+        {"relative/folder", fallback},
+        {nullptr, fallback},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime ? c.runtime : "(unset)");
+        if (c.runtime) {
+            setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        EXPECT_EQ(UrlHandoff::socketPath(), c.expected);
+    }
+    setenv(UrlHandoff::kSocketVariable, _path.c_str(), 1);
+    EXPECT_EQ(UrlHandoff::socketPath(), _path);
+
+    if (savedSocket) {
+        setenv(UrlHandoff::kSocketVariable, keptSocket.c_str(), 1);
+    } else {
+        unsetenv(UrlHandoff::kSocketVariable);
+    }
+    if (savedRuntime) {
+        setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+}  // namespace
