@@ -1,0 +1,116 @@
+"""End-to-end start-up of the real client, headless, against the local world: the start-up scenes end
+on the login screen (checked on the screenshot's pixels), a start-up that cannot reach the download
+host fails with status 1, and a second launch with a URL hands it to the running client.
+
+Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
+import play  # noqa: E402  (the same runner scripts/play uses)
+
+CLIENT = os.environ.get("FISHCLIENT", "")
+RUN_TIMEOUT_SECONDS = 120
+FRAMES = 300
+# The stand-in login screen: background and panel colours (RGB), the panel in image pixels (top-down).
+LOGIN_BACKGROUND = (16, 40, 72)
+LOGIN_PANEL = (224, 232, 240)
+PANEL_BOX = (320, 200, 960, 520)
+
+
+class ClientRun(unittest.TestCase):
+    def setUp(self):
+        if not CLIENT or not os.access(CLIENT, os.X_OK):
+            self.skipTest("FISHCLIENT does not name the client executable")
+        self.folder = tempfile.mkdtemp(prefix="fishclient_e2e_")
+        self.env = dict(os.environ)
+        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+            self.env[name] = os.path.join(self.folder, name.lower())
+        self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
+        self.env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(HERE, "fishclient-leaks.supp")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def client(self, *args, **kwargs):
+        return subprocess.Popen([CLIENT] + list(args), env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True, **kwargs)
+
+    def test_start_up_ends_on_the_login_screen(self):
+        shot = os.path.join(self.folder, "login.png")
+        world = play.World(self.folder)
+        try:
+            env = dict(self.env, **world.client_environment())
+            run = subprocess.run([CLIENT, "--headless", "--frames", str(FRAMES), "--screenshot", shot],
+                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                 timeout=RUN_TIMEOUT_SECONDS)
+        finally:
+            world.stop()
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertIn("response code: 200", run.stdout)
+        with open(world.log_path) as log:
+            self.assertIn("GET /down/plov.txt -> 200", log.read())
+        image = Image.open(shot).convert("RGB")
+        self.assertEqual(image.size, (1280, 720))
+        left, top, right, bottom = PANEL_BOX
+        for point in [(5, 5), (1270, 710), (left - 10, 360), (640, top - 10), (640, bottom + 10)]:
+            self.assertEqual(image.getpixel(point), LOGIN_BACKGROUND, point)
+        for point in [(left + 10, bottom - 10), (right - 10, top + 10), (640, bottom - 40)]:
+            self.assertEqual(image.getpixel(point), LOGIN_PANEL, point)
+
+    def test_unreachable_download_host_fails_with_status_1(self):
+        # Port 1 on loopback: nothing listens, the connection is refused at once.
+        self.env["REEF_DOWNLOAD_HOST"] = "http://127.0.0.1:1"
+        run = self.client("--headless", "--frames", str(FRAMES))
+        output, _ = run.communicate(timeout=RUN_TIMEOUT_SECONDS)
+        self.assertEqual(run.returncode, 1, output)
+        self.assertIn("start-up failed: server list unreachable", output)
+        self.assertNotIn("screenshot", output)
+
+    def test_a_second_launch_hands_its_url_to_the_running_client(self):
+        signal = os.path.join(self.folder, "signal.log")
+        open(signal, "w").close()
+        script = os.path.join(self.folder, "wait.script")
+        with open(script, "w") as f:
+            f.write("wait-log handed over\nwait 2\nquit\n")
+        self.env["REEF_DOWNLOAD_HOST"] = "http://127.0.0.1:1"  # start-up need not get anywhere
+        first = self.client("--headless", "--script", script, "--world-log", signal)
+        try:
+            deadline = time.monotonic() + RUN_TIMEOUT_SECONDS
+            while not os.path.exists(self.env["REEF_HANDOFF_SOCKET"]) and time.monotonic() < deadline:
+                time.sleep(0.02)
+            second = subprocess.run([CLIENT, "reedPay://safepay/?resultStatus=9000"], env=self.env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                    timeout=RUN_TIMEOUT_SECONDS)
+            with open(signal, "a") as f:
+                f.write("handed over\n")
+            output, _ = first.communicate(timeout=RUN_TIMEOUT_SECONDS)
+        finally:
+            if first.poll() is None:
+                first.kill()
+                first.wait()
+        self.assertEqual(second.returncode, 0, second.stdout)
+        self.assertIn("URL handed to the running client", second.stdout)
+        # No pay screen waits for an outcome here: the URL arrives and is ignored.
+        self.assertIn("open URL ignored: no payment is awaited", output)
+
+    def test_a_launch_url_is_opened_after_launch(self):
+        self.env["REEF_DOWNLOAD_HOST"] = "http://127.0.0.1:1"
+        run = self.client("--headless", "--frames", "3", "https://example.test/?reedPay=9000")
+        output, _ = run.communicate(timeout=RUN_TIMEOUT_SECONDS)
+        self.assertIn("open URL ignored: not of the scheme reedPay", output)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""Runs the client against the local world: starts the login server (with its room servers) and the
+HTTP download host on 127.0.0.1, starts the client pointed at them, and stops the world when the
+client ends. The client's exit status is this program's.
+
+Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless] [--frames N] [--screenshot FILE]
+                                           [--script FILE] [--resources DIR] [--log-dir DIR]
+Both world servers write one log (--log-dir/world.log); the client's scripts can wait on its lines.
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TOOLS_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LOOPBACK = "127.0.0.1"
+# A player account the world knows, for trying the game by hand: name, password, bank password.
+DEMO_ACCOUNT = "demo:demo123:bank123"
+# The world stays up as long as the client runs; these only bound a world whose client was killed.
+WORLD_IDLE_SECONDS = 6 * 3600
+WORLD_MAX_SECONDS = 24 * 3600
+START_TIMEOUT_SECONDS = 20.0
+STOP_TIMEOUT_SECONDS = 10.0
+POLL_SECONDS = 0.05
+
+
+def wait_for_file(path, process, what):
+    deadline = time.monotonic() + START_TIMEOUT_SECONDS
+    while time.monotonic() < deadline:
+        if os.path.exists(path) and os.path.getsize(path) > 0:
+            with open(path) as f:
+                return int(f.read().strip())
+        if process.poll() is not None:
+            raise RuntimeError("%s ended before it listened (status %d)" % (what, process.returncode))
+        time.sleep(POLL_SECONDS)
+    raise RuntimeError("%s did not start within %.0f s" % (what, START_TIMEOUT_SECONDS))
+
+
+def read_http_port(process):
+    line = process.stdout.readline()
+    if not line.startswith("http_host listening on "):
+        raise RuntimeError("the HTTP host did not start: %r" % line)
+    return int(line.rsplit(":", 1)[1])
+
+
+class World:
+    """The login server and the HTTP host as child processes."""
+
+    def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=(DEMO_ACCOUNT,)):
+        self.log_path = os.path.join(log_dir, "world.log")
+        self.processes = []
+        env = dict(os.environ, PYTHONPATH=TOOLS_DIR, PYTHONDONTWRITEBYTECODE="1")
+        port_file = os.path.join(log_dir, "login.port")
+        if os.path.exists(port_file):
+            os.remove(port_file)
+        command = ["/usr/bin/python3", "-m", "world", "--service", "login", "--port", str(login_port),
+                   "--port-file", port_file, "--log", self.log_path,
+                   "--idle-timeout", str(WORLD_IDLE_SECONDS), "--max-lifetime", str(WORLD_MAX_SECONDS)]
+        for account in accounts:
+            command += ["--account", account]
+        login = subprocess.Popen(command, env=env)
+        self.processes.append(login)
+        http_command = ["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "http_host.py"),
+                        "--port", str(http_port), "--log", self.log_path,
+                        "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS)]
+        if http_root:
+            http_command += ["--root", http_root]
+        http = subprocess.Popen(http_command, env=env, stdout=subprocess.PIPE, text=True)
+        self.processes.append(http)
+        try:
+            self.login_port = wait_for_file(port_file, login, "the login server")
+            self.http_port = read_http_port(http)
+        except Exception:
+            self.stop()
+            raise
+
+    def client_environment(self):
+        """What points the client at this world."""
+        return {
+            "REEF_LOGIN_HOST": LOOPBACK,
+            "REEF_LOGIN_PORT": str(self.login_port),
+            "REEF_DOWNLOAD_HOST": "http://%s:%d" % (LOOPBACK, self.http_port),
+        }
+
+    def stop(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+        for process in self.processes:
+            try:
+                process.wait(timeout=STOP_TIMEOUT_SECONDS)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            if process.stdout:
+                process.stdout.close()
+        self.processes = []
+
+
+def client_command(args, world):
+    command = [args.client, "--world-log", world.log_path]
+    if args.headless:
+        command.append("--headless")
+    if args.frames:
+        command += ["--frames", str(args.frames)]
+    if args.screenshot:
+        command += ["--screenshot", args.screenshot]
+    if args.script:
+        command += ["--script", args.script]
+    if args.fixed_step:
+        command.append("--fixed-step")
+    return command
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description="Run the client against the local world.")
+    parser.add_argument("--client", required=True, help="the fishclient executable")
+    parser.add_argument("--headless", action="store_true")
+    parser.add_argument("--frames", type=int)
+    parser.add_argument("--screenshot")
+    parser.add_argument("--script")
+    parser.add_argument("--fixed-step", action="store_true")
+    parser.add_argument("--resources", help="the asset pack folder the client reads")
+    parser.add_argument("--http-root", help="files the download host serves (hot-update folders)")
+    parser.add_argument("--login-port", type=int, default=0, help="0 picks a free port")
+    parser.add_argument("--http-port", type=int, default=0, help="0 picks a free port")
+    parser.add_argument("--log-dir", help="where the world's log goes (default: a new temporary folder)")
+    parser.add_argument("--account", action="append",
+                        help="an account the world knows, NAME:PASSWORD[:BANKPASSWORD[:SCORE]] "
+                             "(repeatable; default %s)" % DEMO_ACCOUNT)
+    return parser.parse_args(argv)
+
+
+def main(argv=None):
+    args = parse_args(sys.argv[1:] if argv is None else argv)
+    log_dir = args.log_dir or tempfile.mkdtemp(prefix="fishworld_")
+    os.makedirs(log_dir, exist_ok=True)
+    world = World(log_dir, args.login_port, args.http_port, args.http_root, args.account or [DEMO_ACCOUNT])
+    sys.stderr.write("play: world on %s (login %d, http %d), log %s\n"
+                     % (LOOPBACK, world.login_port, world.http_port, world.log_path))
+    env = dict(os.environ, **world.client_environment())
+    if args.resources:
+        env["REEF_RESOURCE_DIR"] = os.path.abspath(args.resources)
+    client = None
+    try:
+        client = subprocess.Popen(client_command(args, world), env=env)
+        status = client.wait()
+    except KeyboardInterrupt:
+        if client is not None:
+            client.send_signal(signal.SIGINT)
+            status = client.wait()
+        else:
+            status = 130
+    finally:
+        world.stop()
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
