@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "PngWriter.h"
@@ -17,7 +19,9 @@
 #include "platform/ios/DirectorCaller.h"
 #include "platform/ios/EAGLView.h"
 #include "platform/ios/GLViewImpl.h"
+#include "platform/linux/DisplayInfo.h"
 #include "platform/linux/FramePacer.h"
+#include "platform/linux/GLContext.h"
 #include "platform/linux/InputTranslator.h"
 #include "platform/linux/RunLoop.h"
 #include "ui/PayReturnUrl.h"
@@ -25,11 +29,11 @@
 
 namespace {
 
-// The window's size before it is fitted to the screen: the design size, in points.
-constexpr float kWindowWidth = 1280.0f;
-constexpr float kWindowHeight = 720.0f;
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
+// The window takes at most this share of the screen's usable width and height, leaving room for
+// its frame; it is never made larger than the design size.
+constexpr float kScreenShare = 0.9f;
 // The app's own pacer ticks at the game's frame rate: every second display refresh.
 constexpr int kTickRefreshes = 2;
 constexpr int64_t kMicrosecondsPerSecond = 1000000;
@@ -40,6 +44,18 @@ constexpr int64_t kFixedStepMicroseconds = kMicrosecondsPerSecond / 30;
 
 AppController::AppController(const AppOptions& options) : _options(options) {}
 
+reef::Size AppController::windowSize() const
+{
+    // The design size, scaled down with its aspect kept when the screen is smaller.
+    float scale = 1.0f;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    if (!_options.headless && reef::DisplayInfo::usableScreenSize(screenWidth, screenHeight)) {
+        scale = std::min({1.0f, screenWidth * kScreenShare / kDesignWidth, screenHeight * kScreenShare / kDesignHeight});
+    }
+    return reef::Size(std::floor(kDesignWidth * scale), std::floor(kDesignHeight * scale));
+}
+
 AppController::~AppController() { shutdown(); }
 
 bool AppController::didFinishLaunching()
@@ -47,12 +63,13 @@ bool AppController::didFinishLaunching()
     if (_options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+    reef::GLContext::setWindowResizable(true);
     reef::Application* application = reef::Application::getInstance();
     application->initGLContextAttrs();
     reef::GLViewImpl::convertAttrs();
 
     std::unique_ptr<reef::EAGLView> view =
-        reef::EAGLView::viewWithFrame(reef::Rect(0.0f, 0.0f, kWindowWidth, kWindowHeight),
+        reef::EAGLView::viewWithFrame(reef::Rect(reef::Vec2::ZERO, windowSize()),
                                       reef::GLViewImpl::getPixelFormat(), reef::GLViewImpl::getDepthFormat(),
                                       false, false, 0);
     if (!view) {
@@ -178,6 +195,12 @@ void AppController::onTick()
 void AppController::onFrameDrawn()
 {
     ++_framesDrawn;
+    // Each new screen is logged with its first frame: scripts and the launch benchmark watch for it.
+    reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
+    if (scene != nullptr && scene != _lastDrawnScene) {
+        _lastDrawnScene = scene;
+        reef::log("scene %s shown at frame %u", scene->getName().c_str(), _framesDrawn);
+    }
     if (!_options.screenshotPath.empty() && _framesDrawn == _options.screenshotFrame) {
         captureFrame(_options.screenshotPath);
     }

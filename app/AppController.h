@@ -13,6 +13,7 @@
 
 #include "AppOptions.h"
 #include "ScriptPlayer.h"
+#include "math/Size.h"
 #include "platform/linux/UrlHandoff.h"
 
 namespace reef {
@@ -54,6 +55,8 @@ public:
     void setBackground(bool background) override;
 
 private:
+    // The window's frame in points: the design size fitted to the screen.
+    reef::Size windowSize() const;
     void onTick();
     void onFrameDrawn();
     bool engineEnded() const;
@@ -71,4 +74,6 @@ private:
     bool _background = false;
     bool _runFailed = false;
     bool _engineRunning = false;
+    // The scene of the last drawn frame, compared by identity only.
+    const void* _lastDrawnScene = nullptr;
 };

@@ -112,7 +112,20 @@ GLContext* EAGLView::context() const { return _renderer ? _renderer->context() :
 void EAGLView::layoutSubviews()
 {
     _renderer->resizeFromLayer();
+    const Size previous = _size;
     _size = _renderer->backingSize();
+    // A desktop window the user resized: the frame follows, and the GL view fits the same design
+    // size to the new surface.
+    if (!_size.equals(previous) && _size.width > 0.0f && _size.height > 0.0f) {
+        _frame.size = Size(_size.width / _contentScaleFactor, _size.height / _contentScaleFactor);
+        GLView* glView = Director::getInstance()->getOpenGLView();
+        if (glView != nullptr && glView->getEAGLView() == this) {
+            const Size design = glView->getDesignResolutionSize();
+            const ResolutionPolicy policy = glView->getResolutionPolicy();
+            glView->setFrameSize(_size.width, _size.height);
+            glView->setDesignResolutionSize(design.width, design.height, policy);
+        }
+    }
     // The new size shows at once rather than at the next tick.
     Director::getInstance()->drawScene();
 }

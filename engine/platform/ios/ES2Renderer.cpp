@@ -46,6 +46,7 @@ ES2Renderer::~ES2Renderer() = default;
 
 bool ES2Renderer::resizeFromLayer()
 {
+    _context->refreshSize();
     _backingWidth = _context->getWidth();
     _backingHeight = _context->getHeight();
     checkGLError("ES2Renderer::resizeFromLayer", __LINE__);

@@ -24,6 +24,10 @@ public:
     // Replaces the display query (tests); an empty function restores the desktop's.
     static void setDPIQuery(const DPIQuery& query);
 
+    // The usable size of the first display in pixels (without panels and docks); false when no
+    // display can tell (headless).
+    static bool usableScreenSize(int& width, int& height);
+
     // Pixels per point of the main screen.
     static float getScreenScale() { return 1.0f; }
     static int getUserInterfaceIdiom() { return kPhoneIdiom; }

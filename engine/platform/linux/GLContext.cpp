@@ -17,6 +17,8 @@ namespace {
 constexpr int kGLESMajorVersion = 2;
 constexpr int kGLESMinorVersion = 0;
 
+bool s_windowResizable = false;
+
 bool displayAvailable()
 {
     const char* x11 = std::getenv("DISPLAY");
@@ -75,6 +77,9 @@ GLContext* GLContext::create(const std::string& title, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (s_windowResizable && !headless) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, flags);
     if (!window) {
@@ -116,6 +121,19 @@ void GLContext::makeCurrent()
 {
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
 }
+
+void GLContext::refreshSize()
+{
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &width, &height);
+    if (width > 0 && height > 0) {
+        _width = width;
+        _height = height;
+    }
+}
+
+void GLContext::setWindowResizable(bool resizable) { s_windowResizable = resizable; }
 
 void GLContext::swapBuffers()
 {

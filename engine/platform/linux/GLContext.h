@@ -22,6 +22,11 @@ public:
 
     void makeCurrent();
     void swapBuffers();
+    // Re-reads the drawable's size after the window changed size.
+    void refreshSize();
+
+    // Whether windows made afterwards can be resized by the user (off by default).
+    static void setWindowResizable(bool resizable);
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
