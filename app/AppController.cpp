@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "PngWriter.h"
 #include "RootViewController.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
@@ -16,6 +15,7 @@
 #include "extension/Downloader.h"
 #include "network/HttpClient.h"
 #include "platform/Application.h"
+#include "platform/PngWriter.h"
 #include "platform/ios/DirectorCaller.h"
 #include "platform/ios/EAGLView.h"
 #include "platform/ios/GLViewImpl.h"
@@ -225,7 +225,7 @@ void AppController::captureFrame(const std::string& path)
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    if (PngWriter::write(path, width, height, pixels)) {
+    if (reef::PngWriter::write(path, width, height, pixels)) {
         reef::log("screenshot of frame %u written to %s", _framesDrawn, path.c_str());
     } else {
         reef::log("AppController: cannot write the screenshot %s", path.c_str());

@@ -1,18 +1,17 @@
 #include "ui/AssetsManagerExLoaderScene.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "2d/Label.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/String.h"
 #include "extension/AssetsManagerEx.h"
 #include "extension/EventAssetsManagerEx.h"
 #include "extension/EventListenerAssetsManagerEx.h"
 #include "handle/GameAssetConstants.h"
 #include "platform/FileUtils.h"
 #include "ui/LoginLayer.h"
+#include "ui/SceneFactory.h"
 #include "ui/StartupFailure.h"
 
 int32_t UpdateFailCount = 0;
@@ -31,32 +30,9 @@ constexpr const char* kLogFinished = "EventAssetsManagerEx::EventCode::UPDATE_FI
 constexpr const char* kLogErrorUpdating = "EventAssetsManagerEx::EventCode::ERROR_UPDATING";
 constexpr const char* kLogUpdateFailed = "EventAssetsManagerEx::EventCode::UPDATE_FAILED";
 constexpr const char* kLogDecompress = "EventAssetsManagerEx::EventCode::ERROR_DECOMPRESS";
-// Longest progress or error line the label shows.
-constexpr size_t kMaxStatusLength = 512;
-
-std::string formatted(const char* format, ...) REEF_FORMAT_PRINTF(1, 2);
-
-std::string formatted(const char* format, ...)
-{
-    char text[kMaxStatusLength];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    return text;
-}
-
 }  // namespace
 
-reef::Scene* AssetsManagerExLoaderScene::scene()
-{
-    reef::Scene* scene = reef::Scene::create();
-    scene->setName("AssetsManagerExLoaderScene");
-    if (AssetsManagerExLoaderScene* layer = AssetsManagerExLoaderScene::create()) {
-        scene->addChild(layer, 0, "mainLayer");
-    }
-    return scene;
-}
+reef::Scene* AssetsManagerExLoaderScene::scene() { return SceneFactory::holding<AssetsManagerExLoaderScene>("AssetsManagerExLoaderScene"); }
 
 AssetsManagerExLoaderScene::~AssetsManagerExLoaderScene()
 {
@@ -145,22 +121,22 @@ void AssetsManagerExLoaderScene::onUpdateEvent(reef::extension::EventAssetsManag
         const std::string& assetId = event->getAssetId();
         const double percent = event->getPercent();
         if (assetId == reef::extension::AssetsManagerEx::VERSION_UNIT_ID) {
-            setStatus(formatted("Version file: %.2f", percent) + "%");
+            setStatus(reef::StringUtils::format("Version file: %.2f", percent) + "%");
         } else if (assetId == reef::extension::AssetsManagerEx::MANIFEST_UNIT_ID) {
-            setStatus(formatted("Manifest file: %.2f", percent) + "%");
+            setStatus(reef::StringUtils::format("Manifest file: %.2f", percent) + "%");
         } else {
-            setStatus(formatted("%s : %.2f", assetId.c_str(), percent) + "%");
+            setStatus(reef::StringUtils::format("%s : %.2f", assetId.c_str(), percent) + "%");
             reef::log("%s", _status.c_str());
         }
         break;
     }
     case Code::ERROR_UPDATING:
-        setStatus(formatted("Asset %s : %s", event->getAssetId().c_str(), event->getMessage().c_str()));
+        setStatus(reef::StringUtils::format("Asset %s : %s", event->getAssetId().c_str(), event->getMessage().c_str()));
         reef::log("%s", kLogErrorUpdating);
         break;
     case Code::UPDATE_FAILED:
         reef::log("%s", kLogUpdateFailed);
-        setStatus(formatted("Update failed. %s", event->getMessage().c_str()));
+        setStatus(reef::StringUtils::format("Update failed. %s", event->getMessage().c_str()));
         ++UpdateFailCount;
         if (UpdateFailCount > kMaxUpdateRetries) {
             UpdateFailCount = 0;

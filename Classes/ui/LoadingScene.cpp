@@ -8,6 +8,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "handle/GameAssetConstants.h"
+#include "ui/SceneFactory.h"
 #include "ui/SceneManager.h"
 
 namespace {
@@ -32,12 +33,8 @@ reef::Sprite* pictureOrNull(const char* file)
 
 reef::Scene* CLoadingScene::scene()
 {
-    reef::Scene* scene = reef::Scene::create();
-    scene->setName("CLoadingScene");
-    if (CLoadingScene* layer = CLoadingScene::create()) {
-        scene->addChild(layer, 0, "mainlayer");
-    }
-    return scene;
+    // This one screen names its layer with a lower-case l.
+    return SceneFactory::holding<CLoadingScene>("CLoadingScene", "mainlayer");
 }
 
 bool CLoadingScene::init()

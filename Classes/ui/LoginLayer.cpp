@@ -3,6 +3,7 @@
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "base/Director.h"
+#include "ui/SceneFactory.h"
 
 namespace {
 
@@ -17,15 +18,7 @@ constexpr reef::Color3B kTitleColor{16, 40, 72};
 
 }  // namespace
 
-reef::Scene* LoginLayer::scene()
-{
-    reef::Scene* scene = reef::Scene::create();
-    scene->setName("LoginLayer");
-    if (LoginLayer* layer = LoginLayer::create()) {
-        scene->addChild(layer, 0, "mainLayer");
-    }
-    return scene;
-}
+reef::Scene* LoginLayer::scene() { return SceneFactory::holding<LoginLayer>("LoginLayer"); }
 
 bool LoginLayer::init()
 {

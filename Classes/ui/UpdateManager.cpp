@@ -11,6 +11,7 @@
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 #include "ui/AssetsManagerExLoaderScene.h"
+#include "ui/SceneFactory.h"
 #include "ui/StartupFailure.h"
 
 std::string ApkPackageUrl;
@@ -67,15 +68,7 @@ std::string UpdateManager::serverListUrl()
     return host + kServerListPath;
 }
 
-reef::Scene* UpdateManager::scene()
-{
-    reef::Scene* scene = reef::Scene::create();
-    scene->setName("UpdateManager");
-    if (UpdateManager* layer = UpdateManager::create()) {
-        scene->addChild(layer, 0, "mainLayer");
-    }
-    return scene;
-}
+reef::Scene* UpdateManager::scene() { return SceneFactory::holding<UpdateManager>("UpdateManager"); }
 
 bool UpdateManager::init()
 {

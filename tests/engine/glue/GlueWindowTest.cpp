@@ -4,8 +4,6 @@
 // (the CTest entry runs it under a virtual X server), on the offscreen surface otherwise.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
 #include "platform/Application.h"
+#include "platform/PngWriter.h"
 #include "platform/ios/DirectorCaller.h"
 #include "platform/linux/FramePacer.h"
 #include "platform/linux/InputTranslator.h"
@@ -87,32 +86,6 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
-bool writePNG(const std::string& path, int width, int height, const std::vector<unsigned char>& bottomUpRGBA)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // GL rows run bottom-up; an image file's run top-down.
-    for (int row = height - 1; row >= 0; --row) {
-        png_write_row(png, bottomUpRGBA.data() + static_cast<size_t>(row) * static_cast<size_t>(width) * 4);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 std::vector<unsigned char> pixelAt(const std::vector<unsigned char>& rgba, int width, int x, int y)
 {
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
@@ -176,7 +149,7 @@ TEST(GlueWindow, DisplayLinkDrawsTheSceneAndAClickArrivesInDesignPoints)
     const char* outPath = std::getenv("REEF_GLUE_SCREENSHOT");
     const std::string path =
         outPath ? std::string(outPath) : (std::filesystem::temp_directory_path() / "reef_glue_window.png").string();
-    EXPECT_TRUE(writePNG(path, width, height, screenshot)) << path;
+    EXPECT_TRUE(PngWriter::write(path, width, height, screenshot)) << path;
     // 1280x720 design points on 640x360 pixels: half a pixel per point.
     const std::vector<unsigned char> painted(kPainted, kPainted + 4);
     const std::vector<unsigned char> background(kBackground, kBackground + 4);

@@ -1,8 +1,10 @@
-#include "PngWriter.h"
+#include "platform/PngWriter.h"
 
 #include <png.h>
 
 #include <cstdio>
+
+namespace reef {
 
 bool PngWriter::write(const std::string& path, int width, int height, const std::vector<uint8_t>& bottomUpRGBA)
 {
@@ -35,3 +37,5 @@ bool PngWriter::write(const std::string& path, int width, int height, const std:
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
 }
+
+}  // namespace reef

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+namespace reef {
+
 class PngWriter {
 public:
-    // False when the file cannot be written or the pixels do not match the size (logged by the caller).
+    // False when the file cannot be written or the pixels do not match the size .
     static bool write(const std::string& path, int width, int height, const std::vector<uint8_t>& bottomUpRGBA);
 };
+
+}  // namespace reef
