@@ -76,7 +76,8 @@ bool AppController::didFinishLaunching()
         reef::log("AppController: no OpenGL ES 2.0 view could be made");
         return false;
     }
-    // The game takes one touch at a time; the desktop's mouse gives only one.
+    // The game takes one touch at a time.
+    view->setMultipleTouchEnabled(false);
     _viewController = std::make_unique<RootViewController>();
     _viewController->setView(std::move(view));
 

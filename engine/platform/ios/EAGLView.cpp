@@ -268,11 +268,25 @@ void EAGLView::forwardTouches(TouchPhase phase, const PlatformTouch* touches, in
     float xs[kMaxTouchesPerCallback] = {};
     float ys[kMaxTouchesPerCallback] = {};
     // Touches past the arrays' room are dropped.
-    const int n = std::min(std::max(count, 0), kMaxTouchesPerCallback);
-    for (int i = 0; i < n; ++i) {
-        ids[i] = touches[i].identity;
-        xs[i] = touches[i].x * _contentScaleFactor;
-        ys[i] = touches[i].y * _contentScaleFactor;
+    const int available = std::min(std::max(count, 0), kMaxTouchesPerCallback);
+    int n = 0;
+    for (int i = 0; i < available; ++i) {
+        if (!_multipleTouchEnabled) {
+            if (phase == TouchPhase::BEGAN && !_soleTouchDown) {
+                _soleTouchDown = true;
+                _soleTouch = touches[i].identity;
+            } else if (!_soleTouchDown || touches[i].identity != _soleTouch) {
+                continue;
+            } else if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) {
+                _soleTouchDown = false;
+            } else if (phase == TouchPhase::BEGAN) {
+                continue;
+            }
+        }
+        ids[n] = touches[i].identity;
+        xs[n] = touches[i].x * _contentScaleFactor;
+        ys[n] = touches[i].y * _contentScaleFactor;
+        ++n;
     }
     GLView* glview = Director::getInstance()->getOpenGLView();
     if (glview == nullptr || n == 0) {
@@ -292,6 +306,12 @@ void EAGLView::forwardTouches(TouchPhase phase, const PlatformTouch* touches, in
         glview->handleTouchesCancel(n, ids, xs, ys);
         break;
     }
+}
+
+void EAGLView::setMultipleTouchEnabled(bool enabled)
+{
+    _multipleTouchEnabled = enabled;
+    _soleTouchDown = false;
 }
 
 void EAGLView::touchesBegan(const PlatformTouch* touches, int count) { forwardTouches(TouchPhase::BEGAN, touches, count); }

@@ -83,6 +83,10 @@ public:
     void layoutChanged() override { layoutSubviews(); }
     // Commits composed text as typed text.
     void unmarkText();
+    // With multiple touch off, only the first touch down reaches the game until it ends; touches
+    // that begin meanwhile are dropped with all their phases. On by default.
+    void setMultipleTouchEnabled(bool enabled);
+    bool isMultipleTouchEnabled() const { return _multipleTouchEnabled; }
     bool hasText() const { return false; }
 
     // A keyboard notification of the platform (frames in view points).
@@ -115,6 +119,10 @@ private:
     Rect _frame;
     float _contentScaleFactor = 1.0f;
     bool _inWindow = false;
+    bool _multipleTouchEnabled = true;
+    // The one touch that reaches the game while multiple touch is off.
+    bool _soleTouchDown = false;
+    intptr_t _soleTouch = 0;
 };
 
 }  // namespace reef

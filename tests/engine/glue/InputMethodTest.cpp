@@ -282,5 +282,39 @@ TEST_F(PlatformViewInputTest, OneCallbackCarriesAtMostTenTouches)
     Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
 }
 
+TEST_F(PlatformViewInputTest, WithMultipleTouchOffOnlyTheFirstTouchReachesTheGame)
+{
+    std::vector<std::string> seen;
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    auto record = [&seen](const char* phase) {
+        return [&seen, phase](const std::vector<Touch*>& touches, Event*) {
+            for (Touch* touch : touches) {
+                seen.push_back(std::string(phase) + " " + std::to_string(static_cast<int>(touch->getLocationInView().x)));
+            }
+        };
+    };
+    listener->onTouchesBegan = record("began");
+    listener->onTouchesMoved = record("moved");
+    listener->onTouchesEnded = record("ended");
+    listener->onTouchesCancelled = record("cancelled");
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+    _eaglView->setMultipleTouchEnabled(false);
+    // Touch identity 1 at x 10, identity 2 at x 20 (view points; design points are twice as far).
+    const PlatformTouch first{1, 10.0f, 5.0f};
+    const PlatformTouch second{2, 20.0f, 5.0f};
+    const PlatformTouch both[] = {second, first};
+    _eaglView->touchesBegan(&first, 1);
+    _eaglView->touchesBegan(&second, 1);
+    _eaglView->touchesMoved(both, 2);
+    _eaglView->touchesEnded(&second, 1);
+    _eaglView->touchesEnded(&first, 1);
+    // Once the first has ended, the next touch down is the one that counts.
+    _eaglView->touchesBegan(&second, 1);
+    _eaglView->touchesCancelled(&second, 1);
+    _eaglView->setMultipleTouchEnabled(true);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 20", "moved 20", "ended 20", "began 40", "cancelled 40"}));
+}
+
 }  // namespace
 }  // namespace reef
