@@ -100,6 +100,23 @@ TEST(StartupServerList, RepliesFillTheGlobalsOrEndStartUp)
     }
 }
 
+TEST(StartupServerList, AReplyAfterTheSceneWasReplacedIsStillHandledSafely)
+{
+    StartupRun run;
+    run.host().setRules(R"([{"path": "/down/plov.txt", "json": {"APK_2015": "late"}}])");
+    ASSERT_TRUE(run.start());
+    setGlobals("old", "old", 1, 2);
+    // The request leaves with the layer's init; the layer's scene is gone before the reply comes.
+    reef::Scene* serverList = UpdateManager::scene();
+    ASSERT_TRUE(run.runUntil(serverList, [] { return true; }));
+    reef::Scene* other = reef::Scene::create();
+    other->setName("Other");
+    ASSERT_TRUE(run.runUntil(other, [] { return ApkPackageUrl == "late"; }));
+    run.runFrames(kSettleFrames);
+    EXPECT_EQ(StartupRun::sceneName(), "Other");
+    EXPECT_TRUE(run.failures().empty());
+}
+
 // A hot update published on the host: the app's manifest names the host's version file and manifest.
 class StartupHotUpdate : public ::testing::Test {
 protected:
