@@ -60,6 +60,17 @@ AppController::~AppController() { shutdown(); }
 
 bool AppController::didFinishLaunching()
 {
+    // A script that cannot be used stops the run before anything is made.
+    if (!_options.scriptPath.empty()) {
+        _script = std::make_unique<ScriptPlayer>();
+        std::string error;
+        if (!_script->load(_options.scriptPath, error)) {
+            reef::log("AppController: %s", error.c_str());
+            _runFailed = true;
+            return false;
+        }
+        _script->setWorldLog(_options.worldLogPath);
+    }
     if (_options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
@@ -104,16 +115,6 @@ bool AppController::didFinishLaunching()
                                                                         [this](reef::EventCustom*) { onFrameDrawn(); });
     _afterDraw->retain();
 
-    if (!_options.scriptPath.empty()) {
-        _script = std::make_unique<ScriptPlayer>();
-        std::string error;
-        if (!_script->load(_options.scriptPath, error)) {
-            reef::log("AppController: %s", error.c_str());
-            _runFailed = true;
-            return false;
-        }
-        _script->setWorldLog(_options.worldLogPath);
-    }
     reef::InputTranslator::setLifecycleObserver([this](bool background) { setBackground(background); });
     const std::string socket = reef::UrlHandoff::socketPath();
     if (!socket.empty()) {

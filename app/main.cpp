@@ -15,6 +15,8 @@ namespace {
 AppDelegate s_sharedApplication;
 
 constexpr int kUsageStatus = 64;
+// No view could be made.
+constexpr int kLaunchFailedStatus = 1;
 
 // The platform's application main: the delegate launches, a launch URL is opened as the platform
 // opens it after launch, and the run loop runs until the app ends.
@@ -22,7 +24,9 @@ int ApplicationMain(const AppOptions& options)
 {
     AppController controller(options);
     if (!controller.didFinishLaunching()) {
-        return controller.runMainLoop() == 0 ? 1 : AppController::kRunFailedStatus;
+        // Nothing ran: the status says whether the view or the run's options failed.
+        const int status = controller.runMainLoop();
+        return status != 0 ? status : kLaunchFailedStatus;
     }
     if (!options.url.empty()) {
         controller.openURL(options.url);
