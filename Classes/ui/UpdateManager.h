@@ -26,7 +26,7 @@ class UpdateManager : public reef::Layer {
 public:
     // The download host the server list comes from, unless the environment variable names another
     // (an http or https address without a trailing slash).
-    static constexpr const char* kDefaultDownloadHost = "http://127.0.0.1:9380";
+    static constexpr const char* kDefaultDownloadHost = "http://127.0.0.1:8081";
     static constexpr const char* kDownloadHostVariable = "REEF_DOWNLOAD_HOST";
     static constexpr const char* kServerListPath = "/down/plov.txt";
     static constexpr const char* kRequestTag = "get ServerURL";
