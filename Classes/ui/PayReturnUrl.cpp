@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/String.h"
 #include "ui/PayResultStatus.h"
 
 namespace {
@@ -13,20 +14,6 @@ namespace {
 constexpr const char* kStatusKeys[] = {"resultStatus", "ResultStatus"};
 // The JSON form may wrap the status in this member.
 constexpr const char* kMemoKey = "memo";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool isStatusKey(const std::string& key)
 {
@@ -97,8 +84,10 @@ std::string PayReturnUrl::percentDecode(const std::string& text)
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        const int high = text[i] == '%' && i + 2 < text.size() ? reef::StringUtils::hexDigitValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? reef::StringUtils::hexDigitValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<char>(high * 16 + low);
             i += 2;
         } else {
             out += text[i];

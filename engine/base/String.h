@@ -49,6 +49,9 @@ namespace StringUtils {
 std::string format(const char* format, ...) REEF_FORMAT_PRINTF(1, 2);
 std::string formatWithArgs(const char* format, va_list args) REEF_FORMAT_PRINTF(1, 0);
 
+// The value of one hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char c);
+
 }  // namespace StringUtils
 
 }  // namespace reef

@@ -11,6 +11,7 @@
 #include "base/EventListenerCustom.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "base/String.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
@@ -23,20 +24,6 @@ namespace reef {
 namespace {
 
 constexpr const char* kFileURLPrefix = "file://";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -362,8 +349,8 @@ std::string WebPageView::pathFromFileURL(const std::string& url)
             path += c;
             continue;
         }
-        const int high = i + 2 < url.size() ? hexValue(url[i + 1]) : -1;
-        const int low = i + 2 < url.size() ? hexValue(url[i + 2]) : -1;
+        const int high = i + 2 < url.size() ? StringUtils::hexDigitValue(url[i + 1]) : -1;
+        const int low = i + 2 < url.size() ? StringUtils::hexDigitValue(url[i + 2]) : -1;
         if (high < 0 || low < 0 || (high == 0 && low == 0)) {
             return std::string();
         }
