@@ -6,6 +6,7 @@ target_sources(${REEF_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/H
                                            ${CMAKE_CURRENT_SOURCE_DIR}/engine/network/WorldHttpHost.cpp
                                            ${CMAKE_CURRENT_SOURCE_DIR}/engine/extension/HotUpdateTestSupport.cpp)
 target_link_libraries(${REEF_TEST_TARGET} PRIVATE PkgConfig::REEF_STARTUP_TEST_DEPS OpenSSL::Crypto)
-# The client's script player is tested here on its own, with a stand-in host.
-target_sources(${REEF_TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/app/ScriptPlayer.cpp)
+# The client's script player and command line are tested here on their own.
+target_sources(${REEF_TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/app/ScriptPlayer.cpp
+                                           ${PROJECT_SOURCE_DIR}/app/AppOptions.cpp)
 target_include_directories(${REEF_TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/app)

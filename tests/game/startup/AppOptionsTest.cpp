@@ -1,0 +1,66 @@
+// The client's command line: every option off by default, values checked, one URL at most.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppOptions.h"
+
+namespace {
+
+bool parse(std::vector<std::string> args, AppOptions& options, std::string& error)
+{
+    args.insert(args.begin(), "fishclient");
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    return AppOptions::parse(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(AppOptions, OptionsParseOrSayWhatIsWrong)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // "" = parses
+        unsigned frames;
+        unsigned screenshotFrame;
+        const char* url;
+    };
+    const Case cases[] = {
+        {{}, "", 0, 0, ""},
+        {{"--headless", "--frames", "300", "--screenshot", "f.png"}, "", 300, 300, ""},
+        {{"--screenshot", "f.png", "--screenshot-frame", "20"}, "", 0, 20, ""},
+        {{"--frames", "30", "--screenshot", "f.png", "--screenshot-frame", "20"}, "", 30, 20, ""},
+        {{"reedPay://safepay/?resultStatus=9000"}, "", 0, 0, "reedPay://safepay/?resultStatus=9000"},
+        {{"--screenshot", "f.png"}, "--screenshot needs --frames or --screenshot-frame", 0, 0, ""},
+        {{"--frames", "30", "--screenshot", "f", "--screenshot-frame", "31"}, "--screenshot-frame is after the last frame",
+         0, 0, ""},
+        {{"--frames", "0"}, "--frames needs a positive whole number", 0, 0, ""},
+        {{"--frames", "-5"}, "--frames needs a positive whole number", 0, 0, ""},
+        {{"--frames", "12x"}, "--frames needs a positive whole number", 0, 0, ""},
+        {{"--frames", "99999999999"}, "--frames needs a positive whole number", 0, 0, ""},
+        {{"--frames"}, "--frames needs a value", 0, 0, ""},
+        {{"--script"}, "--script needs a value", 0, 0, ""},
+        {{"--fast"}, "unknown option --fast", 0, 0, ""},
+        {{"reedPay://a", "reedPay://b"}, "only one URL may be given", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        AppOptions options;
+        std::string error;
+        EXPECT_EQ(parse(c.args, options, error), *c.error == '\0');
+        EXPECT_EQ(error, c.error);
+        if (*c.error == '\0') {
+            EXPECT_EQ(options.frames, c.frames);
+            EXPECT_EQ(options.screenshotFrame, c.screenshotFrame);
+            EXPECT_EQ(options.url, c.url);
+        }
+    }
+    AppOptions defaults;
+    EXPECT_FALSE(defaults.headless);
+    EXPECT_FALSE(defaults.fixedStep);
+    EXPECT_TRUE(defaults.scriptPath.empty());
+}
+
+}  // namespace
