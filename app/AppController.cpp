@@ -24,7 +24,7 @@
 #include "platform/linux/GLContext.h"
 #include "platform/linux/InputTranslator.h"
 #include "platform/linux/RunLoop.h"
-#include "ui/PayReturnUrl.h"
+#include "ui/AlipayBridge.h"
 #include "ui/StartupFailure.h"
 
 namespace {
@@ -131,7 +131,9 @@ bool AppController::didFinishLaunching()
 
 bool AppController::openURL(const std::string& url)
 {
-    PayReturnUrl::apply(url);
+    // Only a payment return of the app's scheme, while a payment is awaited, changes anything.
+    const bool taken = applyPayReturnUrl(url);
+    reef::log("open URL (%zu characters): %s", url.size(), taken ? "payment result taken" : "not taken");
     return false;
 }
 

@@ -21,6 +21,8 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
 import play  # noqa: E402  (the same runner scripts/play uses)
 
 CLIENT = os.environ.get("FISHCLIENT", "")
+# The built asset pack; without it the client starts with no pictures and no local manifest.
+PACK = os.environ.get("FISHCLIENT_PACK", "")
 RUN_TIMEOUT_SECONDS = 120
 FRAMES = 300
 # The stand-in login screen: background and panel colours (RGB), the panel in image pixels (top-down).
@@ -38,13 +40,27 @@ class ClientRun(unittest.TestCase):
         for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
             self.env[name] = os.path.join(self.folder, name.lower())
         self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
+        # Never the pack linked beside the client: its manifests name the default download host.
+        self.env["REEF_RESOURCE_DIR"] = os.path.join(self.folder, "no-resources")
+        os.makedirs(self.env["REEF_RESOURCE_DIR"])
+        self.world = None
         # The client's code paths are leak-checked in the GoogleTest suites; here, a whole process
         # under the sanitizers now and then reports a 56-byte block of the sanitizer runtime itself
         # (its stack unreadable, so no suppression can name it), which would make these runs flaky.
         self.env["ASAN_OPTIONS"] = "detect_leaks=0"
 
     def tearDown(self):
+        if self.world:
+            self.world.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start_world(self):
+        """The local world, with the client pointed at it and given the pack staged for it."""
+        self.world = play.World(self.folder)
+        self.env.update(self.world.client_environment())
+        if PACK and os.path.isdir(os.path.join(PACK, "Resources")):
+            self.env["REEF_RESOURCE_DIR"] = play.stage_pack(PACK, self.folder, self.world)
+        return self.world
 
     def client(self, *args, **kwargs):
         return subprocess.Popen([CLIENT] + list(args), env=self.env, stdout=subprocess.PIPE,
@@ -52,18 +68,19 @@ class ClientRun(unittest.TestCase):
 
     def test_start_up_ends_on_the_login_screen(self):
         shot = os.path.join(self.folder, "login.png")
-        world = play.World(self.folder)
-        try:
-            env = dict(self.env, **world.client_environment())
-            run = subprocess.run([CLIENT, "--headless", "--frames", str(FRAMES), "--screenshot", shot],
-                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                 timeout=RUN_TIMEOUT_SECONDS)
-        finally:
-            world.stop()
+        world = self.start_world()
+        run = subprocess.run([CLIENT, "--headless", "--frames", str(FRAMES), "--screenshot", shot],
+                             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                             timeout=RUN_TIMEOUT_SECONDS)
+        world.stop()
         self.assertEqual(run.returncode, 0, run.stdout)
         self.assertIn("response code: 200", run.stdout)
         with open(world.log_path) as log:
             self.assertIn("GET /down/plov.txt -> 200", log.read())
+        if PACK:
+            # The pack's pictures load, and its published version is the one the client has.
+            self.assertNotIn("is missing", run.stdout)
+            self.assertIn("UPDATE_FINISHED | ALREADY_UP_TO_DATE", run.stdout)
         image = Image.open(shot).convert("RGB")
         self.assertEqual(image.size, (1280, 720))
         left, top, right, bottom = PANEL_BOX
@@ -78,14 +95,10 @@ class ClientRun(unittest.TestCase):
         with open(script, "w") as f:
             f.write("wait-scene LoginLayer\nwait-log GET /down/plov.txt\nscreenshot %s\n"
                     "tap 640 360\nkey escape\nwait 2\nquit\n" % shot)
-        world = play.World(self.folder)
-        try:
-            env = dict(self.env, **world.client_environment())
-            run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script,
-                                  "--world-log", world.log_path], env=env, stdout=subprocess.PIPE,
-                                 stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
-        finally:
-            world.stop()
+        world = self.start_world()
+        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script, "--world-log",
+                              world.log_path], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             text=True, timeout=RUN_TIMEOUT_SECONDS)
         self.assertEqual(run.returncode, 0, run.stdout)
         self.assertIn("scene LoginLayer shown", run.stdout)
         self.assertEqual(Image.open(shot).convert("RGB").getpixel((640, 480)), LOGIN_PANEL)
@@ -115,7 +128,7 @@ class ClientRun(unittest.TestCase):
         script = os.path.join(self.folder, "wait.script")
         with open(script, "w") as f:
             f.write("wait-log handed over\nwait 2\nquit\n")
-        self.env["REEF_DOWNLOAD_HOST"] = "http://127.0.0.1:1"  # start-up need not get anywhere
+        self.start_world()  # the first client stays at the login screen while the URL comes
         first = self.client("--headless", "--script", script, "--world-log", signal)
         try:
             deadline = time.monotonic() + RUN_TIMEOUT_SECONDS
@@ -134,13 +147,15 @@ class ClientRun(unittest.TestCase):
         self.assertEqual(second.returncode, 0, second.stdout)
         self.assertIn("URL handed to the running client", second.stdout)
         # No pay screen waits for an outcome here: the URL arrives and is ignored.
-        self.assertIn("open URL ignored: no payment is awaited", output)
+        self.assertIn("pay return URL ignored: no payment is awaited", output)
+        self.assertIn("open URL (36 characters): not taken", output)
 
     def test_a_launch_url_is_opened_after_launch(self):
         self.env["REEF_DOWNLOAD_HOST"] = "http://127.0.0.1:1"
         run = self.client("--headless", "--frames", "3", "https://example.test/?reedPay=9000")
         output, _ = run.communicate(timeout=RUN_TIMEOUT_SECONDS)
-        self.assertIn("open URL ignored: not of the scheme reedPay", output)
+        self.assertIn("open URL (34 characters): not taken", output)
+        self.assertNotIn("pay return URL", output)
 
 
 if __name__ == "__main__":

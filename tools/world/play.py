@@ -4,12 +4,14 @@ HTTP download host on 127.0.0.1, starts the client pointed at them, and stops th
 client ends. The client's exit status is this program's.
 
 Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless] [--frames N] [--screenshot FILE]
-                                           [--script FILE] [--resources DIR] [--log-dir DIR]
+                                           [--script FILE] [--pack DIR] [--log-dir DIR]
 Both world servers write one log (--log-dir/world.log); the client's scripts can wait on its lines.
 """
 
 import argparse
+import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -52,6 +54,9 @@ class World:
 
     def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=(DEMO_ACCOUNT,)):
         self.log_path = os.path.join(log_dir, "world.log")
+        # The download host serves this folder; files may be added while it runs.
+        self.http_root = http_root or os.path.join(log_dir, "http-root")
+        os.makedirs(self.http_root, exist_ok=True)
         self.processes = []
         env = dict(os.environ, PYTHONPATH=TOOLS_DIR, PYTHONDONTWRITEBYTECODE="1")
         port_file = os.path.join(log_dir, "login.port")
@@ -66,9 +71,8 @@ class World:
         self.processes.append(login)
         http_command = ["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "http_host.py"),
                         "--port", str(http_port), "--log", self.log_path,
-                        "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS)]
-        if http_root:
-            http_command += ["--root", http_root]
+                        "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS),
+                        "--root", self.http_root]
         http = subprocess.Popen(http_command, env=env, stdout=subprocess.PIPE, text=True)
         self.processes.append(http)
         try:
@@ -101,6 +105,34 @@ class World:
         self.processes = []
 
 
+def stage_pack(pack_dir, folder, world):
+    """A copy of the built asset pack (its Resources and world-http folders) in `folder` whose
+    hot-update manifests name this world's download host instead of the one the pack was built
+    for, with world-http served by the world's HTTP host. Returns the copy's resource folder."""
+    resources = os.path.join(folder, "Resources")
+    shutil.rmtree(resources, ignore_errors=True)
+    shutil.copytree(os.path.join(pack_dir, "Resources"), resources, symlinks=True)
+    shutil.copytree(os.path.join(pack_dir, "world-http"), world.http_root, dirs_exist_ok=True)
+    built_for = None
+    manifests = []
+    for top in (resources, world.http_root):
+        for where, _, names in os.walk(top):
+            manifests += [os.path.join(where, name) for name in names if name.endswith(".manifest")]
+    for path in manifests:
+        with open(path, encoding="utf-8") as f:
+            url = json.load(f).get("packageUrl", "")
+        if url.startswith("http://") and built_for is None:
+            built_for = "http://" + url[len("http://"):].split("/", 1)[0]
+    if built_for:
+        host = world.client_environment()["REEF_DOWNLOAD_HOST"]
+        for path in manifests:
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text.replace(built_for + "/", host + "/"))
+    return resources
+
+
 def client_command(args, world):
     command = [args.client, "--world-log", world.log_path]
     if args.headless:
@@ -124,8 +156,8 @@ def parse_args(argv):
     parser.add_argument("--screenshot")
     parser.add_argument("--script")
     parser.add_argument("--fixed-step", action="store_true")
-    parser.add_argument("--resources", help="the asset pack folder the client reads")
-    parser.add_argument("--http-root", help="files the download host serves (hot-update folders)")
+    parser.add_argument("--pack", help="the built asset pack (<build>/asset-pack): a copy pointed at "
+                                       "this world is given to the client and the download host")
     parser.add_argument("--login-port", type=int, default=0, help="0 picks a free port")
     parser.add_argument("--http-port", type=int, default=0, help="0 picks a free port")
     parser.add_argument("--log-dir", help="where the world's log goes (default: a new temporary folder)")
@@ -139,14 +171,14 @@ def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     log_dir = args.log_dir or tempfile.mkdtemp(prefix="fishworld_")
     os.makedirs(log_dir, exist_ok=True)
-    world = World(log_dir, args.login_port, args.http_port, args.http_root, args.account or [DEMO_ACCOUNT])
+    world = World(log_dir, args.login_port, args.http_port, accounts=args.account or [DEMO_ACCOUNT])
     sys.stderr.write("play: world on %s (login %d, http %d), log %s\n"
                      % (LOOPBACK, world.login_port, world.http_port, world.log_path))
     env = dict(os.environ, **world.client_environment())
-    if args.resources:
-        env["REEF_RESOURCE_DIR"] = os.path.abspath(args.resources)
     client = None
     try:
+        if args.pack:
+            env["REEF_RESOURCE_DIR"] = stage_pack(args.pack, log_dir, world)
         client = subprocess.Popen(client_command(args, world), env=env)
         status = client.wait()
     except KeyboardInterrupt:
@@ -157,6 +189,10 @@ def main(argv=None):
             status = 130
     finally:
         world.stop()
+        if args.pack and not args.log_dir:
+            # The staged copy of the pack goes; the world's log stays for a look after the run.
+            shutil.rmtree(os.path.join(log_dir, "Resources"), ignore_errors=True)
+            shutil.rmtree(world.http_root, ignore_errors=True)
     return status
 
 
