@@ -1,7 +1,5 @@
 #include "AppController.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include "platform/linux/GLContext.h"
 #include "platform/linux/InputTranslator.h"
 #include "platform/linux/RunLoop.h"
+#include "renderer/GL.h"
 #include "ui/AlipayBridge.h"
 #include "ui/StartupFailure.h"
 
