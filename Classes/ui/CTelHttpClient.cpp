@@ -573,7 +573,7 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
     logBody("", body);
     if (m_curChannel == kPayUrlChannel) {
         if (m_pPayLayer) {
-            m_pPayLayer->onCreditNumber(PayReplyReader::readPayUrl(body));
+            m_pPayLayer->onPayUrl(PayReplyReader::readPayUrl(body));
         }
         return;
     }

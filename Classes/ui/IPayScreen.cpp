@@ -13,4 +13,4 @@ void IPayScreen::onOrderCreated(const std::string&, const std::string&) {}
 
 void IPayScreen::startAlipay(const std::string&) {}
 
-void IPayScreen::onCreditNumber(const std::string&) {}
+void IPayScreen::onPayUrl(const std::string&) {}

@@ -18,5 +18,5 @@ public:
     // The Alipay channel's cashier reply: the unsigned order string for the payment SDK.
     virtual void startAlipay(const std::string& orderString);
     // The SMS channel's cashier reply: the pay URL ("spurl"), empty when the reply had none.
-    virtual void onCreditNumber(const std::string& payUrl);
+    virtual void onPayUrl(const std::string& payUrl);
 };

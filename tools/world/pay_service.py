@@ -90,6 +90,13 @@ CHANNELS = [
      "customFee": [{"id": 1, "name": "移动", "options": [10, 20, 30, 50, 100, 300]},
                    {"id": 2, "name": "联通", "options": [20, 30, 50, 100]}],
      "customInputEnable": True, "customInput": CARD_INPUTS},
+    # The phone-card screen's channel: one custom fee per carrier, card values in fen.
+    {"id": 5, "name": "充值卡", "provider": "YEECARD", "exchangeRatio": 0.09, "exchangeMinFee": 1000,
+     "needTotalFee": True, "customFeeEnable": True,
+     "customFee": [{"id": 1, "name": "移动", "options": [1000, 2000, 3000, 5000, 10000, 30000, 50000]},
+                   {"id": 2, "name": "电信", "options": [5000, 10000]},
+                   {"id": 3, "name": "联通", "options": [2000, 3000, 5000, 10000, 30000]}],
+     "customInputEnable": True, "customInput": CARD_INPUTS},
     {"id": 4, "name": "游戏卡", "provider": "HGCARD", "exchangeRatio": 0.1, "exchangeMinFee": 500,
      "needTotalFee": False, "customFeeEnable": True,
      "customFee": [{"id": 1, "name": "点卡", "options": [5, 10, 30]}],

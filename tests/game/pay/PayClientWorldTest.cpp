@@ -98,15 +98,7 @@ protected:
     static void SetUpTestSuite()
     {
         keys = new KeyPair(KeyPair::generate());
-        // The logged-in player: the own user record and the account name.
-        UserInfo self;
-        self.userId = kUserId;
-        CClientKernel::getInstance()->GetUserManage()->ActiveUser(&self);
-        CClientKernel::getInstance()->GetUserManage()->SetSelfUserID(kUserId);
-        uint8_t account[kAccountBytes] = {};
-        memcpy(account, kAccount, sizeof(kAccount) - sizeof(char16_t));
-        uint8_t digest[kPasswordBytes] = {};
-        ClientPlazz::getInstance()->SetLoginInfo(account, digest);
+        logInPlayer(kUserId, kAccount);
     }
     static void TearDownTestSuite()
     {
@@ -187,7 +179,7 @@ TEST_F(PayClientWorldTest, PayConfigurationPassesTheChecksAndKeepsTheFirstChanne
     loadChannels();
     ASSERT_TRUE(client->RequestPayConfig());
     ASSERT_TRUE(waitForLog("GET /recharge/pay_config -> 200", 2));
-    ASSERT_TRUE(pump([this] { return client->GetPayChannels().size() == 10; }));
+    ASSERT_TRUE(pump([this] { return client->GetPayChannels().size() == 12; }));
     EXPECT_EQ(client->GetPayChannelId("ALIPAYMOBILE"), 7);
     EXPECT_EQ(client->GetPayChannelId("NOSUCH"), 0);
     const tagPayChannel& card = client->GetPayChannel(3);

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,10 @@
 #include "base/Director.h"
 #include "support/ChildWithPort.h"
 #include "base/Scheduler.h"
+#include "handle/ClientKernel.h"
+#include "handle/ClientPlazz.h"
+#include "handle/LogonMessages.h"
+#include "handle/UserInfo.h"
 #include "ui/IPayScreen.h"
 
 namespace pay_test {
@@ -69,6 +75,20 @@ struct KeyPair {
         return pair;
     }
 };
+
+// The logged-in player the requests name: the own user record and the account (UTF-16, at most
+// the 32 units of the account field).
+inline void logInPlayer(uint64_t userId, const std::u16string& accountText)
+{
+    UserInfo self;
+    self.userId = userId;
+    CClientKernel::getInstance()->GetUserManage()->ActiveUser(&self);
+    CClientKernel::getInstance()->GetUserManage()->SetSelfUserID(userId);
+    uint8_t account[kAccountBytes] = {};
+    memcpy(account, accountText.data(), std::min(sizeof(account), accountText.size() * sizeof(char16_t)));
+    uint8_t digest[kPasswordBytes] = {};
+    ClientPlazz::getInstance()->SetLoginInfo(account, digest);
+}
 
 inline std::string readFile(const std::string& path)
 {
@@ -189,7 +209,7 @@ public:
             onAlipay(orderString);
         }
     }
-    void onCreditNumber(const std::string& url) override { payUrls.push_back(url); }
+    void onPayUrl(const std::string& url) override { payUrls.push_back(url); }
 
     bool pending = false;
     std::vector<std::string> tips;
