@@ -6,7 +6,6 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
-#include "ui/CChosePayLayer.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/PayAmounts.h"
 #include "ui/PayScreenParts.h"

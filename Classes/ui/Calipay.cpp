@@ -5,7 +5,6 @@
 #include "handle/TextEncoding.h"
 #include "handle/UserInfo.h"
 #include "ui/AlipayBridge.h"
-#include "ui/CChosePayLayer.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/PayAmounts.h"
 #include "ui/PayResultLayers.h"
