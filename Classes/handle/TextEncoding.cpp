@@ -124,3 +124,22 @@ void utf2wa(const char* utf8, size_t length, void* output, size_t outputBytes)
         reef::log("utf2wa error!");
     }
 }
+
+bool utf8ToUtf16Field(const std::string& utf8, size_t maxTextBytes, void* output, size_t outputBytes)
+{
+    if (output == nullptr || outputBytes < sizeof(char16_t)) {
+        return false;
+    }
+    std::memset(output, 0, outputBytes);
+    size_t length = std::min(utf8.size(), maxTextBytes);
+    // Back to the start of a character: continuation bytes are 10xxxxxx.
+    while (length > 0 && length < utf8.size() && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    size_t inputLeft = length;
+    // Whole units only, one kept for the terminator.
+    size_t room = (outputBytes / sizeof(char16_t) - 1) * sizeof(char16_t);
+    const int result =
+        convertCharset("utf-8", "UCS-2LE//IGNORE", utf8.data(), inputLeft, static_cast<char*>(output), room);
+    return result == 0 && inputLeft == 0 && length == utf8.size();
+}

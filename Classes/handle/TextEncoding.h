@@ -31,3 +31,9 @@ void u2waex(const char* gbk, size_t count, void* output, size_t outputBytes);
 // `length` bytes of UTF-8 as UTF-16LE units into `output` (`outputBytes` bytes), with an output
 // room of length + 1 bytes; nothing happens when the field is smaller than that.
 void utf2wa(const char* utf8, size_t length, void* output, size_t outputBytes);
+
+// At most `maxTextBytes` bytes of a UTF-8 text (cut before a character that does not fit, never
+// inside one) as UTF-16LE units into `output`, a field of `outputBytes` bytes that is zero-filled
+// first and always keeps a NUL unit at its end. False when the text was cut or could not be converted
+// (what converted stays); characters past the basic plane are left out.
+bool utf8ToUtf16Field(const std::string& utf8, size_t maxTextBytes, void* output, size_t outputBytes);

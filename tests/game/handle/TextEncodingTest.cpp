@@ -144,3 +144,46 @@ TEST_F(TextEncoding, OverflowLogsTheCoreAndTheHelperLine)
 }
 
 }  // namespace
+
+namespace {
+
+// Typed UTF-8 into the fixed UTF-16LE fields of the bank messages: whole characters, the field's last
+// unit kept for the terminator.
+TEST(Utf8ToUtf16Field, WholeCharactersUpToTheLimitAndATerminatorAlwaysKept)
+{
+    struct Case {
+        std::string text;
+        size_t maxTextBytes;
+        size_t fieldBytes;
+        std::u16string expected;
+        bool whole;
+    };
+    const std::string hex32 = "0123456789abcdef0123456789abcdef";
+    const Case cases[] = {
+        {"12345", 32, 64, u"12345", true},
+        {hex32, 32, 66, u"0123456789abcdef0123456789abcdef", true},  // a digest: 64 bytes and the NUL
+        {hex32, 32, 64, u"0123456789abcdef0123456789abcde", false},  // one unit short of room
+        {u8"好友", 32, 64, u"好友", true},
+        {u8"好友", 4, 64, u"好", false},  // the second character would be cut: left out whole
+        {std::string(40, 'a'), 32, 66, std::u16string(32, u'a'), false},
+        {"", 32, 64, u"", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> field(c.fieldBytes, '\x5a');
+        EXPECT_EQ(utf8ToUtf16Field(c.text, c.maxTextBytes, field.data(), field.size()), c.whole) << c.text;
+        std::u16string got;
+        for (size_t i = 0; i + 1 < field.size(); i += 2) {
+            const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(field[i]) |
+                                                        (static_cast<unsigned char>(field[i + 1]) << 8));
+            if (unit == 0) {
+                break;
+            }
+            got += unit;
+        }
+        EXPECT_EQ(got, c.expected) << c.text;
+        EXPECT_EQ(field[field.size() - 1], 0) << c.text;
+        EXPECT_EQ(field[field.size() - 2], 0) << c.text;
+    }
+}
+
+}  // namespace

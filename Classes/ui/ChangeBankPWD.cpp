@@ -1,0 +1,130 @@
+#include "ui/ChangeBankPWD.h"
+
+#include <new>
+
+#include "2d/Sprite.h"
+#include "base/Log.h"
+#include "handle/ClientKernel.h"
+#include "handle/ClientPlazz.h"
+#include "handle/SocketMission.h"
+#include "ui/BankPasswordDigest.h"
+#include "ui/GameBanker.h"
+#include "ui/LobbyGlobals.h"
+#include "ui/TextField.h"
+
+using namespace reef;
+
+namespace {
+
+constexpr int kFrameZ = 3;
+constexpr int kFieldZ = 4;
+constexpr int kButtonZ = 5;
+constexpr int kMessageBoxZ = 4;
+
+const char* const kFontName = "Helvetica";
+constexpr int kFontSize = 30;
+const Size kFieldSize(254.0f, 47.0f);
+
+CSocketMission* mission() { return CClientKernel::getInstance()->GetSocketMission(); }
+
+}  // namespace
+
+Scene* CChangeBankPWD::scene() { return CGameBanker::wrapInScene(CChangeBankPWD::create()); }
+
+CChangeBankPWD* CChangeBankPWD::create()
+{
+    auto* dialog = new (std::nothrow) CChangeBankPWD();
+    if (dialog != nullptr && dialog->init()) {
+        dialog->autorelease();
+        return dialog;
+    }
+    delete dialog;
+    return nullptr;
+}
+
+CChangeBankPWD::~CChangeBankPWD() { mission()->ReleaseCallbacks(this); }
+
+bool CChangeBankPWD::init()
+{
+    if (!CBaseLayer::init()) {
+        return false;
+    }
+    if (Sprite* frame = Sprite::create(CGameBanker::assetPath("ui/room/changepwd.start"))) {
+        frame->setPosition(Vec2(640.0f, 360.0f));
+        addChild(frame, kFrameZ, kFrameName);
+    }
+    for (const auto& [name, y] : {std::pair{kPasswordName, 362.0f}, std::pair{kPasswordAgainName, 298.0f}}) {
+        ui::TextField* field = ui::TextField::create("", kFontName, kFontSize);
+        if (field == nullptr) {
+            continue;
+        }
+        field->ignoreContentAdaptWithSize(false);
+        field->setAnchorPoint(Vec2(0.0f, 0.5f));
+        field->setTextAreaSize(kFieldSize);
+        field->setTouchSize(kFieldSize);
+        field->setPosition(Vec2(590.0f, y));
+        field->setTextHorizontalAlignment(TextHAlignment::LEFT);
+        field->setPasswordEnabled(true);
+        field->setPasswordStyleText("*");
+        if (name == std::string(kPasswordName)) {
+            field->setMaxLengthEnabled(true);
+            field->setMaxLength(static_cast<int>(kMaximumPasswordBytes));
+        }
+        addChild(field, kFieldZ, name);
+    }
+    CGameBanker::addButton(this, kConfirmName, "ui/affirm_btn_0.start", "ui/affirm_btn_1.start", Vec2(638.0f, 170.0f),
+                           kButtonZ, this, static_cast<ui::Widget::SEL_TouchEvent>(&CChangeBankPWD::onConfirmTouch));
+    CGameBanker::addButton(this, kShutdownName, "ui/shutdown_btn_0.start", "ui/shutdown_btn_1.start",
+                           Vec2(952.0f, 536.0f), kButtonZ, this,
+                           static_cast<ui::Widget::SEL_TouchEvent>(&CChangeBankPWD::onReturnTouch));
+    return true;
+}
+
+std::string CChangeBankPWD::fieldText(const char* name) const
+{
+    const auto* field = dynamic_cast<const ui::TextField*>(getChildByName(name));
+    return field != nullptr ? field->getString() : std::string();
+}
+
+std::string CChangeBankPWD::getPassword() const { return fieldText(kPasswordName); }
+
+std::string CChangeBankPWD::getPasswordAgain() const { return fieldText(kPasswordAgainName); }
+
+void CChangeBankPWD::onConfirmTouch(Ref* /*sender*/, TouchType type)
+{
+    if (type != TouchType::ENDED) {
+        return;
+    }
+    const std::string password = getPassword();
+    if (password.size() < kMinimumPasswordBytes || password.size() > kMaximumPasswordBytes) {
+        CGameBanker::addMessageBox(this, kBadLength, kMessageBoxZ);
+        return;
+    }
+    if (password != getPasswordAgain()) {
+        CGameBanker::addMessageBox(this, kNotTheSame, kMessageBoxZ);
+        return;
+    }
+    sendChange();
+}
+
+void CChangeBankPWD::sendChange()
+{
+    const BankPasswordDigest digest(getPassword());
+    mission()->SetBankCallback(this);
+    mission()->SendModifyBankPassword(ClientPlazz::getInstance()->GetSecondPassword(), digest.data());
+}
+
+bool CChangeBankPWD::Callback()
+{
+    log("CChangeBankPWD::Callback");
+    BankPasswordReady = 0;
+    CGameBanker::returnToLobby();
+    return true;
+}
+
+void CChangeBankPWD::onReturnTouch(Ref* /*sender*/, TouchType type)
+{
+    if (type == TouchType::ENDED) {
+        CGameBanker::returnToLobby();
+    }
+}

@@ -1,0 +1,45 @@
+// The bank password dialog: a new password typed twice replaces the default bank password the account
+// still has; the lobby opens it instead of the deposit dialog until that is done.
+#pragma once
+
+#include <string>
+
+#include "2d/Scene.h"
+#include "handle/BaseLayer.h"
+#include "ui/Widget.h"
+
+class CChangeBankPWD : public CBaseLayer {
+public:
+    using TouchType = reef::ui::Widget::TouchEventType;
+
+    // The new password's length in bytes.
+    static constexpr size_t kMinimumPasswordBytes = 6;
+    static constexpr size_t kMaximumPasswordBytes = 32;
+
+    static constexpr const char* kFrameName = "room_changepwd";
+    static constexpr const char* kPasswordName = "textField_bankpwd";
+    static constexpr const char* kPasswordAgainName = "textField_bankpwd_again";
+    static constexpr const char* kConfirmName = "bankpwd_comfirm";
+    static constexpr const char* kShutdownName = "bankpwd_shutdown";
+    static constexpr const char* kBadLength = "新密码长度不正确";
+    static constexpr const char* kNotTheSame = "两次输入的密码不一样,检查后请重新输入!";
+
+    static reef::Scene* scene();
+    static CChangeBankPWD* create();
+    ~CChangeBankPWD() override;
+
+    bool init() override;
+    bool Callback() override;
+
+    void onConfirmTouch(reef::Ref* sender, TouchType type);
+    void onReturnTouch(reef::Ref* sender, TouchType type);
+    std::string getPassword() const;
+    std::string getPasswordAgain() const;
+    void sendChange();
+
+protected:
+    CChangeBankPWD() = default;
+
+private:
+    std::string fieldText(const char* name) const;
+};

@@ -1,0 +1,158 @@
+#include "ui/GameBanker.h"
+
+#include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "handle/ClientKernel.h"
+#include "handle/GameAssetConstants.h"
+#include "handle/PopupLayer.h"
+#include "handle/SocketMission.h"
+#include "ui/Button.h"
+#include "ui/Deposit.h"
+#include "ui/WithdrawingMoney.h"
+
+using namespace reef;
+
+namespace {
+
+constexpr int kFrameButtonZ = 4;
+const Vec2 kClosePosition(1024.0f, 566.0f);
+// Where a failure's text is shown inside a bank dialog.
+const Vec2 kBankTipPosition(640.0f, 350.0f);
+// Message boxes: the text's size and its margins (points).
+constexpr float kMessageFontSize = 20.0f;
+constexpr int kMessagePaddingX = 50;
+constexpr int kMessagePaddingY = 100;
+
+CGameBanker::SceneFactory lobbyScene = nullptr;
+CGameBanker::SceneFactory subsidizeScene = nullptr;
+CGameBanker::SceneFactory bankLogScene = nullptr;
+
+
+}  // namespace
+
+void CGameBanker::setLobbyScene(SceneFactory factory) { lobbyScene = factory; }
+void CGameBanker::setSubsidizeScene(SceneFactory factory) { subsidizeScene = factory; }
+void CGameBanker::setBankLogScene(SceneFactory factory) { bankLogScene = factory; }
+
+std::string CGameBanker::assetPath(const char* name) { return std::string(kAssetPrefix) + name; }
+
+CSocketMission* CGameBanker::mission() { return CClientKernel::getInstance()->GetSocketMission(); }
+
+Scene* CGameBanker::wrapInScene(Layer* layer)
+{
+    Scene* scene = Scene::create();
+    if (scene != nullptr && layer != nullptr) {
+        scene->addChild(layer, 0, kMainLayerName);
+    }
+    return scene;
+}
+
+CGameBanker::~CGameBanker()
+{
+    // A reply after the dialog is gone must not reach it.
+    mission()->ReleaseCallbacks(this);
+}
+
+bool CGameBanker::init()
+{
+    if (!CBaseLayer::init()) {
+        return false;
+    }
+    // The lobby under the bank dialogs takes its own touch listeners away when it is built; the
+    // dialog's keyboard listener stays, so the back key's quit question works here as well.
+    addButton(this, kCloseName, "ui/shutdown_btn_0.start", "ui/shutdown_btn_1.start", kClosePosition, kFrameButtonZ, this,
+              static_cast<ui::Widget::SEL_TouchEvent>(&CGameBanker::onCloseTouch));
+    addButton(this, kWithdrawTabName, "ui/banker/withdrawing_money_1.start", "ui/banker/withdrawing_money_0.start", Vec2(526.0f, 566.0f), kFrameButtonZ, this,
+              static_cast<ui::Widget::SEL_TouchEvent>(&CGameBanker::onWithdrawTab));
+    addButton(this, kDepositTabName, "ui/banker/deposit_money_1.start", "ui/banker/deposit_money_0.start", Vec2(640.0f, 566.0f), kFrameButtonZ, this,
+              static_cast<ui::Widget::SEL_TouchEvent>(&CGameBanker::onDepositTab));
+    addButton(this, kSubsidizeTabName, "ui/banker/subsidize_1.start", "ui/banker/subsidize_0.start", Vec2(754.0f, 566.0f), kFrameButtonZ, this,
+              static_cast<ui::Widget::SEL_TouchEvent>(&CGameBanker::onSubsidizeTab));
+    addButton(this, kSubsidizeLogTabName, "ui/banker/subsidizeLog_1.start", "ui/banker/subsidizeLog_0.start", Vec2(868.0f, 566.0f), kFrameButtonZ, this,
+              static_cast<ui::Widget::SEL_TouchEvent>(&CGameBanker::onSubsidizeLogTab));
+    return true;
+}
+
+bool CGameBanker::Error(const char16_t* text)
+{
+    CBaseLayer::Error(text);
+    m_ready = 1;
+    setErrorLabelPosition(kBankTipPosition);
+    return true;
+}
+
+void CGameBanker::onCloseTouch(Ref* /*sender*/, TouchType type)
+{
+    if (type == TouchType::ENDED) {
+        returnToLobby();
+    }
+}
+
+bool CGameBanker::returnToLobby()
+{
+    if (lobbyScene == nullptr) {
+        log("CGameBanker: no lobby to return to");
+        return false;
+    }
+    Director::getInstance()->replaceScene(lobbyScene());
+    return true;
+}
+
+void CGameBanker::switchTo(int16_t tabMode, SceneFactory factory, const char* what, TouchType type)
+{
+    if (type != TouchType::ENDED || m_ready == 0 || m_mode == tabMode) {
+        return;
+    }
+    if (factory == nullptr) {
+        log("CGameBanker: the %s dialog is not in this client", what);
+        return;
+    }
+    Director::getInstance()->replaceScene(factory());
+}
+
+void CGameBanker::onWithdrawTab(Ref* /*sender*/, TouchType type)
+{
+    switchTo(kModeWithdraw, &CWithdrawingMoney::scene, "withdrawal", type);
+}
+
+void CGameBanker::onDepositTab(Ref* /*sender*/, TouchType type)
+{
+    switchTo(kModeDeposit, &CDeposit::scene, "deposit", type);
+}
+
+void CGameBanker::onSubsidizeTab(Ref* /*sender*/, TouchType type)
+{
+    switchTo(kModeTransfer, subsidizeScene, "transfer", type);
+}
+
+void CGameBanker::onSubsidizeLogTab(Ref* /*sender*/, TouchType type)
+{
+    switchTo(kModeLog, bankLogScene, "bank log", type);
+}
+
+ui::Button* CGameBanker::addButton(Node* parent, const char* name, const char* normal, const char* pressed,
+                                   const Vec2& position, int z, Ref* target, ui::Widget::SEL_TouchEvent handler)
+{
+    ui::Button* button = ui::Button::create(assetPath(normal), assetPath(pressed));
+    if (button == nullptr) {
+        log("bank: button \"%s\" could not be made", name);
+        return nullptr;
+    }
+    button->setPosition(position);
+    button->addTouchEventListener(target, handler);
+    parent->addChild(button, z, name);
+    return button;
+}
+
+void CGameBanker::addMessageBox(Node* parent, const std::string& text, int z)
+{
+    PopupLayer* box = PopupLayer::create();
+    if (box == nullptr) {
+        log("bank: message box could not be made for \"%s\"", text.c_str());
+        return;
+    }
+    box->setupStandardDialog();
+    box->setContentText(text, kMessageFontSize, kMessagePaddingX, kMessagePaddingY);
+    parent->addChild(box, z, kMessageBoxName);
+}

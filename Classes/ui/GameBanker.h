@@ -1,0 +1,83 @@
+// The frame every bank dialog shares: a close button back to the lobby and four tabs (withdraw,
+// deposit, transfer, log) that switch to another dialog while no request is outstanding. Failures of
+// the bank requests are shown in the tip and leave the dialog idle again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "2d/Scene.h"
+#include "handle/BaseLayer.h"
+#include "ui/Widget.h"
+
+namespace reef::ui {
+class Button;
+}
+
+namespace reef {
+class CSocketMission;
+}
+
+class CGameBanker : public CBaseLayer {
+public:
+    using TouchType = reef::ui::Widget::TouchEventType;
+    using SceneFactory = reef::Scene* (*)();
+
+    // Which dialog a frame is.
+    static constexpr int16_t kModeDeposit = 1;
+    static constexpr int16_t kModeWithdraw = 2;
+    static constexpr int16_t kModeTransfer = 3;
+    static constexpr int16_t kModeLog = 4;
+
+    static constexpr const char* kCloseName = "bulletin_shutdown";
+    static constexpr const char* kWithdrawTabName = "bank_withdrawing_money";
+    static constexpr const char* kDepositTabName = "bank_deposit_money";
+    static constexpr const char* kSubsidizeTabName = "bank_subsidize";
+    static constexpr const char* kSubsidizeLogTabName = "bank_subsidizelog";
+    // The name of a dialog inside its scene.
+    static constexpr const char* kMainLayerName = "mainLayer";
+
+    // The scene the close button returns to (the lobby's); the lobby registers it. Without one the
+    // close button only logs that there is nowhere to return.
+    static void setLobbyScene(SceneFactory factory);
+    // Replaces the running scene with the lobby's; false (logged) without a registered lobby.
+    static bool returnToLobby();
+    // The scenes the transfer and log tabs open, registered by those dialogs' owners.
+    static void setSubsidizeScene(SceneFactory factory);
+    static void setBankLogScene(SceneFactory factory);
+
+    ~CGameBanker() override;
+    bool init() override;
+    bool Error(const char16_t* text) override;
+
+    void onCloseTouch(reef::Ref* sender, TouchType type);
+    void onWithdrawTab(reef::Ref* sender, TouchType type);
+    void onDepositTab(reef::Ref* sender, TouchType type);
+    void onSubsidizeTab(reef::Ref* sender, TouchType type);
+    void onSubsidizeLogTab(reef::Ref* sender, TouchType type);
+
+    bool isReady() const { return m_ready != 0; }
+    int16_t getMode() const { return m_mode; }
+
+    // A new scene holding `layer` (may be null: then the scene is empty) under "mainLayer".
+    static reef::Scene* wrapInScene(reef::Layer* layer);
+    // A picture under the game's asset folder.
+    static std::string assetPath(const char* name);
+    // A button of two pictures (normal, pressed) under the asset folder, added to `parent`; null
+    // (logged) when it could not be made.
+    static reef::ui::Button* addButton(reef::Node* parent, const char* name, const char* normal, const char* pressed,
+                                       const reef::Vec2& position, int z, reef::Ref* target,
+                                       reef::ui::Widget::SEL_TouchEvent handler);
+    // A message box with `text` (UTF-8) on `parent` at local Z `z`; its buttons just close it.
+    static void addMessageBox(reef::Node* parent, const std::string& text, int z);
+
+protected:
+    CGameBanker() = default;
+
+    static reef::CSocketMission* mission();
+    // Replaces the running scene with the one `factory` makes, when the tab may act.
+    void switchTo(int16_t tabMode, SceneFactory factory, const char* what, TouchType type);
+
+    uint8_t m_ready = 0;
+    int16_t m_mode = 0;
+};

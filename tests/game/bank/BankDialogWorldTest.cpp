@@ -1,0 +1,346 @@
+// The deposit and withdrawal dialogs against the local world (tools/world): the bank's figures asked
+// for on opening, the amount checks and their messages, amounts past 32 bits, deposits and
+// withdrawals that move gold in the world, the tabs, a refused request that leaves the dialog idle,
+// and the back key's quit question. Neither password nor digest reaches the client's or the world's log.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "2d/LabelTTF.h"
+#include "2d/Scene.h"
+#include "ScreensTestSupport.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventKeyboard.h"
+#include "base/Scheduler.h"
+#include "game/handle/KernelReset.h"
+#include "game/handle/Screens.h"
+#include "game/handle/WorldProcess.h"
+#include "handle/ClientKernel.h"
+#include "handle/ClientPlazz.h"
+#include "handle/PopupLayer.h"
+#include "support/AssetPack.h"
+#include "support/HeadlessDirector.h"
+#include "ui/Deposit.h"
+#include "ui/LobbyGlobals.h"
+#include "ui/Text.h"
+#include "ui/TextField.h"
+#include "ui/WithdrawingMoney.h"
+
+namespace {
+
+using handle_test::digestField;
+using handle_test::field;
+using handle_test::LogCapture;
+using handle_test::md5Hex;
+using handle_test::occurrences;
+using handle_test::WorldProcess;
+using reef::Vec2;
+
+constexpr const char* kPassword = "secret";
+constexpr const char* kBankPassword = "banksecret";
+// Carried gold past the 32-bit range, so that figures cut to 32 bits show.
+constexpr int64_t kStartGold = 5000000000LL;
+const std::string kDeposits = "recv main=3 sub=400";
+const std::string kWithdrawals = "recv main=3 sub=401";
+
+class BankWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (reef::test::headlessDirector() == nullptr) {
+            GTEST_SKIP() << "no headless GL context";
+        }
+        ASSERT_TRUE(reef::test::useAssetPack()) << "the asset pack is not built";
+        capture = std::make_unique<LogCapture>();
+        reef::Director::getInstance()->setClock([](reef::Director::TimeOfDay*) { return false; });
+        design = std::make_unique<screens_test::GameDesignSize>();
+        kernel = handle_test::resetKernel(*reef::Director::getInstance()->getScheduler());
+        mission = kernel->GetSocketMission();
+        BankPasswordReady = 0;
+        BankQueryPending = 0;
+        const std::string account = std::string("tester:") + kPassword + ":" + kBankPassword + ":" +
+                                    std::to_string(kStartGold);
+        ASSERT_TRUE(world.start({"--service", "login", "--account", account, "--heartbeat-interval", "0.3",
+                                 "--idle-timeout", "30", "--max-lifetime", "120"}))
+            << world.log();
+        ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
+        ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(world.port()).c_str(), 1);
+        ClientPlazz::getInstance()->SetLoginInfo(field(u"tester", 64).data(), digestField(kPassword).data());
+        ClientPlazz::getInstance()->SetSecondPassword(digestField(kBankPassword).data());
+        ASSERT_TRUE(mission->CreateConnect());
+        ASSERT_TRUE(poll([&] { return kernel->GetSocketEngine()->IsConnected(); }));
+        mission->SendSocketLogin(&login);
+        ASSERT_TRUE(poll([&] { return !login.events.empty(); })) << world.log();
+        ASSERT_EQ(kernel->GetSelfUserItem()->GetUserScore(), kStartGold);
+    }
+
+    void TearDown() override
+    {
+        if (kernel == nullptr) {
+            return;
+        }
+        reef::test::drawFrame(reef::Scene::create());
+        reef::test::drawFrame();
+        mission->ReleaseCallbacks(&login);
+        handle_test::releaseKernel();
+        reef::Director::getInstance()->setClock(nullptr);
+        design.reset();
+        ::unsetenv(reef::CSocketMission::kLoginHostVariable);
+        ::unsetenv(reef::CSocketMission::kLoginPortVariable);
+        ClientPlazz::getInstance()->ClearLoginInfo();
+        const std::string log = world.stop();
+        EXPECT_EQ(occurrences(log, "check failure:"), 0u) << log;
+        for (const std::string& secret : {md5Hex(kBankPassword), md5Hex(kPassword), md5Hex(std::string(32, 'p'))}) {
+            EXPECT_EQ(LogCapture::all().find(secret), std::string::npos);
+            EXPECT_EQ(log.find(secret), std::string::npos);
+        }
+        for (const std::string& typed : {std::string(kBankPassword), std::string(32, 'p')}) {
+            EXPECT_EQ(LogCapture::all().find(typed), std::string::npos) << typed;
+        }
+    }
+
+    void frame(float dt = 0.02f)
+    {
+        reef::Director::getInstance()->getScheduler()->update(dt);
+        reef::test::drawFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    bool poll(const std::function<bool()>& done, int budget = 2500)
+    {
+        for (int i = 0; i < budget && !done(); ++i) {
+            frame();
+        }
+        return done();
+    }
+    template <typename Dialog>
+    Dialog* show(reef::Scene* scene)
+    {
+        reef::test::drawFrame(scene);
+        reef::test::drawFrame();
+        return dynamic_cast<Dialog*>(scene->getChildByName(CGameBanker::kMainLayerName));
+    }
+    template <typename Dialog>
+    static Dialog* running()
+    {
+        reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
+        return scene != nullptr ? dynamic_cast<Dialog*>(scene->getChildByName(CGameBanker::kMainLayerName)) : nullptr;
+    }
+    static void tapNode(reef::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const reef::Size size = node->getContentSize();
+        const Vec2 at = node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+        screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, at.x, at.y);
+        screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, at.x, at.y);
+    }
+    static void type(CDeposit* dialog, const char* name, const std::string& text)
+    {
+        auto* field = dynamic_cast<reef::ui::TextField*>(dialog->getChildByName(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setString(text);
+    }
+    static std::string text(CDeposit* dialog, const char* name)
+    {
+        if (auto* label = dynamic_cast<reef::ui::Text*>(dialog->getChildByName(name))) {
+            return label->getString();
+        }
+        if (auto* input = dynamic_cast<reef::ui::TextField*>(dialog->getChildByName(name))) {
+            return input->getString();
+        }
+        return "(no " + std::string(name) + ")";
+    }
+    // The text of the dialog's message box, which is then closed; empty without one.
+    static std::string takeMessage(CDeposit* dialog)
+    {
+        auto* box = dynamic_cast<PopupLayer*>(dialog->getChildByName(CBaseLayer::kMessageBoxName));
+        if (box == nullptr) {
+            return "";
+        }
+        const std::string message = box->getLabelContentText() != nullptr ? box->getLabelContentText()->getString() : "?";
+        dialog->removeChild(box);
+        return message;
+    }
+    // The login server ends the link after some bank answers; the mission restores it with a silent
+    // logon, which ends with the server list.
+    static size_t logons() { return LogCapture::count("SUB_MB_LIST_FINISH 527"); }
+    void awaitLogonAfter(size_t before)
+    {
+        ASSERT_TRUE(poll([&] { return logons() > before; })) << world.log();
+    }
+    size_t worldCount(const std::string& what) const { return occurrences(world.log(), what); }
+    // Taps confirm and waits for the dialog to be idle again after the world's answer.
+    void confirmAndWait(CDeposit* dialog, const char* button)
+    {
+        tapNode(dialog->getChildByName(button));
+        EXPECT_FALSE(dialog->isReady());
+        ASSERT_TRUE(poll([&] { return dialog->isReady(); })) << world.log();
+    }
+
+    std::unique_ptr<LogCapture> capture;
+    std::unique_ptr<screens_test::GameDesignSize> design;
+    WorldProcess world;
+    handle_test::RecordingScreen login;
+    CClientKernel* kernel = nullptr;
+    reef::CSocketMission* mission = nullptr;
+};
+
+TEST_F(BankWorld, DepositAsksForTheFiguresChecksTheAmountAndMovesGoldPastThirtyTwoBits)
+{
+    size_t before = logons();
+    BankQueryPending = 1;
+    reef::Scene* scene = CDeposit::scene();
+    auto* dialog = dynamic_cast<CDeposit*>(scene->getChildByName(CGameBanker::kMainLayerName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(BankQueryPending, 0);
+    EXPECT_EQ(LogCapture::count("SendBankQueryInfo"), 1u);
+    EXPECT_FALSE(dialog->isReady());
+    EXPECT_TRUE(dialog->isNetWaiting());
+    show<CDeposit>(scene);
+    ASSERT_TRUE(poll([&] { return dialog->isReady(); })) << world.log();
+    EXPECT_EQ(text(dialog, CDeposit::kCreditName), "5000000000");
+    EXPECT_EQ(text(dialog, CDeposit::kBankName), "0");
+    EXPECT_EQ(text(dialog, CDeposit::kAmountFieldName), "100000");
+    awaitLogonAfter(before);
+
+    // Refused amounts: each shows the message and sends nothing.
+    for (const char* typed : {"9999", "20000ab", "abc", "", "5000000001", "9223372036854775808",
+                                     "18446744073709561616"}) {
+        type(dialog, CDeposit::kAmountFieldName, typed);
+        tapNode(dialog->getChildByName(CDeposit::kConfirmName));
+        EXPECT_EQ(takeMessage(dialog), CDeposit::kNotEnoughCarried) << typed;
+        EXPECT_TRUE(dialog->isReady()) << typed;
+    }
+    frame();
+    EXPECT_EQ(worldCount(kDeposits), 0u);
+
+    // The quick amounts and "all" (the carried gold rounded down to 10000).
+    const std::pair<const char*, std::string> quick[] = {{CDeposit::kAmount50wName, "500000"},
+                                                         {CDeposit::kAmount100wName, "1000000"},
+                                                         {CDeposit::kAllName, "5000000000"},
+                                                         {CDeposit::kAmount10wName, "100000"}};
+    for (const auto& [button, amount] : quick) {
+        tapNode(dialog->getChildByName(button));
+        EXPECT_EQ(text(dialog, CDeposit::kAmountFieldName), amount) << button;
+    }
+
+    // Exactly the smallest deposit, then an amount past 32 bits.
+    type(dialog, CDeposit::kAmountFieldName, "10000");
+    confirmAndWait(dialog, CDeposit::kConfirmName);
+    type(dialog, CDeposit::kAmountFieldName, "4294977296");
+    confirmAndWait(dialog, CDeposit::kConfirmName);
+    EXPECT_EQ(worldCount(kDeposits), 2u);
+    EXPECT_EQ(text(dialog, CDeposit::kCreditName), std::to_string(kStartGold - 10000 - 4294977296LL));
+    EXPECT_EQ(text(dialog, CDeposit::kBankName), "4294987296");
+
+    // The world keeps the same figures: a fresh dialog asks again and shows them.
+    before = logons();
+    BankQueryPending = 1;
+    dialog = show<CDeposit>(CDeposit::scene());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(poll([&] { return dialog->isReady(); })) << world.log();
+    EXPECT_EQ(text(dialog, CDeposit::kBankName), "4294987296");
+    EXPECT_EQ(dialog->getCarriedGold(), kStartGold - 4294987296LL);
+    awaitLogonAfter(before);
+}
+
+TEST_F(BankWorld, WithdrawalChecksThePasswordAndTheAmountAndAWrongPasswordLeavesItIdle)
+{
+    mission->SetBankCallback(&login);
+    mission->SendBankDeposit(300000);
+    ASSERT_TRUE(poll([&] { return kernel->GetSelfUserItem()->GetUserInsure() == 300000; })) << world.log();
+    mission->ReleaseCallbacks(&login);
+
+    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_NE(deposit, nullptr);
+    // The own tab does nothing; the withdrawal tab opens the withdrawal dialog.
+    tapNode(deposit->getChildByName(CGameBanker::kDepositTabName));
+    frame();
+    EXPECT_EQ(running<CDeposit>(), deposit);
+    tapNode(deposit->getChildByName(CGameBanker::kWithdrawTabName));
+    ASSERT_TRUE(poll([&] { return running<CWithdrawingMoney>() != nullptr; }));
+    auto* dialog = running<CWithdrawingMoney>();
+    EXPECT_EQ(dialog->getMode(), CGameBanker::kModeWithdraw);
+    EXPECT_EQ(text(dialog, CDeposit::kBankName), "300000");
+    tapNode(dialog->getChildByName(CDeposit::kAllName));
+    EXPECT_EQ(text(dialog, CDeposit::kAmountFieldName), "300000");
+
+    struct Refusal {
+        std::string password;
+        std::string amount;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"12345", "1000", CWithdrawingMoney::kBadPasswordLength},
+        {std::string(33, 'p'), "1000", CWithdrawingMoney::kBadPasswordLength},
+        {kBankPassword, "0", CWithdrawingMoney::kNotEnoughInBank},
+        {kBankPassword, "300001", CWithdrawingMoney::kNotEnoughInBank},
+        {kBankPassword, "12ab", CWithdrawingMoney::kNotEnoughInBank},
+        {kBankPassword, "18446744073709551617", CWithdrawingMoney::kNotEnoughInBank},
+    };
+    for (const Refusal& r : refusals) {
+        type(dialog, CWithdrawingMoney::kPasswordFieldName, r.password);
+        type(dialog, CDeposit::kAmountFieldName, r.amount);
+        tapNode(dialog->getChildByName(CWithdrawingMoney::kGetOutName));
+        EXPECT_EQ(takeMessage(dialog), r.message) << r.password << " " << r.amount;
+        EXPECT_EQ(text(dialog, CWithdrawingMoney::kPasswordFieldName), r.password);  // kept
+    }
+    frame();
+    EXPECT_EQ(worldCount(kWithdrawals), 0u);
+
+    // A 32-byte password passes the dialog's check; the world refuses it and the dialog is idle again.
+    type(dialog, CWithdrawingMoney::kPasswordFieldName, std::string(32, 'p'));
+    type(dialog, CDeposit::kAmountFieldName, "1000");
+    const size_t before = logons();
+    confirmAndWait(dialog, CWithdrawingMoney::kGetOutName);
+    EXPECT_EQ(worldCount(kWithdrawals), 1u);
+    awaitLogonAfter(before);
+    EXPECT_EQ(text(dialog, CWithdrawingMoney::kPasswordFieldName), "");
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 300000);
+
+    // The right password: the gold moves.
+    type(dialog, CWithdrawingMoney::kPasswordFieldName, kBankPassword);
+    type(dialog, CDeposit::kAmountFieldName, "120000");
+    confirmAndWait(dialog, CWithdrawingMoney::kGetOutName);
+    EXPECT_EQ(worldCount(kWithdrawals), 2u);
+    EXPECT_EQ(text(dialog, CDeposit::kBankName), "180000");
+    EXPECT_EQ(text(dialog, CDeposit::kCreditName), std::to_string(kStartGold - 300000 + 120000));
+    EXPECT_EQ(text(dialog, CWithdrawingMoney::kPasswordFieldName), "");
+}
+
+TEST_F(BankWorld, TabsWaitForTheAnswerAndTheBackKeyAsksToQuit)
+{
+    mission->SetBankCallback(&login);
+    mission->SendBankDeposit(50000);
+    ASSERT_TRUE(poll([&] { return kernel->GetSelfUserItem()->GetUserInsure() == 50000; })) << world.log();
+    mission->ReleaseCallbacks(&login);
+
+    auto* dialog = show<CWithdrawingMoney>(CWithdrawingMoney::scene());
+    ASSERT_NE(dialog, nullptr);
+    type(dialog, CWithdrawingMoney::kPasswordFieldName, kBankPassword);
+    type(dialog, CDeposit::kAmountFieldName, "20000");
+    tapNode(dialog->getChildByName(CWithdrawingMoney::kGetOutName));
+    ASSERT_FALSE(dialog->isReady());
+    // While the withdrawal is outstanding neither a tab nor a second confirm acts.
+    tapNode(dialog->getChildByName(CGameBanker::kDepositTabName));
+    type(dialog, CWithdrawingMoney::kPasswordFieldName, kBankPassword);
+    tapNode(dialog->getChildByName(CWithdrawingMoney::kGetOutName));
+    ASSERT_TRUE(poll([&] { return dialog->isReady(); })) << world.log();
+    frame();
+    EXPECT_EQ(running<CWithdrawingMoney>(), dialog);
+    EXPECT_EQ(worldCount(kWithdrawals), 1u);
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 30000);
+
+    reef::EventKeyboard back(reef::EventKeyboard::KeyCode::KEY_BACK, false);
+    reef::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);
+    EXPECT_TRUE(dialog->isQuitDialogOpen());
+    reef::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);
+    EXPECT_FALSE(dialog->isQuitDialogOpen());
+}
+
+}  // namespace
