@@ -26,6 +26,8 @@
 #include "handle/PopupLayer.h"
 #include "support/AssetPack.h"
 #include "support/HeadlessDirector.h"
+#include "ui/BankPasswordDigest.h"
+#include "ui/ChangeBankPWD.h"
 #include "ui/Deposit.h"
 #include "ui/LobbyGlobals.h"
 #include "ui/Text.h"
@@ -96,11 +98,11 @@ protected:
         ClientPlazz::getInstance()->ClearLoginInfo();
         const std::string log = world.stop();
         EXPECT_EQ(occurrences(log, "check failure:"), 0u) << log;
-        for (const std::string& secret : {md5Hex(kBankPassword), md5Hex(kPassword), md5Hex(std::string(32, 'p'))}) {
+        for (const std::string& secret : {md5Hex(kBankPassword), md5Hex(kPassword), md5Hex(std::string(32, 'p')), md5Hex("newbank")}) {
             EXPECT_EQ(LogCapture::all().find(secret), std::string::npos);
             EXPECT_EQ(log.find(secret), std::string::npos);
         }
-        for (const std::string& typed : {std::string(kBankPassword), std::string(32, 'p')}) {
+        for (const std::string& typed : {std::string(kBankPassword), std::string(32, 'p'), std::string("newbank")}) {
             EXPECT_EQ(LogCapture::all().find(typed), std::string::npos) << typed;
         }
     }
@@ -139,13 +141,13 @@ protected:
         screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, at.x, at.y);
         screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, at.x, at.y);
     }
-    static void type(CDeposit* dialog, const char* name, const std::string& text)
+    static void type(reef::Node* dialog, const char* name, const std::string& text)
     {
         auto* field = dynamic_cast<reef::ui::TextField*>(dialog->getChildByName(name));
         ASSERT_NE(field, nullptr) << name;
         field->setString(text);
     }
-    static std::string text(CDeposit* dialog, const char* name)
+    static std::string text(reef::Node* dialog, const char* name)
     {
         if (auto* label = dynamic_cast<reef::ui::Text*>(dialog->getChildByName(name))) {
             return label->getString();
@@ -156,7 +158,7 @@ protected:
         return "(no " + std::string(name) + ")";
     }
     // The text of the dialog's message box, which is then closed; empty without one.
-    static std::string takeMessage(CDeposit* dialog)
+    static std::string takeMessage(reef::Node* dialog)
     {
         auto* box = dynamic_cast<PopupLayer*>(dialog->getChildByName(CBaseLayer::kMessageBoxName));
         if (box == nullptr) {
@@ -341,6 +343,67 @@ TEST_F(BankWorld, TabsWaitForTheAnswerAndTheBackKeyAsksToQuit)
     EXPECT_TRUE(dialog->isQuitDialogOpen());
     reef::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);
     EXPECT_FALSE(dialog->isQuitDialogOpen());
+}
+
+// The lobby's scene as the tests stand it in: an empty scene by its name.
+constexpr const char* kLobbyStandIn = "LobbyStandIn";
+reef::Scene* lobbyStandIn()
+{
+    reef::Scene* scene = reef::Scene::create();
+    scene->setName(kLobbyStandIn);
+    return scene;
+}
+
+TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTheWorld)
+{
+    CGameBanker::setLobbyScene(&lobbyStandIn);
+    BankPasswordReady = 1;
+    auto* dialog = show<CChangeBankPWD>(CChangeBankPWD::scene());
+    ASSERT_NE(dialog, nullptr);
+    struct Refusal {
+        std::string first;
+        std::string again;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"12345", "12345", CChangeBankPWD::kBadLength},
+        {"", "", CChangeBankPWD::kBadLength},
+        {"abcdef", "abcdeg", CChangeBankPWD::kNotTheSame},
+        {"abcdef", "abcdefg", CChangeBankPWD::kNotTheSame},
+        {"abcdef", "", CChangeBankPWD::kNotTheSame},
+    };
+    for (const Refusal& r : refusals) {
+        type(dialog, CChangeBankPWD::kPasswordName, r.first);
+        type(dialog, CChangeBankPWD::kPasswordAgainName, r.again);
+        tapNode(dialog->getChildByName(CChangeBankPWD::kConfirmName));
+        EXPECT_EQ(takeMessage(dialog), r.message) << r.first << " / " << r.again;
+    }
+    frame();
+    EXPECT_EQ(worldCount("recv main=3 sub=102"), 0u);
+
+    const size_t before = logons();
+    type(dialog, CChangeBankPWD::kPasswordName, "newbank");
+    type(dialog, CChangeBankPWD::kPasswordAgainName, "newbank");
+    tapNode(dialog->getChildByName(CChangeBankPWD::kConfirmName));
+    ASSERT_TRUE(poll([&] { return BankPasswordReady == 0; })) << world.log();
+    EXPECT_EQ(LogCapture::count("CChangeBankPWD::Callback"), 1u);
+    ASSERT_TRUE(poll([&] { return reef::Director::getInstance()->getRunningScene()->getName() == kLobbyStandIn; }));
+    awaitLogonAfter(before);
+
+    // The world now takes the new password and refuses the old one.
+    handle_test::RecordingScreen bank;
+    mission->SetBankCallback(&bank);
+    mission->SendBankDeposit(20000);
+    ASSERT_TRUE(poll([&] { return bank.events.size() == 1; })) << world.log();
+    mission->SendBankWithdraw(10000, BankPasswordDigest("newbank").data());
+    ASSERT_TRUE(poll([&] { return bank.events.size() == 2; })) << world.log();
+    EXPECT_EQ(bank.events, (std::vector<std::string>{"ok", "ok"}));
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 10000);
+    mission->SendBankWithdraw(10000, BankPasswordDigest(kBankPassword).data());
+    ASSERT_TRUE(poll([&] { return bank.events.size() == 3; })) << world.log();
+    EXPECT_EQ(bank.events.back(), "error:银行密码错误");
+    mission->ReleaseCallbacks(&bank);
+    CGameBanker::setLobbyScene(nullptr);
 }
 
 }  // namespace
