@@ -8,7 +8,9 @@
 #include "handle/PopupLayer.h"
 #include "handle/SocketMission.h"
 #include "ui/Button.h"
+#include "ui/BankLog.h"
 #include "ui/Deposit.h"
+#include "ui/Subsidize.h"
 #include "ui/WithdrawingMoney.h"
 
 using namespace reef;
@@ -25,15 +27,11 @@ constexpr int kMessagePaddingX = 50;
 constexpr int kMessagePaddingY = 100;
 
 CGameBanker::SceneFactory lobbyScene = nullptr;
-CGameBanker::SceneFactory subsidizeScene = nullptr;
-CGameBanker::SceneFactory bankLogScene = nullptr;
 
 
 }  // namespace
 
 void CGameBanker::setLobbyScene(SceneFactory factory) { lobbyScene = factory; }
-void CGameBanker::setSubsidizeScene(SceneFactory factory) { subsidizeScene = factory; }
-void CGameBanker::setBankLogScene(SceneFactory factory) { bankLogScene = factory; }
 
 std::string CGameBanker::assetPath(const char* name) { return std::string(kAssetPrefix) + name; }
 
@@ -99,13 +97,9 @@ bool CGameBanker::returnToLobby()
     return true;
 }
 
-void CGameBanker::switchTo(int16_t tabMode, SceneFactory factory, const char* what, TouchType type)
+void CGameBanker::switchTo(int16_t tabMode, SceneFactory factory, TouchType type)
 {
     if (type != TouchType::ENDED || m_ready == 0 || m_mode == tabMode) {
-        return;
-    }
-    if (factory == nullptr) {
-        log("CGameBanker: the %s dialog is not in this client", what);
         return;
     }
     Director::getInstance()->replaceScene(factory());
@@ -113,22 +107,22 @@ void CGameBanker::switchTo(int16_t tabMode, SceneFactory factory, const char* wh
 
 void CGameBanker::onWithdrawTab(Ref* /*sender*/, TouchType type)
 {
-    switchTo(kModeWithdraw, &CWithdrawingMoney::scene, "withdrawal", type);
+    switchTo(kModeWithdraw, &CWithdrawingMoney::scene, type);
 }
 
 void CGameBanker::onDepositTab(Ref* /*sender*/, TouchType type)
 {
-    switchTo(kModeDeposit, &CDeposit::scene, "deposit", type);
+    switchTo(kModeDeposit, &CDeposit::scene, type);
 }
 
 void CGameBanker::onSubsidizeTab(Ref* /*sender*/, TouchType type)
 {
-    switchTo(kModeTransfer, subsidizeScene, "transfer", type);
+    switchTo(kModeTransfer, &CSubsidize::scene, type);
 }
 
 void CGameBanker::onSubsidizeLogTab(Ref* /*sender*/, TouchType type)
 {
-    switchTo(kModeLog, bankLogScene, "bank log", type);
+    switchTo(kModeLog, &CBankLog::scene, type);
 }
 
 ui::Button* CGameBanker::addButton(Node* parent, const char* name, const char* normal, const char* pressed,

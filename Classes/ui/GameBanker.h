@@ -42,9 +42,6 @@ public:
     static void setLobbyScene(SceneFactory factory);
     // Replaces the running scene with the lobby's; false (logged) without a registered lobby.
     static bool returnToLobby();
-    // The scenes the transfer and log tabs open, registered by those dialogs' owners.
-    static void setSubsidizeScene(SceneFactory factory);
-    static void setBankLogScene(SceneFactory factory);
 
     ~CGameBanker() override;
     bool init() override;
@@ -76,7 +73,7 @@ protected:
 
     static reef::CSocketMission* mission();
     // Replaces the running scene with the one `factory` makes, when the tab may act.
-    void switchTo(int16_t tabMode, SceneFactory factory, const char* what, TouchType type);
+    void switchTo(int16_t tabMode, SceneFactory factory, TouchType type);
 
     uint8_t m_ready = 0;
     int16_t m_mode = 0;

@@ -24,11 +24,14 @@
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "handle/PopupLayer.h"
+#include "2d/Menu.h"
 #include "support/AssetPack.h"
 #include "support/HeadlessDirector.h"
+#include "ui/BankLog.h"
 #include "ui/BankPasswordDigest.h"
 #include "ui/ChangeBankPWD.h"
 #include "ui/Deposit.h"
+#include "ui/Subsidize.h"
 #include "ui/LobbyGlobals.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
@@ -68,7 +71,7 @@ protected:
         BankQueryPending = 0;
         const std::string account = std::string("tester:") + kPassword + ":" + kBankPassword + ":" +
                                     std::to_string(kStartGold);
-        ASSERT_TRUE(world.start({"--service", "login", "--account", account, "--heartbeat-interval", "0.3",
+        ASSERT_TRUE(world.start({"--service", "login", "--account", account, "--account", "friend:pw", "--heartbeat-interval", "0.3",
                                  "--idle-timeout", "30", "--max-lifetime", "120"}))
             << world.log();
         ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
@@ -174,6 +177,12 @@ protected:
     void awaitLogonAfter(size_t before)
     {
         ASSERT_TRUE(poll([&] { return logons() > before; })) << world.log();
+    }
+    // The text of the dialog's message box, left open; empty without one.
+    static std::string takeMessageText(reef::Node* dialog)
+    {
+        auto* box = dynamic_cast<PopupLayer*>(dialog->getChildByName(CBaseLayer::kMessageBoxName));
+        return box != nullptr && box->getLabelContentText() != nullptr ? box->getLabelContentText()->getString() : "";
     }
     size_t worldCount(const std::string& what) const { return occurrences(world.log(), what); }
     // Taps confirm and waits for the dialog to be idle again after the world's answer.
@@ -404,6 +413,118 @@ TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTh
     EXPECT_EQ(bank.events.back(), "error:银行密码错误");
     mission->ReleaseCallbacks(&bank);
     CGameBanker::setLobbyScene(nullptr);
+}
+
+// The text the dialog's tip shows.
+std::string tipText(CBaseLayer* dialog)
+{
+    auto* tip = dynamic_cast<reef::ui::Text*>(dialog->getChildByName(CBaseLayer::kTipName));
+    return tip != nullptr ? tip->getString() : std::string();
+}
+
+// Taps the button of the dialog's message box with this tag.
+void pressMessageBox(reef::Node* dialog, int tag)
+{
+    auto* box = dynamic_cast<PopupLayer*>(dialog->getChildByName(CBaseLayer::kMessageBoxName));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->getMenuButton(), nullptr);
+    reef::Node* item = box->getMenuButton()->getChildByTag(tag);
+    ASSERT_NE(item, nullptr);
+    const reef::Size size = item->getContentSize();
+    const Vec2 at = item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, at.x, at.y);
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, at.x, at.y);
+}
+
+TEST_F(BankWorld, TransferLooksUpTheFriendAsksForConfirmationAndMovesTheAmount)
+{
+    mission->SetBankCallback(&login);
+    mission->SendBankDeposit(1000000);
+    ASSERT_TRUE(poll([&] { return kernel->GetSelfUserItem()->GetUserInsure() == 1000000; })) << world.log();
+    mission->ReleaseCallbacks(&login);
+
+    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_NE(deposit, nullptr);
+    tapNode(deposit->getChildByName(CGameBanker::kSubsidizeTabName));
+    ASSERT_TRUE(poll([&] { return running<CSubsidize>() != nullptr; }));
+    CSubsidize* dialog = running<CSubsidize>();
+    EXPECT_EQ(text(dialog, CSubsidize::kBankCreditName), "1000000");
+
+    // A short game id is not looked up; a whole one is, and the friend's name shows.
+    auto* gameId = dialog->getChildByName(CSubsidize::kGameIdName);
+    type(dialog, CSubsidize::kGameIdName, "1234");
+    dialog->onGameIdEvent(gameId, reef::ui::TextField::EventType::DETACH_WITH_IME);
+    EXPECT_EQ(tipText(dialog), u8"好友ID长度必须大于4");
+    frame();
+    EXPECT_EQ(worldCount("recv main=3 sub=407"), 0u);
+    type(dialog, CSubsidize::kGameIdName, "100002");
+    dialog->onGameIdEvent(gameId, reef::ui::TextField::EventType::INSERT_TEXT);  // still typing
+    frame();
+    EXPECT_EQ(worldCount("recv main=3 sub=407"), 0u);
+    dialog->onGameIdEvent(gameId, reef::ui::TextField::EventType::DETACH_WITH_IME);
+    ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kNickNameName) == "friend"; })) << world.log();
+    // A reply of another size changes nothing.
+    const uint8_t shortReply[8] = {};
+    EXPECT_FALSE(dialog->Callback(shortReply, sizeof(shortReply)));
+    EXPECT_EQ(text(dialog, CSubsidize::kNickNameName), "friend");
+
+    // Amounts outside the range, or not a whole number, are refused after the confirmation.
+    type(dialog, CSubsidize::kPasswordName, kBankPassword);
+    for (const char* amount : {"99999", "100000000", "150000abc", "abc", "", "99999999999999999999"}) {
+        type(dialog, CSubsidize::kValueName, amount);
+        tapNode(dialog->getChildByName(CSubsidize::kOkName));
+        EXPECT_EQ(takeMessageText(dialog), CSubsidize::kConfirmText) << amount;
+        pressMessageBox(dialog, PopupLayer::kTagOk);
+        frame();
+        EXPECT_EQ(takeMessage(dialog), CSubsidize::kBadAmount) << amount;
+    }
+    // "取消" sends nothing.
+    type(dialog, CSubsidize::kValueName, "150000");
+    tapNode(dialog->getChildByName(CSubsidize::kOkName));
+    pressMessageBox(dialog, PopupLayer::kTagCancel);
+    frame();
+    frame();
+    EXPECT_EQ(takeMessage(dialog), "");
+    EXPECT_EQ(worldCount("recv main=3 sub=402"), 0u);
+
+    // "确定" sends: the gold leaves the own bank.
+    tapNode(dialog->getChildByName(CSubsidize::kOkName));
+    pressMessageBox(dialog, PopupLayer::kTagOk);
+    ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "850000"; })) << world.log();
+    frame();
+    EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
+    EXPECT_EQ(worldCount("recv main=3 sub=402"), 1u);
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 850000);
+    EXPECT_EQ(dialog->getBankScore(), 850000);
+}
+
+TEST_F(BankWorld, TheBankLogOpensEmptyAndIdleWithoutAFalseTimeOut)
+{
+    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_NE(deposit, nullptr);
+    tapNode(deposit->getChildByName(CGameBanker::kSubsidizeLogTabName));
+    ASSERT_TRUE(poll([&] { return running<CBankLog>() != nullptr; }));
+    CBankLog* dialog = running<CBankLog>();
+    EXPECT_TRUE(dialog->isReady());
+    EXPECT_FALSE(dialog->isNetWaiting());
+    // Well past the three seconds the bank was once waited for.
+    for (int i = 0; i < 20; ++i) {
+        frame(0.25f);
+    }
+    EXPECT_EQ(tipText(dialog), "");
+    EXPECT_EQ(LogCapture::count(u8"数据库连接超时"), 0u);
+    auto* list = dynamic_cast<reef::ui::ListView*>(dialog->getChildByName(CBankLog::kListName));
+    auto* slider = dynamic_cast<reef::ui::Slider*>(dialog->getChildByName(CBankLog::kSliderName));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(list->getItems().size(), 0u);
+    EXPECT_EQ(slider->getPercent(), CBankLog::kFullPercent);
+    dialog->onListEvent(list, reef::ui::ListView::EventType::ON_SELECTED_ITEM_END);
+    EXPECT_EQ(slider->getPercent(), CBankLog::kFullPercent);
+
+    // The tabs work at once.
+    tapNode(dialog->getChildByName(CGameBanker::kDepositTabName));
+    ASSERT_TRUE(poll([&] { return running<CDeposit>() != nullptr; }));
 }
 
 }  // namespace
