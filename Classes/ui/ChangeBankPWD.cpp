@@ -10,6 +10,7 @@
 #include "ui/BankPasswordDigest.h"
 #include "ui/GameBanker.h"
 #include "ui/LobbyGlobals.h"
+#include "ui/LobbyReturn.h"
 #include "ui/TextField.h"
 
 using namespace reef;
@@ -118,13 +119,13 @@ bool CChangeBankPWD::Callback()
 {
     log("CChangeBankPWD::Callback");
     BankPasswordReady = 0;
-    CGameBanker::returnToLobby();
+    LobbyReturn::returnToLobby();
     return true;
 }
 
 void CChangeBankPWD::onReturnTouch(Ref* /*sender*/, TouchType type)
 {
     if (type == TouchType::ENDED) {
-        CGameBanker::returnToLobby();
+        LobbyReturn::returnToLobby();
     }
 }

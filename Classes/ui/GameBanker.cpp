@@ -10,6 +10,7 @@
 #include "ui/Button.h"
 #include "ui/BankLog.h"
 #include "ui/Deposit.h"
+#include "ui/LobbyReturn.h"
 #include "ui/Subsidize.h"
 #include "ui/WithdrawingMoney.h"
 
@@ -26,12 +27,10 @@ constexpr float kMessageFontSize = 20.0f;
 constexpr int kMessagePaddingX = 50;
 constexpr int kMessagePaddingY = 100;
 
-CGameBanker::SceneFactory lobbyScene = nullptr;
 
 
 }  // namespace
 
-void CGameBanker::setLobbyScene(SceneFactory factory) { lobbyScene = factory; }
 
 std::string CGameBanker::assetPath(const char* name) { return std::string(kAssetPrefix) + name; }
 
@@ -83,18 +82,8 @@ bool CGameBanker::Error(const char16_t* text)
 void CGameBanker::onCloseTouch(Ref* /*sender*/, TouchType type)
 {
     if (type == TouchType::ENDED) {
-        returnToLobby();
+        LobbyReturn::returnToLobby();
     }
-}
-
-bool CGameBanker::returnToLobby()
-{
-    if (lobbyScene == nullptr) {
-        log("CGameBanker: no lobby to return to");
-        return false;
-    }
-    Director::getInstance()->replaceScene(lobbyScene());
-    return true;
 }
 
 void CGameBanker::switchTo(int16_t tabMode, SceneFactory factory, TouchType type)

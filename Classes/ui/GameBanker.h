@@ -37,11 +37,6 @@ public:
     // The name of a dialog inside its scene.
     static constexpr const char* kMainLayerName = "mainLayer";
 
-    // The scene the close button returns to (the lobby's); the lobby registers it. Without one the
-    // close button only logs that there is nowhere to return.
-    static void setLobbyScene(SceneFactory factory);
-    // Replaces the running scene with the lobby's; false (logged) without a registered lobby.
-    static bool returnToLobby();
 
     ~CGameBanker() override;
     bool init() override;

@@ -33,6 +33,7 @@
 #include "ui/Deposit.h"
 #include "ui/Subsidize.h"
 #include "ui/LobbyGlobals.h"
+#include "ui/LobbyReturn.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
 #include "ui/WithdrawingMoney.h"
@@ -365,7 +366,7 @@ reef::Scene* lobbyStandIn()
 
 TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTheWorld)
 {
-    CGameBanker::setLobbyScene(&lobbyStandIn);
+    LobbyReturn::setLobbyScene(&lobbyStandIn);
     BankPasswordReady = 1;
     auto* dialog = show<CChangeBankPWD>(CChangeBankPWD::scene());
     ASSERT_NE(dialog, nullptr);
@@ -412,7 +413,7 @@ TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTh
     ASSERT_TRUE(poll([&] { return bank.events.size() == 3; })) << world.log();
     EXPECT_EQ(bank.events.back(), "error:银行密码错误");
     mission->ReleaseCallbacks(&bank);
-    CGameBanker::setLobbyScene(nullptr);
+    LobbyReturn::setLobbyScene(nullptr);
 }
 
 // The text the dialog's tip shows.

@@ -1,0 +1,30 @@
+// The bag panel: ten rows of six boxes in a scrolling list. There is no item source, so every box
+// is empty and touching one does nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "2d/Scene.h"
+#include "handle/BaseLayer.h"
+#include "ui/GameBanker.h"
+#include "ui/Widget.h"
+
+class CBag : public CBaseLayer {
+public:
+    static constexpr const char* kListName = "help_listview";
+    static constexpr int kBoxesPerRow = 6;
+    static constexpr int kRows = 10;
+
+    static reef::Scene* scene();
+    static CBag* create();
+
+    bool init() override;
+    // Back to the lobby at the touch's end.
+    void onCloseTouch(reef::Ref* sender, reef::ui::Widget::TouchEventType type);
+
+protected:
+    CBag() = default;
+
+    int32_t m_boxesPerRow = 0;
+    int32_t m_rows = 0;
+};

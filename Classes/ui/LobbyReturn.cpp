@@ -1,0 +1,22 @@
+#include "ui/LobbyReturn.h"
+
+#include "base/Director.h"
+#include "base/Log.h"
+
+namespace {
+
+LobbyReturn::SceneFactory lobbyScene = nullptr;
+
+}  // namespace
+
+void LobbyReturn::setLobbyScene(SceneFactory factory) { lobbyScene = factory; }
+
+bool LobbyReturn::returnToLobby()
+{
+    if (lobbyScene == nullptr) {
+        reef::log("LobbyReturn: no lobby to return to");
+        return false;
+    }
+    reef::Director::getInstance()->replaceScene(lobbyScene());
+    return true;
+}
