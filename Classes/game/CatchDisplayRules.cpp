@@ -1,0 +1,47 @@
+#include "game/CatchDisplayRules.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr int kCoinLandingSpots = 4;
+// Offsets from the cannon's base, by coin index: towards the middle of the table from either side.
+constexpr float kLandingX[kCoinLandingSpots] = {-100.0f, -40.0f, 100.0f, 40.0f};
+constexpr float kLandingDy = 100.0f;
+// Cannons turned by 180 degrees or more sit on the top side, so their coins land below them.
+constexpr float kTurnedRotation = 180.0f;
+
+}  // namespace
+
+std::deque<int> CatchDisplayRules::coinCodes(int64_t amount, int mode)
+{
+    const std::size_t cap = mode == kCatchCoinMode ? kCatchCoinCap : kOtherCoinCap;
+    std::deque<int> codes;
+    while (amount > 0) {
+        int code = 0;
+        for (int c = kCoinCodeCount - 1; c > 0; --c) {
+            if (amount >= kCoinValues[c]) {
+                code = c;
+                break;
+            }
+        }
+        if (code == kCoinCodeCount - 1 && codes.size() >= cap) {
+            break;
+        }
+        codes.push_front(code);
+        amount -= kCoinValues[code];
+    }
+    return codes;
+}
+
+reef::Vec2 CatchDisplayRules::coinLandingOffset(int index, float rotation)
+{
+    const int spot = ((index % kCoinLandingSpots) + kCoinLandingSpots) % kCoinLandingSpots;
+    const float dy = rotation >= kTurnedRotation ? kLandingDy : -kLandingDy;
+    return reef::Vec2(kLandingX[spot], dy);
+}
+
+int64_t CatchDisplayRules::shownAmount(int kind, int64_t amount, int fishMultiple, int shotMultiple)
+{
+    return isMultipleKind(kind) ? static_cast<int64_t>(fishMultiple) * shotMultiple : amount;
+}
