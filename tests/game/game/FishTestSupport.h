@@ -12,10 +12,11 @@
 #include "game/FishGameGlobals.h"
 #include "renderer/Texture2D.h"
 #include "support/HeadlessDirector.h"
+#include "support/WhiteFrames.h"
 
 namespace fish_test {
 
-constexpr int kFrameSide = 20;  // every test frame is 20 x 20 points
+constexpr int kFrameSide = reef::test::kWhiteFrameSide;  // every test frame is 20 x 20 points
 
 class FishFixture : public ::testing::Test {
 protected:
@@ -24,32 +25,16 @@ protected:
         if (!reef::test::headlessDirector()) {
             GTEST_SKIP() << "no headless GL context";
         }
-        const std::vector<uint8_t> pixels(kFrameSide * kFrameSide * 4, 255);
-        texture = new reef::Texture2D();
-        ASSERT_TRUE(texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()),
-                                          reef::PixelFormat::RGBA8888, kFrameSide, kFrameSide,
-                                          reef::Size(kFrameSide, kFrameSide)));
-        reef::ValueMap frames;
-        auto add = [&](const std::string& name) {
-            reef::ValueMap frame;
-            frame["frame"] = reef::Value("{{0,0},{20,20}}");
-            frame["offset"] = reef::Value("{0,0}");
-            frame["sourceSize"] = reef::Value("{20,20}");
-            frames[name] = reef::Value(frame);
-        };
+        std::vector<std::string> names;
         for (int n = 0; n <= 32; ++n) {
-            add("fish" + std::to_string(n) + "_1.png");
+            names.push_back("fish" + std::to_string(n) + "_1.png");
         }
         for (const char* name : {"tm0.png", "fish17_act1.png", "fish18_act1.png", "Radiance_0.png", "HGS_font_0.png",
                                  "HGS_font_1.png", "CrabsStart_1.png"}) {
-            add(name);
+            names.push_back(name);
         }
-        reef::ValueMap metadata;
-        metadata["format"] = reef::Value(2);
-        reef::ValueMap sheet;
-        sheet["frames"] = reef::Value(frames);
-        sheet["metadata"] = reef::Value(metadata);
-        reef::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, texture);
+        texture = reef::test::addWhiteFrames(names);
+        ASSERT_NE(texture, nullptr);
         SelfChairID = 2;
         BaseFish::resetSharedCounters();
     }
