@@ -32,6 +32,14 @@ public:
     // index (0..3, taken modulo 4), `rotation` the cannon's rotation in degrees (0 or 180).
     static reef::Vec2 coinLandingOffset(int index, float rotation);
 
+    // Where a cannon's award tray shows: 150 points from the cannon's base towards the middle of the
+    // table; in the turned view (own chair 0 or 1) x is fixed by the chair's side, 356 or 960.
+    static reef::Vec2 awardPoint(const reef::Vec2& base, float cannonRotation, bool turnedView, int chair);
+
+    // Where the catch-match reward coins start for a cannon: 900 points beside its base, at a height
+    // of 200 (turned view), 400 (own view) or, for a top-side cannon, 300, plus `random` (0..100).
+    static reef::Vec2 matchCoinStart(const reef::Vec2& base, float cannonRotation, bool turnedView, int random);
+
     // The award tray: a single catch from 10000, a sweep's sum from 10001.
     static bool catchShowsAward(int64_t amount) { return amount >= kAwardAmount; }
     static bool sweepShowsAward(int64_t sum) { return sum > kAwardAmount; }

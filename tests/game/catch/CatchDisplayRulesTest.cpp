@@ -85,6 +85,28 @@ TEST(CatchDisplayRulesTest, AwardThresholdsAndShownAmounts)
     EXPECT_FALSE(CatchDisplayRules::isBombKind(16) || CatchDisplayRules::isBombKind(22));
 }
 
+TEST(CatchDisplayRulesTest, AwardTraysAndMatchCoinsStartBesideTheCannon)
+{
+    struct Case {
+        reef::Vec2 base;
+        float rotation;
+        bool turned;
+        int chair;
+        reef::Vec2 award;
+    };
+    const Case cases[] = {
+        {{300, 60}, 0.0f, false, 2, {300, 210}},   {{300, 660}, 180.0f, false, 0, {300, 510}},
+        {{300, 60}, 0.0f, true, 1, {356, 210}},    {{900, 60}, 0.0f, true, 0, {960, 210}},
+        {{300, 660}, 180.0f, true, 2, {356, 510}}, {{900, 660}, 180.0f, true, 3, {960, 510}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CatchDisplayRules::awardPoint(c.base, c.rotation, c.turned, c.chair), c.award) << "chair " << c.chair;
+    }
+    EXPECT_EQ(CatchDisplayRules::matchCoinStart({300, 60}, 0.0f, true, 40), reef::Vec2(-600, 240));
+    EXPECT_EQ(CatchDisplayRules::matchCoinStart({300, 60}, 0.0f, false, 40), reef::Vec2(-600, 440));
+    EXPECT_EQ(CatchDisplayRules::matchCoinStart({300, 660}, 180.0f, false, 40), reef::Vec2(1200, 340));
+}
+
 // A stand-in for the fish manager's live list: ids join it as the test says. The queue only hands the
 // fish on, so two distinct addresses stand for two fish.
 class PendingKillQueueTest : public ::testing::Test {
