@@ -33,6 +33,7 @@
 #include "game/GameClock.h"
 #include "game/GameRandom.h"
 #include "game/NextBulletId.h"
+#include "game/SoundSettings.h"
 #include "game/SheetFrames.h"
 #include "handle/ClientKernel.h"
 #include "handle/GameAssetConstants.h"
@@ -228,6 +229,9 @@ bool CGameScene::init()
     if (!reef::Layer::init()) {
         return false;
     }
+    // The stored sound and effect settings hold from the game's start, not only once a settings
+    // panel has been opened.
+    SoundSettings::load();
     m_pLoadingBg = reef::Sprite::create(asset("scene/bg4.start"));
     if (m_pLoadingBg == nullptr) {
         reef::log("CGameScene: no loading picture %s", asset("scene/bg4.start").c_str());

@@ -7,6 +7,7 @@
 #include "2d/LabelAtlas.h"
 #include "2d/Sprite.h"
 #include "base/Log.h"
+#include "game/CSetEX.h"
 #include "handle/GameAssetConstants.h"
 #include "handle/HudNodes.h"
 #include "handle/PopupLayer.h"
@@ -189,8 +190,12 @@ void CPlayUI::onReturnButton()
 
 void CPlayUI::onSettingsButton()
 {
-    // The settings panel is a piece of its own; until it is in the game the button only logs.
-    reef::log("CPlayUI: settings panel not available");
+    // A new panel each time; it removes itself when closed and stores every change as it is made.
+    if (CSetEX* panel = CSetEX::create()) {
+        addChild(panel, CSetEX::kPanelZOrder, CSetEX::kPanelName);
+    } else {
+        reef::log("CPlayUI: the settings panel could not be built");
+    }
 }
 
 void CPlayUI::openExitBox()

@@ -25,6 +25,7 @@
 #include "platform/linux/LinuxPaths.h"
 #include "support/AssetPack.h"
 #include "support/HeadlessDirector.h"
+#include "support/TemporaryHome.h"
 #include "ui/Slider.h"
 
 extern char** environ;
@@ -38,35 +39,6 @@ using reef::UserDefault;
 constexpr const char* kChildSwitch = "REEF_SETTINGS_READ_BACK";
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
-
-// Every process of this suite keeps its settings in a temporary home; a read-back child uses the one
-// its parent made.
-class SettingsHome : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (getenv(kChildSwitch) != nullptr) {
-            return;
-        }
-        char pattern[] = "/tmp/reef_settings_home_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _folder = pattern;
-        setenv("XDG_CONFIG_HOME", (_folder + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (_folder + "/data").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (!_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(_folder, ignored);
-        }
-    }
-
-private:
-    std::string _folder;
-};
-
-::testing::Environment* const s_home = ::testing::AddGlobalTestEnvironment(new SettingsHome);
 
 // Starts every test from a fresh install: no store file, both switches off, the engine at full volume.
 void freshInstall()
@@ -313,11 +285,13 @@ TEST_F(SettingsPanelTest, ASecondProcessReadsTheStoredSettingsBack)
     ASSERT_EQ(percentOf(panel, CSetEX::kEffectsSliderName), 50);
 
     setenv(kChildSwitch, "1", 1);
+    setenv(reef::test::kKeepHomeVariable, "1", 1);
     const std::string filter = "--gtest_filter=SettingsReadBack.*";
     char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()), nullptr};
     pid_t child = 0;
     const int spawned = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ);
     unsetenv(kChildSwitch);
+    unsetenv(reef::test::kKeepHomeVariable);
     ASSERT_EQ(spawned, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

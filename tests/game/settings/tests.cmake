@@ -3,4 +3,5 @@
 reef_test_uses_asset_pack(${REEF_TEST_TARGET})
 target_sources(${REEF_TEST_TARGET} PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/support/HeadlessDirector.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/engine/audio/AudioTestSupport.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/engine/audio/AudioTestSupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/TemporaryHome.cpp)
