@@ -473,6 +473,7 @@ void CGameScene::update(float)
             testBullets(m);
         }
     }
+    flushPendingKills();
     if (!CatchMatchRunning) {
         for (CCannon* cannon : m_pCannons) {
             cannon->m_matchWin = 0;

@@ -15,6 +15,7 @@
 #include "game/GameMessageDispatcher.h"
 #include "game/GameMessageSink.h"
 #include "game/GameMessages.h"
+#include "game/PendingKillQueue.h"
 #include "handle/CMDCallback.h"
 #include "handle/SocketCallback.h"
 
@@ -133,6 +134,8 @@ public:
     void onExchange(const CMD_S_ExchangeFishScore& record) override;
     void onUserFire(const CMD_S_UserFire& record) override;
     void onCatchEntry(const CMD_S_CatchFish& record, int entry) override;
+    // Per frame: shows the catches whose fish has appeared since; drops the oldest after 200 frames.
+    void flushPendingKills();
     void onCatchSweep(const CMD_S_CatchSweepFishResult& record) override;
     void onFormationStart(const SceneStart& start) override;
     void onGroupStart(const SceneStart& start) override;
@@ -171,6 +174,8 @@ public:
     bool m_bBgSlideDone = true;
     uint32_t m_waveSoundId = 0;
     reef::SpriteBatchNode* m_pCoinBatch = nullptr;
+    // Catches reported for fish not in the live list yet.
+    PendingKillQueue m_pendingKills;
     reef::SpriteBatchNode* m_pLineBatch = nullptr;
     bool m_bSceneSwitching = true;
     int m_musicIndex = 0;

@@ -112,7 +112,22 @@ void CGameScene::onCatchEntry(const CMD_S_CatchFish& record, int entry)
     cannon->m_energy = record.fEnergy;
     if (BaseFish* fish = m_pFishManager->findFish(record.nFishID[entry])) {
         fish->die(fish->kind);
+    } else {
+        // The catch can arrive before the fish's own spawn message: it waits for its fish.
+        m_pendingKills.push({record.lWin[entry], record.nFishID[entry], cannon});
     }
+}
+
+void CGameScene::flushPendingKills()
+{
+    m_pendingKills.flush([this](int32_t fishId) { return m_pFishManager->findFish(fishId); },
+                         [this](const PendingKill& kill, BaseFish* fish) {
+                             const float rotation =
+                                 kill.cannon != nullptr ? static_cast<float>(kill.cannon->m_seatRotation) : 0.0f;
+                             fish->showScore(fish->kind, static_cast<int>(kill.amount), rotation, m_pPlayUI);
+                             fish->die(fish->kind);
+                             fish->playDeathSound();
+                         });
 }
 
 void CGameScene::onCatchSweep(const CMD_S_CatchSweepFishResult& record)
