@@ -136,6 +136,8 @@ public:
     void onCatchEntry(const CMD_S_CatchFish& record, int entry) override;
     // Per frame: shows the catches whose fish has appeared since; drops the oldest after 200 frames.
     void flushPendingKills();
+    // The award tray for a big win at `cannon`, in the HUD; the cannon then counts as showing one.
+    void showAward(int64_t amount, CCannon* cannon);
     void onCatchSweep(const CMD_S_CatchSweepFishResult& record) override;
     void onFormationStart(const SceneStart& start) override;
     void onGroupStart(const SceneStart& start) override;
