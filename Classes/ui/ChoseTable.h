@@ -1,0 +1,49 @@
+// The table chooser: the room's tables, three to a row in a vertical list over the lobby, each with
+// four chairs. It follows the seats through the mission object, asks the room server once a second
+// for the rows around the one last touched, and a free chair's touch sits the player down.
+#pragma once
+
+#include <cstdint>
+
+#include "2d/Scene.h"
+#include "handle/ChoseTableInterface.h"
+#include "ui/RoomLayer.h"
+
+class CUITable;
+
+class CChoseTable : public RoomLayer, public CChoseTableInterface {
+public:
+    static constexpr int kTablesPerRow = 3;
+    static constexpr int16_t kDefaultTableCount = 60;
+    static constexpr int kFirstTableTag = 100;  // a table's tag in its row: 100 + table index
+    static constexpr float kRefreshSeconds = 1.0f;
+
+    static constexpr const char* kSceneName = "CChoseTable";
+    static constexpr const char* kListName = "chose_listview";
+    static constexpr const char* kReturnName = "chosetablereturn";
+
+    // A scene named "CChoseTable" holding a new chooser under "mainLayer", registered with the mission.
+    static reef::Scene* scene();
+    static CChoseTable* create();
+    ~CChoseTable() override;
+
+    bool init() override;
+    void update(float dt) override;
+
+    void SetTableCount(int count) override;
+    void UpdateChairUser(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname) override;
+    // Asks for the status of the last touched row and of its neighbours.
+    void requestTableInfo();
+
+    int16_t getTableCount() const { return m_tableCount; }
+    // The widget of table index t, or null.
+    CUITable* getTable(int table) const;
+    // Rows of the list that hold tables: ceil(count / 3).
+    int filledRowCount() const;
+
+protected:
+    CChoseTable();
+
+    int16_t m_tableCount = kDefaultTableCount;
+    float m_refreshTimer = 0.0f;
+};

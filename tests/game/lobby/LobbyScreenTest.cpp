@@ -1,0 +1,286 @@
+// The lobby and the table chooser without a server: the room list from a fed server list (keys
+// clamped to the three pictures, ten rooms at most), the menu sliding into the corner and back, the
+// buttons of screens not yet built, the chooser's rows and chairs, and the back key over the chooser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LobbyTestSupport.h"
+#include "2d/Sprite.h"
+#include "base/EventDispatcher.h"
+#include "base/EventKeyboard.h"
+#include "handle/BaseLayer.h"
+#include "handle/DigtalFont.h"
+#include "renderer/TextureCache.h"
+#include "ui/Button.h"
+#include "ui/ChoseTable.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/RoomLayer.h"
+#include "ui/Scale9Sprite.h"
+#include "ui/Text.h"
+#include "ui/UITable.h"
+
+namespace lobby_test {
+namespace {
+
+using reef::Vec2;
+using handle_test::LogCapture;
+
+// Whether the button's normal image is the asset of that name.
+bool showsPicture(reef::ui::Button* button, const std::string& name)
+{
+    if (button == nullptr || button->getRendererNormal() == nullptr ||
+        button->getRendererNormal()->getSprite() == nullptr) {
+        return false;
+    }
+    const std::string path = reef::FileUtils::getInstance()->fullPathForFilename("vesk/" + name);
+    reef::Texture2D* texture = reef::TextureCache::getInstance()->getTextureForKey(path);
+    return texture != nullptr && button->getRendererNormal()->getSprite()->getTexture() == texture;
+}
+
+class LobbyScreenTest : public LobbyTest {};
+
+TEST_F(LobbyScreenTest, RoomKeysAreClampedToTheThreePicturesAndTenRoomsAreListed)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> keys;
+        std::vector<int> shown;  // the picture key of each listed room, in list order
+    };
+    const Case cases[] = {
+        {"no room", {}, {}},
+        {"sorted by key", {3, 1, 2}, {1, 2, 3}},
+        {"key 0 shows the first picture, keys above 3 the last", {7, 0, 2}, {1, 2, 3}},
+        {"twelve records: ten are kept", {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {1, 2, 3, 3, 3, 3, 3, 3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        feedServerList(c.keys);
+        RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_EQ(lobby->getRoomCount(), static_cast<int16_t>(c.shown.size()));
+        auto* list = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getItems().size(), c.shown.size());
+        EXPECT_EQ(list->getItemsMargin(), 20.0f);
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            const int k = c.shown[i];
+            EXPECT_EQ(lobby->getRoomKey(static_cast<int>(i)), k) << "room " << i;
+            auto* button = dynamic_cast<reef::ui::Button*>(list->getItem(i)->getChildByName(RoomLayer::kRoomButtonName));
+            ASSERT_NE(button, nullptr);
+            EXPECT_FLOAT_EQ(button->getScale(), 0.8f);
+            EXPECT_TRUE(showsPicture(button, "ui/room/room_list_" + std::to_string(k - 1) + ".start")) << "room " << i;
+        }
+        for (size_t i = c.shown.size(); i < RoomLayer::kRoomCapacity; ++i) {
+            EXPECT_EQ(lobby->getRoomKey(static_cast<int>(i)), 0);
+        }
+        EXPECT_EQ(missingAssets(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(LobbyScreenTest, TheMenuSlidesIntoTheCornerAndBack)
+{
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(lobby, nullptr);
+    auto* popUp = dynamic_cast<reef::ui::Button*>(lobby->getChildByName(RoomLayer::kPopUpName));
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_FALSE(popUp->isVisible());
+    EXPECT_FALSE(popUp->isEnabled());
+
+    tapNode(lobby->getChildByName(RoomLayer::kRetractName));
+    // Halfway through the move the fastest scales are done, the slowest is not.
+    frames([] { return false; }, 15);
+    reef::Node* set = lobby->getChildByName("room_set");
+    reef::Node* bank = lobby->getChildByName("room_bank");
+    EXPECT_FLOAT_EQ(set->getScale(), 0.6f);
+    EXPECT_GT(bank->getScale(), 0.6f);
+    frames([] { return false; }, 20);
+    for (const RoomLayer::MenuButton& b : RoomLayer::kMenuButtons) {
+        reef::Node* node = lobby->getChildByName(b.name);
+        ASSERT_NE(node, nullptr) << b.name;
+        EXPECT_EQ(node->getPosition(), b.collapsed) << b.name;
+        EXPECT_FLOAT_EQ(node->getScale(), 0.6f) << b.name;
+    }
+    EXPECT_EQ(lobby->getChildByName("room_set")->getPosition(), Vec2(1226.0f, 60.0f));
+    EXPECT_EQ(lobby->getChildByName("room_pay")->getPosition(), Vec2(1226.0f, 46.0f));
+    EXPECT_TRUE(popUp->isVisible());
+    EXPECT_TRUE(popUp->isEnabled());
+
+    tapNode(popUp);
+    frames([] { return false; }, 35);
+    for (const RoomLayer::MenuButton& b : RoomLayer::kMenuButtons) {
+        reef::Node* node = lobby->getChildByName(b.name);
+        EXPECT_EQ(node->getPosition(), b.home) << b.name;
+        EXPECT_FLOAT_EQ(node->getScale(), 1.0f) << b.name;
+    }
+    EXPECT_FALSE(popUp->isVisible());
+    EXPECT_FALSE(popUp->isEnabled());
+}
+
+TEST_F(LobbyScreenTest, ButtonsOfScreensNotBuiltYetSayWhichScreenIsMissing)
+{
+    struct Case {
+        const char* button;
+        const char* screen;  // null: the button does nothing
+    };
+    const Case cases[] = {
+        {"room_help", "CGameHelp"}, {"room_set", "CRoomSetting"}, {"room_index", "CEnjoy"},
+        {"room_pay", "Calipay"},    {"room_bag", "CBag"},         {"room_server", "CRoomServer"},
+        {"room_shop", nullptr},     {"room_bank", nullptr},  // no link: the bank button does nothing
+    };
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(lobby, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        LogCapture::lines().clear();
+        tapNode(lobby->getChildByName(c.button));
+        if (c.screen != nullptr) {
+            EXPECT_EQ(LogCapture::count(std::string("opens the ") + c.screen + " screen, which is not there yet"), 1u);
+        } else {
+            EXPECT_EQ(LogCapture::count("which is not there yet"), 0u);
+        }
+        EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
+    }
+    // With the password still the default, the bank button leads to the change-password dialog.
+    BankPasswordReady = 1;
+    LogCapture::lines().clear();
+    tapNode(lobby->getChildByName("room_bank"));
+    EXPECT_EQ(LogCapture::count("opens the CChangeBankPWD screen"), 1u);
+}
+
+TEST_F(LobbyScreenTest, TheChooserBuildsOneRowMoreThanTheFullRows)
+{
+    struct Case {
+        uint16_t count;
+        std::vector<int> tablesPerRow;
+    };
+    const Case cases[] = {
+        {0, {0}},
+        {1, {1}},
+        {4, {3, 1}},
+        {8, {3, 3, 2}},
+        {60, std::vector<int>(20, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("table count " + std::to_string(c.count));
+        feedTableCount(c.count);
+        CChoseTable* chooser = show<CChoseTable>(CChoseTable::scene());
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->getTableCount(), c.count);
+        auto* list = dynamic_cast<reef::ui::ListView*>(chooser->getChildByName(CChoseTable::kListName));
+        ASSERT_NE(list, nullptr);
+        std::vector<int> expected = c.tablesPerRow;
+        if (c.count % 3 == 0 && c.count > 0) {
+            expected.push_back(0);  // a count divisible by three leaves the last row empty
+        }
+        ASSERT_EQ(list->getItems().size(), expected.size());
+        int index = 0;
+        for (size_t r = 0; r < expected.size(); ++r) {
+            reef::ui::Widget* row = list->getItem(static_cast<ssize_t>(r));
+            EXPECT_EQ(row->getChildrenCount(), static_cast<ssize_t>(expected[r])) << "row " << r;
+            for (int j = 0; j < expected[r]; ++j, ++index) {
+                auto* table = dynamic_cast<CUITable*>(row->getChildByTag(100 + index));
+                ASSERT_NE(table, nullptr) << "table " << index;
+                EXPECT_EQ(table->getTableNumber(), index + 1);
+                EXPECT_EQ(table->getPosition(), Vec2(240.0f * j, 0.0f));
+                EXPECT_EQ(chooser->getTable(index), table);
+                for (int k = 0; k < 4; ++k) {
+                    EXPECT_TRUE(table->isChairVacant(k));
+                }
+            }
+        }
+        EXPECT_EQ(CreatedTableCount, c.count);
+    }
+}
+
+TEST_F(LobbyScreenTest, ChairsShowTheirOccupantsAndLongNamesGrowAwayFromTheTable)
+{
+    feedTableCount(8);
+    CChoseTable* chooser = show<CChoseTable>(CChoseTable::scene());
+    ASSERT_NE(chooser, nullptr);
+    struct Case {
+        uint32_t table;
+        uint32_t chair;
+        bool occupied;
+        std::u16string name;
+        std::string shown;
+        const char* picture;
+        Vec2 offset;  // of the name from its chair
+    };
+    const Case cases[] = {
+        {1, 0, true, u"tenletters", "tenletters", "ui/table/human0.start", Vec2(20.0f, 46.0f)},
+        {1, 1, true, u"twelveletter", "twelveletter", "ui/table/human1.start", Vec2(26.0f, 46.0f)},
+        {1, 2, true, u"twelveletter", "twelveletter", "ui/table/human2.start", Vec2(26.0f, -8.0f)},
+        {1, 3, true, u"twelveletter", "twelveletter", "ui/table/human3.start", Vec2(14.0f, -8.0f)},
+        {7, 0, true, u"渔夫甲", "渔夫甲", "ui/table/human0.start", Vec2(20.0f, 46.0f)},
+        // Only the first 16 units of a name are read.
+        {7, 1, true, u"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnop", "ui/table/human1.start",
+         Vec2(38.0f, 46.0f)},
+        {1, 0, false, u"", "", "ui/table/chose_vacancy.start", Vec2(20.0f, 46.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        // The name in a buffer of exactly its own length: nothing is read past its NUL.
+        std::unique_ptr<char16_t[]> name(new char16_t[c.name.size() + 1]);
+        std::copy(c.name.begin(), c.name.end(), name.get());
+        name[c.name.size()] = u'\0';
+        chooser->UpdateChairUser(c.table, c.chair, c.occupied, name.get());
+        CUITable* table = chooser->getTable(static_cast<int>(c.table));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->isChairVacant(static_cast<int>(c.chair)), !c.occupied);
+        auto* chair = dynamic_cast<reef::ui::Button*>(table->getChildByTag(static_cast<int>(c.chair)));
+        auto* text = dynamic_cast<reef::ui::Text*>(table->getChildByTag(6 + static_cast<int>(c.chair)));
+        ASSERT_NE(chair, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(showsPicture(chair, c.picture));
+        EXPECT_EQ(text->getString(), c.shown);
+        EXPECT_EQ(text->getPosition(), chair->getPosition() + c.offset);
+    }
+
+    // Reports for a table the chooser does not have, or for a fifth chair, change nothing.
+    LogCapture::lines().clear();
+    chooser->UpdateChairUser(8, 0, true, u"x");
+    chooser->UpdateChairUser(70000, 0, true, nullptr);
+    EXPECT_EQ(LogCapture::count("error : table numbers"), 2u);
+    chooser->UpdateChairUser(2, 4, true, u"x");
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(chooser->getTable(2)->isChairVacant(k));
+    }
+    // Table 8 shows its number in one digit, centred on the table's number place.
+    auto* digits = dynamic_cast<CDigtalFont*>(chooser->getTable(7)->getChildByName("chose_font"));
+    ASSERT_NE(digits, nullptr);
+    EXPECT_TRUE(digits->getDigitSprite(1)->isVisible());
+    EXPECT_FALSE(digits->getDigitSprite(2)->isVisible());
+    EXPECT_EQ(digits->getDigitSprite(1)->getPosition().x, 170.0f);
+}
+
+TEST_F(LobbyScreenTest, OverTheChooserTheLobbyTakesNoTouchesButTheBackKeyAsksToQuit)
+{
+    feedTableCount(8);
+    CChoseTable* chooser = show<CChoseTable>(CChoseTable::scene());
+    ASSERT_NE(chooser, nullptr);
+    // The help button of the lobby underneath lies outside the chooser's frame.
+    LogCapture::lines().clear();
+    tapNode(chooser->getChildByName("room_help"));
+    EXPECT_EQ(LogCapture::count("which is not there yet"), 0u);
+
+    reef::EventKeyboard back(reef::EventKeyboard::KeyCode::KEY_BACK, false);
+    reef::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);
+    EXPECT_TRUE(chooser->isQuitDialogOpen());
+    EXPECT_NE(chooser->getChildByName(CBaseLayer::kMessageBoxName), nullptr);
+    reef::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);
+    EXPECT_FALSE(chooser->isQuitDialogOpen());
+
+    // The return button leads back to the lobby.
+    tapNode(chooser->getChildByName(CChoseTable::kReturnName));
+    frame();
+    EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
+}
+
+}  // namespace
+}  // namespace lobby_test
