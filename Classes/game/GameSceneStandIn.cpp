@@ -76,12 +76,18 @@ void GameSceneStandIn::leaveGame()
     }
     m_bLeaving = true;
     log("GameSceneStandIn: standing up; back to the room list");
-    CClientKernel* kernel = CClientKernel::getInstance();
     // The seat fields stay zero: the room server takes the stand-up for the sender's own seat.
     const CMD_GR_StandUpRequest request{0, 0, 1};
-    kernel->SendSocketData(kStandUpMainCommand, kStandUpSubCommand, &request, sizeof(request));
+    CClientKernel::getInstance()->SendSocketData(kStandUpMainCommand, kStandUpSubCommand, &request, sizeof(request));
+    // The stand-up leaves on the link's next polls before the link is ended.
+    scheduleOnce(REEF_SCHEDULE_SELECTOR(GameSceneStandIn::onLeaveDone), kLeaveDelaySeconds);
+}
+
+void GameSceneStandIn::onLeaveDone(float /*dt*/)
+{
     SeatInfoPending = true;
     Director::getInstance()->replaceScene(RoomLayer::scene());
+    CClientKernel* kernel = CClientKernel::getInstance();
     kernel->GetSocketEngine()->Close();
     kernel->GetSocketMission()->RecoverSocketConnect();
 }

@@ -9,6 +9,7 @@
 class GameSceneStandIn : public reef::Layer {
 public:
     static constexpr const char* kSceneName = "CGameScene";
+    static constexpr float kLeaveDelaySeconds = 0.1f;
 
     // A scene named "CGameScene" holding the stand-in.
     static reef::Scene* createScene();
@@ -21,6 +22,7 @@ public:
 
     // Sends the stand-up, shows the room list and takes the kernel back to the login server.
     void leaveGame();
+    void onLeaveDone(float dt);
 
 protected:
     GameSceneStandIn() = default;

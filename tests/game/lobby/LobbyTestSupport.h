@@ -68,6 +68,8 @@ protected:
         }
         ASSERT_TRUE(reef::test::useAssetPack()) << "the asset pack is not built";
         capture = std::make_unique<handle_test::LogCapture>();
+        // Game time moves only by the tests' own steps: drawn frames take no time.
+        reef::Director::getInstance()->setClock([](reef::Director::TimeOfDay*) { return false; });
         design = std::make_unique<screens_test::GameDesignSize>();
         kernel = handle_test::resetKernel(*reef::Director::getInstance()->getScheduler());
         mission = kernel->GetSocketMission();
@@ -87,6 +89,7 @@ protected:
         reef::test::drawFrame(reef::Scene::create());
         reef::test::drawFrame();
         handle_test::releaseKernel();
+        reef::Director::getInstance()->setClock(nullptr);
         design.reset();
         EXPECT_EQ(missingAssets(), std::vector<std::string>{});
     }

@@ -1,0 +1,313 @@
+// The lobby and the table chooser against the local world (tools/world): the rooms of the server
+// list, the bank-password probe and its flags, a room entered while the probe is outstanding,
+// selections ignored while an entry is under way, the chooser's seats and its status requests every
+// second for the rows around the touched one, and the road to a table through the loading screen and
+// back to the room list. Neither the password nor any digest reaches the client's or the world's log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "2d/LabelAtlas.h"
+#include "LobbyTestSupport.h"
+#include "game/GameSceneStandIn.h"
+#include "game/handle/WorldProcess.h"
+#include "handle/BaseLayer.h"
+#include "handle/ClientPlazz.h"
+#include "ui/Button.h"
+#include "ui/ChoseTable.h"
+#include "ui/ListView.h"
+#include "ui/RoomLayer.h"
+#include "ui/Text.h"
+#include "ui/UITable.h"
+
+namespace lobby_test {
+namespace {
+
+using handle_test::digestField;
+using handle_test::field;
+using handle_test::LogCapture;
+using handle_test::md5Hex;
+using handle_test::occurrences;
+using handle_test::WorldProcess;
+using reef::Vec2;
+
+// The account's bank password, which the tests also keep as the default bank password.
+constexpr const char* kBankPassword = "bank";
+// The world's rooms, tables and the players sitting there from the start.
+constexpr int kWorldRooms = 3;
+constexpr int kWorldTables = 8;
+// A point of the chooser's list inside row 1's visible strip, away from every chair.
+const Vec2 kRowOnePoint(1120.0f, 200.0f);
+
+class LobbyWorld : public LobbyTest {
+protected:
+    void SetUp() override
+    {
+        LobbyTest::SetUp();
+        if (kernel == nullptr || HasFatalFailure() || IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(world.start({"--service", "login", "--account", "tester:secret:bank:5000", "--heartbeat-interval",
+                                 "0.3", "--idle-timeout", "30", "--max-lifetime", "120", "--trace-interval", "0.3",
+                                 "--resident-interval", "0"}))
+            << world.log();
+        ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
+        ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(world.port()).c_str(), 1);
+        ClientPlazz::getInstance()->SetLoginInfo(field(u"tester", 64).data(), digestField("secret").data());
+        ClientPlazz::getInstance()->SetSecondPassword(digestField(kBankPassword).data());
+        ASSERT_TRUE(mission->CreateConnect());
+        ASSERT_TRUE(poll([&] { return kernel->GetSocketEngine()->IsConnected(); }));
+        mission->SendSocketLogin(&login);
+        ASSERT_TRUE(poll([&] { return !login.events.empty() && kernel->GetServerCount() == kWorldRooms; }))
+            << world.log();
+    }
+
+    void TearDown() override
+    {
+        if (mission != nullptr) {
+            mission->ReleaseCallbacks(&login);
+        }
+        LobbyTest::TearDown();
+        ::unsetenv(reef::CSocketMission::kLoginHostVariable);
+        ::unsetenv(reef::CSocketMission::kLoginPortVariable);
+        ClientPlazz::getInstance()->ClearLoginInfo();
+        const std::string log = world.stop();
+        EXPECT_EQ(occurrences(log, "check failure:"), 0u) << log;
+        for (const std::string& secret : {md5Hex(kBankPassword), md5Hex("secret"), md5Hex("other")}) {
+            EXPECT_EQ(LogCapture::all().find(secret), std::string::npos);
+            EXPECT_EQ(log.find(secret), std::string::npos);
+        }
+    }
+
+    // Frames of 20 ms until done holds: the link's traffic and the mission's timed steps.
+    bool poll(const std::function<bool()>& done, int budget = 2500) { return frames(done, budget, 0.02f); }
+    // Frames without game time until done holds: the link's traffic only.
+    bool settle(const std::function<bool()>& done, int budget = 500) { return frames(done, budget, 0.0f); }
+    size_t worldCount(const std::string& what) const { return occurrences(world.log(), what); }
+
+    // The first table of every status request the world has received, in order.
+    std::vector<int> tableInfoRequests() const
+    {
+        static const std::string kRequest = "recv main=3 sub=9 size=6 ";
+        static const std::string kPayload = "payload=[ff ff 00 00 ";
+        std::vector<int> firstTables;
+        std::istringstream lines(world.log());
+        for (std::string line; std::getline(lines, line);) {
+            const size_t payload = line.find(kPayload);
+            if (line.find(kRequest) == std::string::npos || payload == std::string::npos) {
+                continue;
+            }
+            const std::string bytes = line.substr(payload + kPayload.size(), 5);  // "lo hi"
+            firstTables.push_back(std::stoi(bytes.substr(0, 2), nullptr, 16) +
+                                  256 * std::stoi(bytes.substr(3, 2), nullptr, 16));
+        }
+        return firstTables;
+    }
+    // Runs the chooser through one status round (1.25 s of game time) and returns the requests the
+    // world received in it.
+    std::vector<int> oneStatusRound()
+    {
+        const size_t before = tableInfoRequests().size();
+        for (int i = 0; i < 5; ++i) {
+            frame(0.25f);
+        }
+        settle([&] { return false; }, 30);
+        const std::vector<int> all = tableInfoRequests();
+        return std::vector<int>(all.begin() + static_cast<long>(before), all.end());
+    }
+
+    // Shows the lobby and taps room `index`, then waits for the table chooser.
+    CChoseTable* enterRoom(int index)
+    {
+        RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+        EXPECT_NE(lobby, nullptr);
+        if (lobby == nullptr) {
+            return nullptr;
+        }
+        auto* list = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
+        tapNode(list->getItem(index));
+        EXPECT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
+        return runningLayer<CChoseTable>();
+    }
+
+    WorldProcess world;
+    handle_test::RecordingScreen login;
+};
+
+TEST_F(LobbyWorld, TheFirstLobbyProbesTheBankPasswordAndItsAnswerAloneSetsTheFlags)
+{
+    struct Case {
+        const char* what;
+        const char* storedDefault;  // the default bank password the login stored
+        uint8_t ready;
+        const char* worldAnswer;
+    };
+    const Case cases[] = {
+        {"still the default", kBankPassword, 1, "bank 102: changed"},
+        {"changed by the player", "other", 0, "bank 102: failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BankPasswordCheckPending = 1;
+        BankPasswordReady = 0;
+        ClientPlazz::getInstance()->SetSecondPassword(digestField(c.storedDefault).data());
+        const size_t answers = worldCount(c.worldAnswer);
+        const size_t logons = worldCount("logon of 'tester'");
+        reef::Scene* scene = RoomLayer::scene();
+        auto* lobby = dynamic_cast<RoomLayer*>(scene->getChildByName(RoomLayer::kMainLayerName));
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_EQ(lobby->getCallbackState(), 0);
+        show<RoomLayer>(scene);
+        ASSERT_TRUE(poll([&] { return BankPasswordCheckPending == 0; })) << world.log();
+        EXPECT_EQ(BankPasswordReady, c.ready);
+        EXPECT_EQ(lobby->getCallbackState(), 1);
+        EXPECT_EQ(worldCount(c.worldAnswer), answers + 1);
+        EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
+        // Either answer shows nothing.
+        EXPECT_FALSE(lobby->getChildByName(CBaseLayer::kTipName)->isVisible());
+        // The server's answer is followed by a new link and a silent logon.
+        ASSERT_TRUE(poll([&] {
+            return worldCount("logon of 'tester'") == logons + 1 && kernel->GetSocketEngine()->IsConnected();
+        })) << world.log();
+    }
+    // Later lobbies of the run send no probe.
+    const size_t probes = worldCount("recv main=3 sub=102");
+    RoomLayer* later = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->getCallbackState(), 1);
+    poll([] { return false; }, 50);
+    EXPECT_EQ(worldCount("recv main=3 sub=102"), probes);
+}
+
+TEST_F(LobbyWorld, ARoomChosenWhileTheProbeIsOutstandingIsEntered)
+{
+    BankPasswordCheckPending = 1;
+    // The link is not polled while the lobby shows: the probe's answer has not been read yet when
+    // the room is chosen.
+    reef::Scheduler parked;
+    CClientKernel::SetScheduler(&parked);
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+    CClientKernel::SetScheduler(reef::Director::getInstance()->getScheduler());
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_EQ(lobby->getCallbackState(), 0);
+    auto* list = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
+    tapNode(list->getItem(0));
+    EXPECT_TRUE(lobby->isRoomBusy());
+    ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
+    // The room logon was not taken for the probe's answer: the chooser asks again, on the room link,
+    // and that answer sets the flags.
+    ASSERT_TRUE(poll([&] { return BankPasswordCheckPending == 0; })) << world.log();
+    EXPECT_EQ(BankPasswordReady, 1);
+}
+
+TEST_F(LobbyWorld, SelectionsWhileARoomEntryIsUnderWayAreIgnored)
+{
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_EQ(lobby->getRoomCount(), kWorldRooms);
+    auto* list = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
+    tapNode(list->getItem(0));
+    ASSERT_TRUE(lobby->isRoomBusy());
+    tapNode(list->getItem(1));
+    EXPECT_EQ(LogCapture::count("a room entry is under way; the selection of room 1 is ignored"), 1u);
+    EXPECT_EQ(CurrentRoomIndex, 0);
+    // The lobby's other buttons wait too.
+    LogCapture::lines().clear();
+    tapNode(lobby->getChildByName("room_help"));
+    EXPECT_EQ(LogCapture::count("which is not there yet"), 0u);
+    ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
+    EXPECT_EQ(worldCount("room logon of user"), 1u);
+    EXPECT_EQ(CurrentRoomIndex, 0);
+}
+
+TEST_F(LobbyWorld, StatusRequestsCoverTheRowsAroundTheTouchedOneAndTheLastPartialRow)
+{
+    CChoseTable* chooser = enterRoom(0);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->getTableCount(), kWorldTables);
+    ASSERT_EQ(chooser->filledRowCount(), 3);
+    // Before any touch: row 0 and the row after it.
+    EXPECT_EQ(oneStatusRound(), (std::vector<int>{3, 0}));
+    // Row 1 touched: row 0 before it, the partial row 2 after it, then itself.
+    tap(kRowOnePoint);
+    auto* list = dynamic_cast<reef::ui::ListView*>(chooser->getChildByName(CChoseTable::kListName));
+    ASSERT_EQ(list->getCurSelectedIndex(), 1);
+    EXPECT_EQ(oneStatusRound(), (std::vector<int>{0, 6, 3}));
+}
+
+TEST_F(LobbyWorld, TheRoadFromTheRoomListToATableAndBack)
+{
+    // The lobby: the own name and gold, the world's three rooms in the order of their keys.
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(lobby, nullptr);
+    auto* name = dynamic_cast<reef::ui::Text*>(lobby->getChildByName(RoomLayer::kNickNameName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getString(), "tester");
+    std::vector<std::string> numbers;
+    for (reef::Node* child : lobby->getChildren()) {
+        if (auto* label = dynamic_cast<reef::LabelAtlas*>(child)) {
+            numbers.push_back(label->getString());
+        }
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"5000", "0", "0"}));
+    ASSERT_EQ(lobby->getRoomCount(), kWorldRooms);
+    for (int i = 0; i < kWorldRooms; ++i) {
+        EXPECT_EQ(lobby->getRoomKey(i), i + 1);
+    }
+
+    // A room: the waiting indicator over the chosen room until the chooser opens.
+    auto* list = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
+    tapNode(list->getItem(0));
+    reef::Node* waiting = lobby->getChildByName(CBaseLayer::kNetWaitingName);
+    EXPECT_EQ(waiting->getPosition(), list->getItem(0)->convertToWorldSpace(Vec2::ZERO) + Vec2(192.0f, 108.0f));
+    frame(0.0f);
+    EXPECT_TRUE(waiting->isVisible());
+    ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
+    CChoseTable* chooser = runningLayer<CChoseTable>();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->getTableCount(), kWorldTables);
+
+    // The residents' seats arrive with the status requests.
+    for (int round = 0; round < 2; ++round) {
+        oneStatusRound();
+    }
+    ASSERT_TRUE(poll([&] { return !chooser->getTable(0)->isChairVacant(1) && !chooser->getTable(2)->isChairVacant(0); }))
+        << world.log();
+    auto nameAt = [&](int table, int chair) {
+        auto* text = dynamic_cast<reef::ui::Text*>(chooser->getTable(table)->getChildByTag(6 + chair));
+        return text != nullptr ? text->getString() : std::string();
+    };
+    EXPECT_EQ(nameAt(0, 1), "渔夫甲");
+    EXPECT_EQ(nameAt(2, 0), "渔夫乙");
+    EXPECT_TRUE(chooser->getTable(1)->isChairVacant(2));
+
+    // A taken chair does nothing; a free one sends the sit-down and leaves for the loading screen.
+    tapNode(chooser->getTable(0)->getChildByTag(1));
+    EXPECT_EQ(LogCapture::count("TouchChair"), 0u);
+    EXPECT_EQ(runningSceneName(), CChoseTable::kSceneName);
+    tapNode(chooser->getTable(1)->getChildByTag(2));
+    EXPECT_EQ(LogCapture::count("TouchChair: 2"), 1u);
+    frame(0.0f);
+    EXPECT_EQ(runningSceneName(), "Longing");
+    ASSERT_TRUE(poll([&] { return worldCount("user 1001 status 2 at 1/2") == 1; })) << world.log();
+
+    // The loading screen, then the game scene.
+    ASSERT_TRUE(frames([&] { return runningSceneName() == GameSceneStandIn::kSceneName; }, 3000)) << world.log();
+    EXPECT_EQ(LogCapture::count("curReloadImgNum = 12"), 1u);
+
+    // Standing up brings the room list back and the kernel back to the login server.
+    const size_t logons = worldCount("logon of 'tester'");
+    tap(Vec2(640.0f, 360.0f));
+    ASSERT_TRUE(poll([&] { return runningSceneName() == RoomLayer::kSceneName; }));
+    EXPECT_EQ(worldCount("user 1001 status 1 at 65535/65535"), 1u);
+    ASSERT_TRUE(poll([&] { return worldCount("logon of 'tester'") == logons + 1; })) << world.log();
+    RoomLayer* again = runningLayer<RoomLayer>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getRoomCount(), kWorldRooms);
+}
+
+}  // namespace
+}  // namespace lobby_test
