@@ -35,8 +35,6 @@ const Picture kPictures[] = {
     {"Link", "Waiting/Link.start", Vec2(0.0f, 0.0f), Vec2(572.0f, 188.0f), 1.0f},
 };
 
-std::string asset(const std::string& path) { return std::string(kAssetPrefix) + path; }
-
 }  // namespace
 
 const char* const Longing::kImages[kImageCount] = {
@@ -79,9 +77,9 @@ bool Longing::init()
         return false;
     }
     for (const Picture& picture : kPictures) {
-        Sprite* sprite = Sprite::create(asset(picture.image));
+        Sprite* sprite = Sprite::create(assetPath(picture.image));
         if (sprite == nullptr) {
-            log("Longing: the picture \"%s\" is missing", asset(picture.image).c_str());
+            log("Longing: the picture \"%s\" is missing", assetPath(picture.image).c_str());
             sprite = Sprite::create();
         }
         sprite->setAnchorPoint(picture.anchor);
@@ -101,7 +99,7 @@ void Longing::onEnter()
     Layer::onEnter();
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     for (const char* sheet : kLobbySheets) {
-        frames->removeSpriteFramesFromFile(asset(sheet));
+        frames->removeSpriteFramesFromFile(assetPath(sheet));
     }
     Director* director = Director::getInstance();
     director->getActionManager()->removeAllActions();
@@ -119,7 +117,7 @@ void Longing::loadResources(float /*dt*/)
 {
     TextureCache* textures = TextureCache::getInstance();
     for (const char* image : kImages) {
-        textures->addImageAsync(asset(image), [this](Texture2D* texture) { onImageLoaded(texture); });
+        textures->addImageAsync(assetPath(image), [this](Texture2D* texture) { onImageLoaded(texture); });
     }
 }
 

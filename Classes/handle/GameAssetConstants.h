@@ -9,6 +9,9 @@ constexpr char kFontName[] = "\xcb\xce\xcc\xe5";
 // The folder in front of every asset path the game builds.
 constexpr char kAssetPrefix[] = "vesk/";
 
+// An asset's path: the asset folder, then the path given.
+inline std::string assetPath(const std::string& path) { return kAssetPrefix + path; }
+
 constexpr int kMusicFileCount = 6;
 constexpr int kEffectFileCount = 29;
 constexpr int kDigitTextCount = 6;

@@ -38,8 +38,6 @@ constexpr int kBackgroundTag = 0;
 constexpr float kBounceScales[] = {0.0f, 1.05f, 0.95f, 1.0f};
 constexpr float kBounceSeconds[] = {0.0f, 0.06f, 0.08f, 0.08f};
 
-std::string assetPath(const char* name) { return std::string(kAssetPrefix) + name; }
-
 // Retains the new object, releases the old one; equal values change nothing.
 template <class T>
 void replaceRetained(T*& member, T* value)

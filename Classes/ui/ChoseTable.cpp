@@ -38,8 +38,6 @@ constexpr int kFrameZ = 3;
 constexpr int kListZ = 4;
 constexpr int kReturnZ = 5;
 
-std::string asset(const std::string& path) { return std::string(kAssetPrefix) + path; }
-
 CSocketMission* mission() { return CClientKernel::getInstance()->GetSocketMission(); }
 
 // A nickname as UTF-8: its first 16 units, never read past its own NUL; empty for none or an
@@ -113,12 +111,12 @@ bool CChoseTable::init()
     // The lobby underneath keeps its looks but no longer takes touches; the back key still works.
     silenceLobbyTouches();
 
-    if (Sprite* frame = Sprite::create(asset("ui/table/chose_framebg.start"))) {
+    if (Sprite* frame = Sprite::create(assetPath("ui/table/chose_framebg.start"))) {
         frame->setAnchorPoint(Vec2::ZERO);
         frame->setPosition(kFramePosition);
         addChild(frame, kFrameZ, "chose_table_bg");
     }
-    if (Sprite* title = Sprite::create(asset("ui/table/chose_title.start"))) {
+    if (Sprite* title = Sprite::create(assetPath("ui/table/chose_title.start"))) {
         title->setAnchorPoint(Vec2::ZERO);
         title->setPosition(kTitlePosition);
         addChild(title, kFrameZ, "chose_table_title");
@@ -159,7 +157,7 @@ bool CChoseTable::init()
         list->setItemsMargin(kRowsMargin);
     }
 
-    ui::Button* back = ui::Button::create(asset("ui/shutdown_btn_1.start"), asset("ui/shutdown_btn_0.start"));
+    ui::Button* back = ui::Button::create(assetPath("ui/shutdown_btn_1.start"), assetPath("ui/shutdown_btn_0.start"));
     back->setPosition(kReturnPosition);
     back->setAnchorPoint(Vec2::ZERO);
     back->addTouchEventListener(this, static_cast<ui::Widget::SEL_TouchEvent>(&RoomLayer::onReturnTouch));

@@ -56,13 +56,11 @@ constexpr int kButtonZ = 1;
 // The menu is built in this order of its table.
 constexpr int kMenuBuildOrder[RoomLayer::kMenuButtonCount] = {3, 4, 5, 6, 7, 0, 1, 2};
 
-std::string asset(const std::string& path) { return std::string(kAssetPrefix) + path; }
-
 // The room pictures of a key: "room_list_%d" normal and "room_list_%d%d" pressed, with key - 1.
 std::string roomPicture(int key, bool pressed)
 {
     const std::string digit = std::to_string(key - 1);
-    return asset("ui/room/room_list_" + digit + (pressed ? digit : std::string()) + ".start");
+    return assetPath("ui/room/room_list_" + digit + (pressed ? digit : std::string()) + ".start");
 }
 
 reef::CSocketMission* mission() { return CClientKernel::getInstance()->GetSocketMission(); }
@@ -149,12 +147,12 @@ bool RoomLayer::init()
     if (!CBaseLayer::init()) {
         return false;
     }
-    if (Sprite* background = Sprite::create(asset("scene/bg3.start"))) {
+    if (Sprite* background = Sprite::create(assetPath("scene/bg3.start"))) {
         background->setAnchorPoint(Vec2::ZERO);
         background->setPosition(Vec2::ZERO);
         addChild(background, 0, kBackgroundName);
     }
-    if (Sprite* topBar = Sprite::create(asset("ui/room/UpFrame.start"))) {
+    if (Sprite* topBar = Sprite::create(assetPath("ui/room/UpFrame.start"))) {
         topBar->setAnchorPoint(Vec2::ZERO);
         topBar->setPosition(kTopBarPosition);
         addChild(topBar, 0, kTopBarName);
@@ -174,9 +172,9 @@ bool RoomLayer::init()
                    {m_gemText, "number/gemNumber.start", kGemPosition}};
     for (const auto& number : numbers) {
         LabelAtlas* label =
-            LabelAtlas::create(number.text, asset(number.font), kDigitCellWidth, kDigitCellHeight, kFirstDigit);
+            LabelAtlas::create(number.text, assetPath(number.font), kDigitCellWidth, kDigitCellHeight, kFirstDigit);
         if (label == nullptr) {
-            log("RoomLayer: the digit font \"%s\" is missing", asset(number.font).c_str());
+            log("RoomLayer: the digit font \"%s\" is missing", assetPath(number.font).c_str());
             continue;
         }
         label->setAnchorPoint(Vec2(0.0f, 0.5f));
@@ -187,15 +185,15 @@ bool RoomLayer::init()
 
     addRoomList();
 
-    ui::Button* retract = ui::Button::create(asset("ui/room/retract_btn_1.start"), asset("ui/room/retract_btn_0.start"),
-                                             asset("ui/room/retract_btn_0.start"));
+    ui::Button* retract = ui::Button::create(assetPath("ui/room/retract_btn_1.start"), assetPath("ui/room/retract_btn_0.start"),
+                                             assetPath("ui/room/retract_btn_0.start"));
     retract->setPosition(kCornerButtonPosition);
     retract->setAnchorPoint(Vec2::ZERO);
     retract->addTouchEventListener(this, static_cast<ui::Widget::SEL_TouchEvent>(&RoomLayer::onRetractTouch));
     addChild(retract, kRetractZ, kRetractName);
 
-    ui::Button* popUp = ui::Button::create(asset("ui/room/popUp_btn_1.start"), asset("ui/room/popUp_btn_0.start"),
-                                           asset("ui/room/popUp_btn_0.start"));
+    ui::Button* popUp = ui::Button::create(assetPath("ui/room/popUp_btn_1.start"), assetPath("ui/room/popUp_btn_0.start"),
+                                           assetPath("ui/room/popUp_btn_0.start"));
     popUp->setPosition(kCornerButtonPosition);
     popUp->setAnchorPoint(Vec2::ZERO);
     popUp->setVisible(false);
@@ -203,8 +201,8 @@ bool RoomLayer::init()
     popUp->addTouchEventListener(this, static_cast<ui::Widget::SEL_TouchEvent>(&RoomLayer::onPopUpTouch));
     addChild(popUp, kPopUpZ, kPopUpName);
 
-    ui::Button* shutdown = ui::Button::create(asset("ui/shutdown_btn_0.start"), asset("ui/shutdown_btn_1.start"),
-                                              asset("ui/shutdown_btn_1.start"));
+    ui::Button* shutdown = ui::Button::create(assetPath("ui/shutdown_btn_0.start"), assetPath("ui/shutdown_btn_1.start"),
+                                              assetPath("ui/shutdown_btn_1.start"));
     shutdown->setPosition(kShutdownPosition);
     shutdown->setAnchorPoint(Vec2::ZERO);
     shutdown->addTouchEventListener(this, static_cast<ui::Widget::SEL_TouchEvent>(&RoomLayer::onShutdownTouch));
@@ -256,7 +254,7 @@ void RoomLayer::addRoomList()
 
 void RoomLayer::addMenuButton(const MenuButton& button)
 {
-    ui::Button* widget = ui::Button::create(asset(button.normalImage), asset(button.pressedImage));
+    ui::Button* widget = ui::Button::create(assetPath(button.normalImage), assetPath(button.pressedImage));
     widget->setPosition(button.home);
     widget->addTouchEventListener(this, static_cast<ui::Widget::SEL_TouchEvent>(button.handler));
     addChild(widget, kButtonZ, button.name);

@@ -41,8 +41,6 @@ constexpr float kNumberStepX = 34.0f;
 constexpr float kNumberStepY = 0.0f;
 constexpr int kNumberZ = 2;
 
-std::string asset(const std::string& path) { return std::string(kAssetPrefix) + path; }
-
 std::string chairName(int chair) { return "chose_chair_" + std::to_string(chair); }
 std::string textName(int chair) { return "chose_text_" + std::to_string(chair); }
 
@@ -75,13 +73,13 @@ bool CUITable::init()
     setKeypadEnabled(false);
     setContentSize(Size(kWidth, kHeight));
 
-    if (Sprite* picture = Sprite::create(asset("ui/table/chose_table.start"))) {
+    if (Sprite* picture = Sprite::create(assetPath("ui/table/chose_table.start"))) {
         picture->setAnchorPoint(Vec2::ZERO);
         picture->setPosition(kTablePicturePosition);
         addChild(picture, 0, "chose_table");
     }
     for (int k = 0; k < GAME_PLAYER; ++k) {
-        const std::string vacant = asset(kVacantChairImage);
+        const std::string vacant = assetPath(kVacantChairImage);
         ui::Button* chair = ui::Button::create(vacant, vacant, vacant);
         chair->setAnchorPoint(Vec2::ZERO);
         chair->setPosition(kChairPositions[k]);
@@ -98,13 +96,13 @@ bool CUITable::init()
         name->setTag(kFirstTextTag + k);
     }
     CDigtalFont* number = CDigtalFont::create();
-    if (number != nullptr && number->initWithFile(asset("ui/table/font.start"))) {
+    if (number != nullptr && number->initWithFile(assetPath("ui/table/font.start"))) {
         number->setPosition(kNumberPosition);
         number->setAnchorPoint(Vec2(0.5f, 0.5f));
         number->setNumber(CreatedTableCount, kNumberCentreX, kNumberCentreY, kNumberStepX, kNumberStepY);
         addChild(number, kNumberZ, "chose_font");
     } else {
-        log("CUITable: the table digits \"%s\" are missing", asset("ui/table/font.start").c_str());
+        log("CUITable: the table digits \"%s\" are missing", assetPath("ui/table/font.start").c_str());
     }
     m_tableNumber = CreatedTableCount;
     return true;
@@ -125,7 +123,7 @@ void CUITable::setChair(int chair, bool vacant, const std::string& name)
     if (button == nullptr) {
         return;
     }
-    const std::string image = asset(vacant ? kVacantChairImage : kTakenChairImages[chair]);
+    const std::string image = assetPath(vacant ? kVacantChairImage : kTakenChairImages[chair]);
     button->loadTextureNormal(image);
     button->loadTexturePressed(image);
     if (auto* text = dynamic_cast<ui::Text*>(getChildByTag(kFirstTextTag + chair))) {
