@@ -223,6 +223,29 @@ TEST_F(LobbyWorld, SelectionsWhileARoomEntryIsUnderWayAreIgnored)
     EXPECT_EQ(CurrentRoomIndex, 0);
 }
 
+TEST_F(LobbyWorld, ARefusedRoomLogonShowsTheServersTextAndTheRoomsCanBeChosenAgain)
+{
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(lobby, nullptr);
+    auto* list = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
+    auto* tip = dynamic_cast<reef::ui::Text*>(lobby->getChildByName(CBaseLayer::kTipName));
+    ASSERT_NE(tip, nullptr);
+    // The room server does not know this password.
+    ClientPlazz::getInstance()->SetLoginInfo(field(u"tester", 64).data(), digestField("stale").data());
+    tapNode(list->getItem(1));
+    ASSERT_TRUE(poll([&] { return tip->isVisible(); })) << world.log();
+    ClientPlazz::getInstance()->SetLoginInfo(field(u"tester", 64).data(), digestField("secret").data());
+    EXPECT_EQ(tip->getString(), "房间登录失败");
+    EXPECT_FALSE(lobby->isRoomBusy());
+    EXPECT_EQ(CurrentRoomIndex, 1);
+    EXPECT_EQ(worldCount("room logon refused for user 1001"), 1u);
+    // Back on the login server, and a room can be chosen again.
+    const size_t logons = worldCount("logon of 'tester'");
+    ASSERT_TRUE(poll([&] { return worldCount("logon of 'tester'") == logons + 1; })) << world.log();
+    tapNode(list->getItem(1));
+    ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
+}
+
 TEST_F(LobbyWorld, StatusRequestsCoverTheRowsAroundTheTouchedOneAndTheLastPartialRow)
 {
     CChoseTable* chooser = enterRoom(0);
