@@ -1,0 +1,78 @@
+"""End-to-end road to a table of the real client, headless, against the local world, driven by the
+same script scripts/play --script takes (lobby_table.script): the lobby after the login, the first
+room, the table chooser with its status requests every second, a free chair, the loading screen, the
+game, and back to the room list after standing up.
+
+Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
+     /usr/bin/python3 -m unittest -v test_lobby   (in tests/e2e)
+The taps need the widgets' pictures, so the run needs the asset pack.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
+import play  # noqa: E402  (the same runner scripts/play uses)
+
+CLIENT = os.environ.get("FISHCLIENT", "")
+RUN_TIMEOUT_SECONDS = 240
+PACK_HTTP_PORT = 8081
+SCRIPT = os.path.join(HERE, "lobby_table.script")
+TABLE_INFO = re.compile(r"recv main=3 sub=9 size=6 .*payload=\[ff ff 00 00 ([0-9a-f]{2}) ([0-9a-f]{2})\]")
+
+
+class LobbyRun(unittest.TestCase):
+    def setUp(self):
+        if not CLIENT or not os.access(CLIENT, os.X_OK):
+            self.skipTest("FISHCLIENT does not name the client executable")
+        pack = os.environ.get("REEF_ASSET_PACK", "")
+        if not os.path.isdir(os.path.join(pack, "Resources")):
+            self.skipTest("REEF_ASSET_PACK does not name a built asset pack")
+        self.folder = tempfile.mkdtemp(prefix="fishclient_lobby_")
+        self.env = dict(os.environ)
+        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+            self.env[name] = os.path.join(self.folder, name.lower())
+        self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
+        self.env["ASAN_OPTIONS"] = "detect_leaks=0"
+        self.env["REEF_RESOURCE_DIR"] = os.path.join(pack, "Resources")
+        self.world = play.World(self.folder, http_port=PACK_HTTP_PORT, http_root=os.path.join(pack, "world-http"))
+
+    def tearDown(self):
+        if hasattr(self, "world"):
+            self.world.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_the_road_from_the_lobby_to_a_table_and_back(self):
+        env = dict(self.env, **self.world.client_environment())
+        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", SCRIPT,
+                              "--world-log", self.world.log_path], env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
+        self.assertEqual(run.returncode, 0, run.stdout[-4000:])
+        out = run.stdout
+        with open(self.world.log_path) as f:
+            log = f.read()
+        for screen in ("RoomLayer", "CChoseTable", "Longing"):
+            self.assertIn("scene %s shown" % screen, out)
+        self.assertIn("room logon of user", log)
+        # The chooser asked every second for the rows it shows (before any touch: 3, then 0).
+        first_tables = [int(m.group(1), 16) + 256 * int(m.group(2), 16) for m in TABLE_INFO.finditer(log)]
+        self.assertGreaterEqual(len(first_tables), 4, log)
+        self.assertEqual(first_tables[:4], [3, 0, 3, 0])
+        # The sit-down, the twelve pictures, the game's seat, then the stand-up and the room list.
+        self.assertIn("TouchChair: 2", out)
+        self.assertIn("curReloadImgNum = 12", out)
+        self.assertIn("table 1: chair 2 seated", log)
+        self.assertIn("recv main=3 sub=4 size=5", log)
+        self.assertEqual(out.count("scene RoomLayer shown"), 2)
+        self.assertEqual(log.count("logon of 'demo'"), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
