@@ -764,7 +764,8 @@ void CGameScene::onExit()
 {
     reef::Layer::onExit();
     audio::SimpleAudioEngine::end();
-    if (m_bBuilt && m_pSocketEngine->IsConnected()) {
+    // Only to the room: after leaving, the link may already be the login server's again.
+    if (m_bBuilt && m_pSocketEngine->IsConnected() && CClientKernel::getInstance()->IsInRoom()) {
         sendStandUp();
     }
     auto* frames = reef::SpriteFrameCache::getInstance();

@@ -8,7 +8,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
 #include "base/Log.h"
-#include "game/GameSceneStandIn.h"
+#include "game/CGameScene.h"
 #include "handle/GameAssetConstants.h"
 #include "renderer/TextureCache.h"
 
@@ -129,6 +129,6 @@ void Longing::onImageLoaded(Texture2D* /*texture*/)
     const float width = static_cast<float>(m_loadedCount) / kFillFullAt * kFillWidth;
     m_pProgressFill->setTextureRect(Rect(0.0f, 0.0f, width, kFillHeight));
     if (m_loadedCount == kImageCount) {
-        Director::getInstance()->replaceScene(GameSceneStandIn::createScene());
+        Director::getInstance()->replaceScene(CGameScene::createScene());
     }
 }

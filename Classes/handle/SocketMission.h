@@ -73,7 +73,12 @@ public:
     // 1 for a table with a seated user, 0 for a free one; 0 outside the table count.
     uint8_t GetTableStatus(uint16_t table) const;
     void SetChoseTableInterface(CChoseTableInterface* chooser) { m_pChoseTable = chooser; }
-    void SetGameSocketCallback(SocketCallback* callback) { m_pGameCallback = callback; }
+    // The game's messages go to this sink. Those that arrive on the room link while no sink is set
+    // (the table answers the sit-down while the loading screen still runs) are kept, at most
+    // kKeptGameMessages, and handed to the next sink on the step after it is set; clearing the sink
+    // forgets them.
+    void SetGameSocketCallback(SocketCallback* callback);
+    static constexpr size_t kKeptGameMessages = 128;
 
     // --- bank -----------------------------------------------------------------------------------
     // A missing callback leaves the stored one (see ReleaseCallbacks to withdraw it).
@@ -119,6 +124,7 @@ public:
     void RecoverAfterRegister(float delta);
     void SendRoomLogon(float delta);
     void NotifyEnterRoom(float delta);
+    void DeliverKeptGameMessages(float delta);
 
 private:
     // Ends the link and any look-up under way, then starts a link to `host` (text or name) and `port`:
@@ -137,6 +143,7 @@ private:
     void OnSocketSubUserStatus(const void* data, size_t size);
     void OnSocketRequestFailure(const void* data, size_t size);
     bool OnRoomGameMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
+    void keepGameMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
     void sendGameOption();
     void sendUserRule();
     void markTable(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname);
@@ -157,6 +164,13 @@ private:
     CMDCallback* m_pBankCallback = nullptr;
     CMDCallbackEx* m_pBankCallbackEx = nullptr;
     SocketCallback* m_pGameCallback = nullptr;
+    struct KeptGameMessage {
+        uint16_t main;
+        uint16_t sub;
+        std::vector<uint8_t> data;
+    };
+    std::vector<KeptGameMessage> m_keptGameMessages;
+    uint32_t _keptGameLink = 0;  // the link the kept messages came on
     bool m_bRecoverLogin = false;
     bool m_bJustRegistered = false;
     bool m_bRegisterRelogin = false;
@@ -177,6 +191,7 @@ private:
     uint32_t _registerLink = 0;
     uint32_t _roomLogonLink = 0;
     uint32_t _notifyEnterLink = 0;
+    uint32_t _deliverKeptLink = 0;
 };
 
 }  // namespace reef

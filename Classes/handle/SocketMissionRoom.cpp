@@ -422,10 +422,54 @@ bool CSocketMission::OnRoomGameMessage(uint16_t main, uint16_t sub, const void* 
         k->SetGameConfig(data, size);
         k->SendData(MDM_GF_GAME, SUB_C_GAME_CONFIG_ACK);
     }
-    if (!m_pGameCallback) {
+    // Kept messages go first: a message that arrives before they are handed over waits behind them.
+    if (!m_pGameCallback || !m_keptGameMessages.empty()) {
+        keepGameMessage(main, sub, data, size);
         return true;
     }
     return m_pGameCallback->Callback(main, sub, data, static_cast<int>(size));
+}
+
+void CSocketMission::keepGameMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
+{
+    const uint32_t link = kernel()->GetLinkSerial();
+    if (m_keptGameMessages.empty() || _keptGameLink != link) {
+        m_keptGameMessages.clear();
+        _keptGameLink = link;
+    }
+    if (m_keptGameMessages.size() >= kKeptGameMessages) {
+        return;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    m_keptGameMessages.push_back({main, sub, std::vector<uint8_t>(bytes, bytes + size)});
+}
+
+void CSocketMission::SetGameSocketCallback(SocketCallback* callback)
+{
+    m_pGameCallback = callback;
+    if (!callback) {
+        m_keptGameMessages.clear();
+    } else if (!m_keptGameMessages.empty()) {
+        schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::DeliverKeptGameMessages), 0.0f, _deliverKeptLink);
+    }
+}
+
+void CSocketMission::DeliverKeptGameMessages(float delta)
+{
+    (void)delta;
+    const auto self = REEF_SCHEDULE_SELECTOR(CSocketMission::DeliverKeptGameMessages);
+    unschedule(self);
+    std::vector<KeptGameMessage> kept;
+    kept.swap(m_keptGameMessages);
+    if (_keptGameLink != kernel()->GetLinkSerial()) {
+        return;  // they came on a link that is gone
+    }
+    for (const KeptGameMessage& message : kept) {
+        if (!m_pGameCallback) {
+            return;
+        }
+        m_pGameCallback->Callback(message.main, message.sub, message.data.data(), static_cast<int>(message.data.size()));
+    }
 }
 
 void CSocketMission::SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback)

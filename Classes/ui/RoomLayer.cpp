@@ -13,6 +13,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "game/CGameScene.h"
 #include "game/FishGameGlobals.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
@@ -212,6 +213,8 @@ bool RoomLayer::init()
         addMenuButton(kMenuButtons[index]);
     }
 
+    // Leaving the fish table leads back here.
+    CGameScene::setRoomListFactory(&RoomLayer::scene);
     if (BankPasswordCheckPending != 0) {
         sendBankProbe();
     } else {

@@ -17,6 +17,7 @@
 #include "ScreensTestSupport.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "game/CGameScene.h"
 #include "game/FishGameGlobals.h"
 #include "game/handle/KernelReset.h"
 #include "game/handle/Screens.h"
@@ -164,6 +165,20 @@ protected:
     {
         reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
         return scene != nullptr ? dynamic_cast<Screen*>(scene->getChildByName("mainLayer")) : nullptr;
+    }
+    // The game scene's layer when the running scene holds one.
+    static CGameScene* runningGame()
+    {
+        reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
+        if (scene == nullptr) {
+            return nullptr;
+        }
+        for (reef::Node* child : scene->getChildren()) {
+            if (auto* game = dynamic_cast<CGameScene*>(child)) {
+                return game;
+            }
+        }
+        return nullptr;
     }
     static void tap(const reef::Vec2& point)
     {

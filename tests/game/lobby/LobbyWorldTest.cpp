@@ -12,7 +12,6 @@
 
 #include "2d/LabelAtlas.h"
 #include "LobbyTestSupport.h"
-#include "game/GameSceneStandIn.h"
 #include "game/handle/WorldProcess.h"
 #include "handle/BaseLayer.h"
 #include "handle/ClientPlazz.h"
@@ -318,12 +317,15 @@ TEST_F(LobbyWorld, TheRoadFromTheRoomListToATableAndBack)
     ASSERT_TRUE(poll([&] { return worldCount("user 1001 status 2 at 1/2") == 1; })) << world.log();
 
     // The loading screen, then the game scene.
-    ASSERT_TRUE(frames([&] { return runningSceneName() == GameSceneStandIn::kSceneName; }, 3000)) << world.log();
+    ASSERT_TRUE(frames([&] { return runningGame() != nullptr; }, 3000)) << world.log();
+    // The table's first messages came while the loading screen ran: the game still learns its chair.
+    ASSERT_TRUE(poll([&] { return !SeatInfoPending; })) << world.log();
+    EXPECT_EQ(SelfChairID, 2);
     EXPECT_EQ(LogCapture::count("curReloadImgNum = 12"), 1u);
 
     // Standing up brings the room list back and the kernel back to the login server.
     const size_t logons = worldCount("logon of 'tester'");
-    tap(Vec2(640.0f, 360.0f));
+    runningGame()->leaveGame();
     ASSERT_TRUE(poll([&] { return runningSceneName() == RoomLayer::kSceneName; }));
     EXPECT_EQ(worldCount("user 1001 status 1 at 65535/65535"), 1u);
     ASSERT_TRUE(poll([&] { return worldCount("logon of 'tester'") == logons + 1; })) << world.log();

@@ -11,7 +11,6 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "LobbyTestSupport.h"
-#include "game/GameSceneStandIn.h"
 #include "game/Longing.h"
 #include "renderer/TextureCache.h"
 
@@ -130,7 +129,7 @@ TEST_F(LongingTest, TwelvePicturesOnTheLoaderThreadWidenTheBarAndTheGameFollows)
         EXPECT_EQ(LogCapture::count("curReloadImgNum = 12"), 1u);
         EXPECT_EQ(LogCapture::count("TextureCache: could not decode"), c.sheetsMissing ? 6u : 0u);
         reef::test::drawFrame();
-        EXPECT_EQ(runningSceneName(), GameSceneStandIn::kSceneName);
+        EXPECT_NE(runningGame(), nullptr);
 
         LogCapture::lines().clear();
         reef::test::useAssetPack();
