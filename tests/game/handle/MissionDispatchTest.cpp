@@ -343,6 +343,50 @@ TEST_F(MissionDispatch, RoomConfigurationUsersAndStatus)
     EXPECT_EQ(kernel->GetUserManage()->SearchUserByUserID(3001)->GetUserInsure(), 50);
 }
 
+TEST_F(MissionDispatch, GameMessagesWithNoSinkWaitForTheNextOne)
+{
+    struct Case {
+        const char* what;
+        int sent;               // game messages while no sink is set (subs 1, 2, ...)
+        bool clearedInBetween;  // the sink cleared before the next one is set
+        int delivered;
+    };
+    const Case cases[] = {
+        {"handed over in order", 3, false, 3},
+        {"at most 128 kept", 130, false, 128},
+        {"a cleared sink forgets them", 3, true, 0},
+    };
+    logOn(1001);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.messages.clear();
+        mission->SetGameSocketCallback(nullptr);
+        for (int i = 1; i <= c.sent; ++i) {
+            room(200, static_cast<uint16_t>(i), Bytes(5, 7));
+        }
+        if (c.clearedInBetween) {
+            mission->SetGameSocketCallback(nullptr);
+        }
+        mission->SetGameSocketCallback(&game);
+        // Handed over a step later, when the new sink is whole; a message arriving first waits behind.
+        EXPECT_TRUE(game.messages.empty());
+        room(200, 999, Bytes(5, 7));
+        scheduler.update(0.0f);
+        scheduler.update(0.0f);
+        std::vector<std::string> expected;
+        for (int i = 1; i <= c.delivered; ++i) {
+            expected.push_back("200," + std::to_string(i) + ":5");
+        }
+        if (c.delivered < 128) {
+            expected.push_back("200,999:5");
+        }
+        EXPECT_EQ(game.messages, expected);
+        // Afterwards messages go straight to the sink.
+        room(200, 1000, Bytes(5, 7));
+        EXPECT_EQ(game.messages.back(), "200,1000:5");
+    }
+}
+
 TEST_F(MissionDispatch, GameMessagesAreRoutedAndTheConfigurationKept)
 {
     logOn(1001);
