@@ -20,10 +20,19 @@
 #include "handle/GameAssetConstants.h"
 #include "handle/TextEncoding.h"
 #include "renderer/TextureCache.h"
+#include "ui/Bag.h"
 #include "ui/Button.h"
+#include "ui/Calipay.h"
+#include "ui/ChangeBankPWD.h"
 #include "ui/ChoseTable.h"
+#include "ui/Deposit.h"
+#include "ui/GameHelp.h"
 #include "ui/Layout.h"
 #include "ui/LobbyGlobals.h"
+#include "ui/LobbyReturn.h"
+#include "ui/LoginLayer.h"
+#include "ui/RoomSceneRoute.h"
+#include "ui/RoomServer.h"
 #include "ui/Text.h"
 
 using namespace reef;
@@ -213,8 +222,10 @@ bool RoomLayer::init()
         addMenuButton(kMenuButtons[index]);
     }
 
-    // Leaving the fish table leads back here.
+    // Leaving the fish table, a panel, a bank dialog or the recharge screens leads back here.
     CGameScene::setRoomListFactory(&RoomLayer::scene);
+    LobbyReturn::setLobbyScene(&RoomLayer::scene);
+    RoomSceneRoute::setSceneMaker(&RoomLayer::scene);
     if (BankPasswordCheckPending != 0) {
         sendBankProbe();
     } else {
@@ -441,7 +452,7 @@ void RoomLayer::onShutdownTouch(Ref* /*sender*/, TouchType type)
     if (!touchActs(type)) {
         return;
     }
-    screenNotThere(kShutdownName, "login");
+    Director::getInstance()->replaceScene(LoginLayer::scene());
     // Only forgets the enter-room callback; the link stays as it is.
     mission()->EnterRoom(nullptr, 0);
 }
@@ -456,7 +467,7 @@ void RoomLayer::onIndexTouch(Ref* /*sender*/, TouchType type)
 void RoomLayer::onPayTouch(Ref* /*sender*/, TouchType type)
 {
     if (touchActs(type)) {
-        screenNotThere("room_pay", "Calipay");
+        Director::getInstance()->replaceScene(Calipay::scene());
     }
 }
 
@@ -465,14 +476,14 @@ void RoomLayer::onShopTouch(Ref* /*sender*/, TouchType /*type*/) {}
 void RoomLayer::onBagTouch(Ref* /*sender*/, TouchType type)
 {
     if (touchActs(type)) {
-        screenNotThere("room_bag", "CBag");
+        Director::getInstance()->replaceScene(CBag::scene());
     }
 }
 
 void RoomLayer::onServerTouch(Ref* /*sender*/, TouchType type)
 {
     if (touchActs(type)) {
-        screenNotThere("room_server", "CRoomServer");
+        Director::getInstance()->replaceScene(CRoomServer::scene());
     }
 }
 
@@ -482,17 +493,17 @@ void RoomLayer::onBankTouch(Ref* /*sender*/, TouchType type)
         return;
     }
     if (BankPasswordReady != 0) {
-        screenNotThere("room_bank", "CChangeBankPWD");
+        Director::getInstance()->replaceScene(CChangeBankPWD::scene());
     } else if (CClientKernel::getInstance()->GetSocketEngine()->IsConnected()) {
-        // The deposit dialog would take the query flag; without the dialog it stays as it was.
-        screenNotThere("room_bank", "CDeposit");
+        BankQueryPending = 1;
+        Director::getInstance()->replaceScene(CDeposit::scene());
     }
 }
 
 void RoomLayer::onHelpTouch(Ref* /*sender*/, TouchType type)
 {
     if (touchActs(type)) {
-        screenNotThere("room_help", "CGameHelp");
+        Director::getInstance()->replaceScene(CGameHelp::scene());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,15 @@
 #include "handle/BaseLayer.h"
 #include "handle/DigtalFont.h"
 #include "renderer/TextureCache.h"
+#include "ui/Bag.h"
 #include "ui/Button.h"
+#include "ui/Calipay.h"
+#include "ui/ChangeBankPWD.h"
+#include "ui/GameHelp.h"
+#include "ui/LobbyReturn.h"
+#include "ui/LoginLayer.h"
+#include "ui/RoomSceneRoute.h"
+#include "ui/RoomServer.h"
 #include "ui/ChoseTable.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -122,35 +131,71 @@ TEST_F(LobbyScreenTest, TheMenuSlidesIntoTheCornerAndBack)
     EXPECT_FALSE(popUp->isEnabled());
 }
 
-TEST_F(LobbyScreenTest, ButtonsOfScreensNotBuiltYetSayWhichScreenIsMissing)
+// Whether the running scene holds a layer of this class.
+template <typename Screen>
+bool runningHolds()
+{
+    reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) {
+        return false;
+    }
+    for (reef::Node* child : scene->getChildren()) {
+        if (dynamic_cast<Screen*>(child) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LobbyScreenTest, MenuButtonsOpenTheirScreensAndTheScreensLeadBackToTheLobby)
 {
     struct Case {
         const char* button;
-        const char* screen;  // null: the button does nothing
+        std::function<bool()> opened;  // null: the button changes nothing
+        const char* missing;           // the screen this client does not have, logged
     };
     const Case cases[] = {
-        {"room_help", "CGameHelp"}, {"room_set", "CRoomSetting"}, {"room_index", "CEnjoy"},
-        {"room_pay", "Calipay"},    {"room_bag", "CBag"},         {"room_server", "CRoomServer"},
-        {"room_shop", nullptr},     {"room_bank", nullptr},  // no link: the bank button does nothing
+        {"room_help", runningHolds<CGameHelp>, nullptr},
+        {"room_bag", runningHolds<CBag>, nullptr},
+        {"room_server", runningHolds<CRoomServer>, nullptr},
+        {"room_pay", runningHolds<Calipay>, nullptr},
+        {"room_set", nullptr, "CRoomSetting"},
+        {"room_index", nullptr, "CEnjoy"},
+        {"room_shop", nullptr, nullptr},
+        {"room_bank", nullptr, nullptr},  // no link: the bank button does nothing
     };
-    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
-    ASSERT_NE(lobby, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
+        RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+        ASSERT_NE(lobby, nullptr);
         LogCapture::lines().clear();
         tapNode(lobby->getChildByName(c.button));
-        if (c.screen != nullptr) {
-            EXPECT_EQ(LogCapture::count(std::string("opens the ") + c.screen + " screen, which is not there yet"), 1u);
+        frame(0.0f);
+        if (c.opened) {
+            EXPECT_TRUE(c.opened());
+            // Every panel and the recharge frame find their way back to a new lobby.
+            EXPECT_TRUE(LobbyReturn::returnToLobby() && RoomSceneRoute::replaceWithRoomList());
+            frame(0.0f);
+            EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
         } else {
-            EXPECT_EQ(LogCapture::count("which is not there yet"), 0u);
+            EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
+            EXPECT_EQ(LogCapture::count("which is not there yet"), c.missing != nullptr ? 1u : 0u);
+            if (c.missing != nullptr) {
+                EXPECT_EQ(LogCapture::count(std::string("opens the ") + c.missing + " screen"), 1u);
+            }
         }
-        EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
     }
     // With the password still the default, the bank button leads to the change-password dialog.
     BankPasswordReady = 1;
-    LogCapture::lines().clear();
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
     tapNode(lobby->getChildByName("room_bank"));
-    EXPECT_EQ(LogCapture::count("opens the CChangeBankPWD screen"), 1u);
+    frame(0.0f);
+    EXPECT_TRUE(runningHolds<CChangeBankPWD>());
+    // The shutdown button leads to the login screen.
+    lobby = show<RoomLayer>(RoomLayer::scene());
+    tapNode(lobby->getChildByName(RoomLayer::kShutdownName));
+    frame(0.0f);
+    EXPECT_TRUE(runningHolds<LoginLayer>());
 }
 
 TEST_F(LobbyScreenTest, TheChooserBuildsOneRowMoreThanTheFullRows)
