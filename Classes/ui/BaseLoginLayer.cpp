@@ -1,0 +1,182 @@
+#include "ui/BaseLoginLayer.h"
+
+#include "2d/ActionGrid.h"
+#include "2d/ActionManager.h"
+#include "2d/NodeGrid.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "audio/SimpleAudioEngine.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
+#include "base/Log.h"
+#include "base/Touch.h"
+#include "handle/ClientKernel.h"
+#include "handle/GameAssetConstants.h"
+#include "handle/PopupLayer.h"
+#include "renderer/TextureCache.h"
+#include "ui/LoginLayer.h"
+#include "ui/RoomLayer.h"
+
+using namespace reef;
+
+bool FirstLoginScreen = true;
+
+namespace {
+
+// The login screens' music: entry 2 of the music list, looping.
+constexpr int kLoginMusicIndex = 2;
+
+const Vec2 kBackgroundPosition(640.0f, 360.0f);
+const Vec2 kTitlePosition(200.0f, 560.0f);
+const Vec2 kUpperFramePosition(640.0f, 686.0f);
+constexpr float kUpperFrameRotation = 180.0f;
+
+BaseLoginLayer::PayConfigRequest& payConfigRequest()
+{
+    static BaseLoginLayer::PayConfigRequest request;
+    return request;
+}
+
+std::string asset(const char* name) { return std::string(kAssetPrefix) + name; }
+
+// A sprite of the picture, or an empty one (the missing name is logged by the loader) so that the
+// screen keeps its layout.
+Sprite* pictureSprite(const char* name)
+{
+    Sprite* sprite = Sprite::create(asset(name));
+    return sprite ? sprite : Sprite::create();
+}
+
+}  // namespace
+
+void BaseLoginLayer::setPayConfigRequest(PayConfigRequest request) { payConfigRequest() = std::move(request); }
+
+bool BaseLoginLayer::init()
+{
+    if (!CBaseLayer::init()) {
+        return false;
+    }
+    if (FirstLoginScreen) {
+        if (payConfigRequest()) {
+            payConfigRequest()();
+        }
+        audio::SimpleAudioEngine::getInstance()->playBackgroundMusic(kMusicFiles[kLoginMusicIndex].c_str(), true);
+    }
+    FirstLoginScreen = false;
+
+    NodeGrid* grid = NodeGrid::create();
+    grid->setPosition(Vec2::ZERO);
+    addChild(grid, 0, kGridName);
+    Sprite* background = pictureSprite("scene/bg3.start");
+    background->setPosition(kBackgroundPosition);
+    grid->addChild(background, 0, kBackgroundName);
+
+    Sprite* title = pictureSprite("ui/dl_title.start");
+    title->setPosition(kTitlePosition);
+    addChild(title, 0);
+    Sprite* lowerFrame = pictureSprite("ui/dl_farme.start");
+    lowerFrame->setAnchorPoint(Vec2::ZERO);
+    lowerFrame->setPosition(Vec2::ZERO);
+    addChild(lowerFrame, 0);
+    Sprite* upperFrame = pictureSprite("ui/dl_farme.start");
+    upperFrame->setRotation(kUpperFrameRotation);
+    upperFrame->setPosition(kUpperFramePosition);
+    addChild(upperFrame, 0);
+
+    EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onBackgroundTouchBegan(touch, event); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, background);
+    return true;
+}
+
+void BaseLoginLayer::onEnter() { CBaseLayer::onEnter(); }
+
+void BaseLoginLayer::onExit()
+{
+    CBaseLayer::onExit();
+    Director* director = Director::getInstance();
+    director->getActionManager()->removeAllActions();
+    director->getTextureCache()->removeAllTextures();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    director->purgeCachedData();
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    director->getTextureCache()->removeUnusedTextures();
+}
+
+bool BaseLoginLayer::onBackgroundTouchBegan(Touch* touch, Event* /*event*/)
+{
+    Node* grid = getChildByName(kGridName);
+    Node* background = grid ? grid->getChildByName(kBackgroundName) : nullptr;
+    if (!background) {
+        return false;
+    }
+    const Vec2 point = background->convertToNodeSpace(touch->getLocation());
+    const Size size = background->getContentSize();
+    if (!Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point)) {
+        return false;
+    }
+    grid->runAction(Ripple3D::create(kRippleSeconds, Size(kRippleGridWidth, kRippleGridHeight), point, kRippleRadius,
+                                     kRippleWaves, kRippleAmplitude));
+    return true;
+}
+
+void BaseLoginLayer::showMessageBox(const std::string& text)
+{
+    PopupLayer* box = PopupLayer::create();
+    if (!box) {
+        return;
+    }
+    box->setupStandardDialog();
+    box->setCallbackFunc(this, REEF_CALLFUNCN_SELECTOR(BaseLoginLayer::onMessageBoxButton));
+    box->setContentText(text, kMessageFontSize, kMessagePaddingX, kMessagePaddingY);
+    addChild(box, kMessageBoxZ, kMessageBoxName);
+}
+
+void BaseLoginLayer::onMessageBoxButton(Node* /*sender*/) { setNetWaiting(false); }
+
+void BaseLoginLayer::onReturnTouch(Ref* /*sender*/, ui::Widget::TouchEventType type)
+{
+    if (type == ui::Widget::TouchEventType::ENDED) {
+        Director::getInstance()->replaceScene(LoginLayer::scene());
+    }
+}
+
+bool BaseLoginLayer::Callback()
+{
+    log("BaseLoginLayer::Callback");
+    CBaseLayer::Callback();
+    setNetWaiting(false);
+    Director::getInstance()->replaceScene(RoomLayer::scene());
+    CClientKernel::getInstance()->GetSocketMission()->SendSocketLogin(nullptr);
+    return true;
+}
+
+void BaseLoginLayer::startLink()
+{
+    CClientKernel::getInstance()->GetSocketMission()->CreateConnect();
+    setNetWaiting(true);
+    m_waitingForLink = true;
+}
+
+void BaseLoginLayer::stepLinkWait(float dt)
+{
+    refreshNetWaiting();
+    if (!m_waitingForLink) {
+        return;
+    }
+    if (CClientKernel::getInstance()->GetSocketEngine()->IsConnected()) {
+        sendRequest();
+        m_waitingForLink = false;
+        m_linkWaitTime = dt;
+        return;
+    }
+    m_linkWaitTime += dt;
+    if (m_linkWaitTime > kLinkTimeoutSeconds) {
+        m_waitingForLink = false;
+        m_linkWaitTime = 0.0f;
+        showMessageBox(linkTimeoutText());
+    }
+}

@@ -1,0 +1,77 @@
+// The common frame of the login and the registration screen: the background that ripples under
+// the finger, the title and frames, the first screen's pay-configuration request and music, the
+// wait for the login server's link, the message box and the way on to the lobby after a logon.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "handle/BaseLayer.h"
+#include "ui/Widget.h"
+
+namespace reef {
+class Event;
+class Touch;
+}  // namespace reef
+
+// Set at program start; cleared by the first login or registration screen of the process.
+extern bool FirstLoginScreen;
+
+class BaseLoginLayer : public CBaseLayer {
+public:
+    // Names of the children.
+    static constexpr const char* kGridName = "NodeGrid";
+    static constexpr const char* kBackgroundName = "game_bg";
+    // The message box's place, content font size (points) and content margins.
+    static constexpr int kMessageBoxZ = 100;
+    static constexpr float kMessageFontSize = 20.0f;
+    static constexpr int kMessagePaddingX = 50;
+    static constexpr int kMessagePaddingY = 100;
+    // Seconds without a link before the screen gives up.
+    static constexpr float kLinkTimeoutSeconds = 4.0f;
+    // The ripple under the finger: seconds, grid, radius (points), waves and amplitude (points).
+    static constexpr float kRippleSeconds = 2.0f;
+    static constexpr float kRippleGridWidth = 32.0f;
+    static constexpr float kRippleGridHeight = 24.0f;
+    static constexpr float kRippleRadius = 240.0f;
+    static constexpr unsigned kRippleWaves = 4;
+    static constexpr float kRippleAmplitude = 160.0f;
+
+    // What the first screen of a run asks of the payment web service. Empty: nothing is asked.
+    using PayConfigRequest = std::function<void()>;
+    static void setPayConfigRequest(PayConfigRequest request);
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    // The logon (or the registration's logon) succeeded and the server list arrived: on to the lobby.
+    bool Callback() override;
+
+    // The registration screen's return button: back to the login screen.
+    void onReturnTouch(reef::Ref* sender, reef::ui::Widget::TouchEventType type);
+    // A message box's button: the screen is idle again.
+    void onMessageBoxButton(reef::Node* sender);
+    bool onBackgroundTouchBegan(reef::Touch* touch, reef::Event* event);
+
+    // The message box with a UTF-8 text, on this layer under "MessageBox".
+    void showMessageBox(const std::string& text);
+
+    bool isWaitingForLink() const { return m_waitingForLink; }
+    float getLinkWaitTime() const { return m_linkWaitTime; }
+
+protected:
+    BaseLoginLayer() = default;
+
+    // Connects to the login server and waits for the link.
+    void startLink();
+    // One frame of the link wait: the request goes out once the link is up; after more than four
+    // seconds without it, the time-out box shows (the pending flag stays until it is dismissed).
+    void stepLinkWait(float dt);
+    // Sends the screen's request over the link that has just come up.
+    virtual void sendRequest() = 0;
+    // The time-out box's text.
+    virtual const char* linkTimeoutText() const = 0;
+
+    bool m_waitingForLink = false;
+    float m_linkWaitTime = 0.0f;
+};
