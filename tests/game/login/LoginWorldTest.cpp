@@ -1,0 +1,194 @@
+// The login and registration screens against the local world (tools/world) on loopback: a first
+// login with a typed account stores the plaza fields and reaches the lobby, a new run in the same
+// home offers the remembered account, a wrong password shows the server's text, a registration
+// sends the typed passwords, logs on again and reaches the lobby; no password or digest is logged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LoginTestSupport.h"
+#include "game/handle/WorldProcess.h"
+#include "handle/ClientPlazz.h"
+#include "platform/linux/LinuxPaths.h"
+#include "ui/LoginLayer.h"
+#include "ui/RegisterLayer.h"
+#include "ui/RememberedAccounts.h"
+
+namespace {
+
+using handle_test::digestField;
+
+using handle_test::LogCapture;
+using handle_test::md5Hex;
+using handle_test::occurrences;
+using handle_test::widen;
+using login_test::LoginScreenTest;
+
+const std::vector<std::string> kWorldOptions = {"--service", "login", "--account", "tester:secret123",
+                                                "--max-lifetime", "120"};
+const std::vector<std::string> kSecrets = {"secret123", "wrongpass", "abc123", login_test::kDefaultBankPassword};
+
+std::vector<uint8_t> bytesOf(const uint8_t* data, size_t size) { return std::vector<uint8_t>(data, data + size); }
+
+class LoginWorldTest : public LoginScreenTest {
+protected:
+    void SetUp() override
+    {
+        LoginScreenTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        ASSERT_TRUE(world.start(kWorldOptions)) << world.log();
+        port = std::to_string(world.port());
+        ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
+        ::setenv(reef::CSocketMission::kLoginPortVariable, port.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        LoginScreenTest::TearDown();
+        ::unsetenv(reef::CSocketMission::kLoginHostVariable);
+        ::unsetenv(reef::CSocketMission::kLoginPortVariable);
+        const std::string worldLog = world.stop();
+        EXPECT_EQ(occurrences(worldLog, "check failure:"), 0u) << worldLog;
+        // Neither the client's nor the world's log holds a password or its digest.
+        for (const std::string& secret : kSecrets) {
+            for (const std::string& text : {secret, md5Hex(secret)}) {
+                EXPECT_EQ(LogCapture::all().find(text), std::string::npos) << text;
+                EXPECT_EQ(worldLog.find(text), std::string::npos) << text;
+            }
+        }
+    }
+
+    // Types the credentials, optionally ticks the remember box, and presses the login button.
+    void logIn(LoginLayer* layer, const std::string& account, const std::string& password, bool remember)
+    {
+        field(layer, LoginLayer::kAccountFieldName)->setString(account);
+        field(layer, LoginLayer::kPasswordFieldName)->setString(password);
+        if (remember) {
+            tapNode(layer->getChildByName(LoginLayer::kCheckBoxName));
+        }
+        tapNode(layer->getChildByName(LoginLayer::kLoginButtonName));
+    }
+    bool reachedLobby()
+    {
+        return frames([] { return runningSceneName() == "RoomLayer"; });
+    }
+    static ::testing::AssertionResult storedPlazaFields(const std::string& account, const std::string& password)
+    {
+        ClientPlazz* plaza = ClientPlazz::getInstance();
+        if (bytesOf(plaza->GetAccounts(), kAccountBytes) != handle_test::field(widen(account), kAccountBytes)) {
+            return ::testing::AssertionFailure() << "account field";
+        }
+        if (bytesOf(plaza->GetPassword(), kPasswordBytes) != digestField(password)) {
+            return ::testing::AssertionFailure() << "password digest field";
+        }
+        if (bytesOf(plaza->GetSecondPassword(), kPasswordBytes) != digestField(login_test::kDefaultBankPassword)) {
+            return ::testing::AssertionFailure() << "bank password digest field";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    handle_test::WorldProcess world;
+    std::string port;
+};
+
+TEST_F(LoginWorldTest, AFirstLoginIsRememberedAndANewRunInTheSameHomeLogsOnWithIt)
+{
+    auto* layer = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    logIn(layer, "tester", "secret123", true);
+    EXPECT_TRUE(layer->isWaitingForLink());
+    ASSERT_TRUE(reachedLobby()) << world.log();
+    EXPECT_TRUE(storedPlazaFields("tester", "secret123"));
+    EXPECT_EQ(LogCapture::count("Login tester"), 1u);
+    EXPECT_EQ(LogCapture::count("BaseLoginLayer::Callback"), 1u);
+    EXPECT_EQ(occurrences(world.log(), "logon of 'tester'"), 1u);
+
+    // The password went to the owner-only store, not to the user defaults.
+    const std::string storePath = reef::SecureStore::getInstance()->getPath();
+    EXPECT_EQ(login_test::fileMode(storePath), 0600u);
+    EXPECT_NE(login_test::readFile(storePath).find("secret123"), std::string::npos);
+    const std::string defaults =
+        login_test::readFile(reef::LinuxPaths::configDirectory() + reef::UserDefault::kStoreFileName);
+    EXPECT_NE(defaults.find("tester"), std::string::npos);
+    EXPECT_EQ(defaults.find("secret123"), std::string::npos);
+
+    // A new run in the same home: the list offers the account, and picking it logs on.
+    login_test::TemporaryHome::newRun();
+    ClientPlazz::getInstance()->ClearLoginInfo();
+    kernel->Close();
+    layer = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    tapNode(layer->getChildByName(LoginLayer::kArrowName));
+    auto* list = dynamic_cast<AccountListView*>(layer->getChildByName(LoginLayer::kListName));
+    ASSERT_EQ(list->getItems().size(), 1);
+    tapNode(list->getItem(0)->getChildByTag(LoginLayer::kNameTextTag));
+    EXPECT_EQ(field(layer, LoginLayer::kPasswordFieldName)->getString(), "secret123");
+    tapNode(layer->getChildByName(LoginLayer::kLoginButtonName));
+    ASSERT_TRUE(reachedLobby()) << world.log();
+    EXPECT_TRUE(storedPlazaFields("tester", "secret123"));
+    EXPECT_EQ(occurrences(world.log(), "logon of 'tester'"), 2u);
+}
+
+TEST_F(LoginWorldTest, AWrongPasswordShowsTheServersTextAndLeavesTheFieldsEmpty)
+{
+    auto* layer = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    logIn(layer, "tester", "wrongpass", true);
+    ASSERT_TRUE(frames([&] { return !tipText(layer).empty(); })) << world.log();
+    EXPECT_EQ(tipText(layer), "帐号或密码错误");
+    EXPECT_FALSE(layer->isNetWaiting());
+    EXPECT_EQ(runningSceneName(), "LoginLayer");
+    EXPECT_EQ(field(layer, LoginLayer::kAccountFieldName)->getString(), "");
+    EXPECT_EQ(field(layer, LoginLayer::kPasswordFieldName)->getString(), "");
+    EXPECT_EQ(occurrences(world.log(), "logon refused for 'tester'"), 1u);
+}
+
+TEST_F(LoginWorldTest, ARegistrationSendsTheTypedPasswordLogsOnAgainAndReachesTheLobby)
+{
+    auto* login = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(login, nullptr);
+    tapNode(login->getChildByName(LoginLayer::kRegisterButtonName));
+    ASSERT_TRUE(frames([] { return runningSceneName() == "RegisterLayer"; }));
+    auto* layer = dynamic_cast<RegisterLayer*>(
+        reef::Director::getInstance()->getRunningScene()->getChildByName("mainLayer"));
+    ASSERT_NE(layer, nullptr);
+    layer->retain();
+    field(layer, RegisterLayer::kAccountFieldName)->setString("newbie_1");
+    field(layer, RegisterLayer::kPasswordFieldName)->setString("abc123");
+    field(layer, RegisterLayer::kConfirmFieldName)->setString("abc123");
+    field(layer, RegisterLayer::kIdCardFieldName)->setString("110101199001011234");
+    tapNode(layer->getChildByName(RegisterLayer::kConfirmButtonName));
+    ASSERT_TRUE(frames([&] { return occurrences(world.log(), "registered 'newbie_1'") == 1; })) << world.log();
+    // The typed password left the screen's memory once it was sent; the fields are empty but the
+    // identity card's.
+    EXPECT_EQ(bytesOf(layer->sentPasswordField(), kPasswordBytes), std::vector<uint8_t>(kPasswordBytes, 0));
+    EXPECT_EQ(field(layer, RegisterLayer::kAccountFieldName)->getString(), "");
+    EXPECT_EQ(field(layer, RegisterLayer::kPasswordFieldName)->getString(), "");
+    EXPECT_EQ(field(layer, RegisterLayer::kConfirmFieldName)->getString(), "");
+    EXPECT_EQ(field(layer, RegisterLayer::kIdCardFieldName)->getString(), "110101199001011234");
+    layer->release();
+
+    // The world keeps the digest of what it received: the logon with md5("abc123") that follows
+    // the registration succeeds only if the request carried the password as typed.
+    ASSERT_TRUE(reachedLobby()) << world.log();
+    EXPECT_EQ(occurrences(world.log(), "logon of 'newbie_1'"), 2u);
+    EXPECT_TRUE(storedPlazaFields("newbie_1", "abc123"));
+    EXPECT_EQ(RememberedAccounts().count(), 0) << "a registration remembers nothing";
+}
+
+TEST_F(LoginWorldTest, ATakenNameShowsTheServersText)
+{
+    auto* layer = show<RegisterLayer>(RegisterLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    field(layer, RegisterLayer::kAccountFieldName)->setString("tester");
+    field(layer, RegisterLayer::kPasswordFieldName)->setString("abc123");
+    field(layer, RegisterLayer::kConfirmFieldName)->setString("abc123");
+    tapNode(layer->getChildByName(RegisterLayer::kConfirmButtonName));
+    ASSERT_TRUE(frames([&] { return !tipText(layer).empty(); })) << world.log();
+    EXPECT_EQ(tipText(layer), "帐号已存在");
+    EXPECT_EQ(runningSceneName(), "RegisterLayer");
+}
+
+}  // namespace
