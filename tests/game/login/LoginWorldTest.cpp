@@ -26,7 +26,7 @@ using handle_test::widen;
 using login_test::LoginScreenTest;
 
 const std::vector<std::string> kWorldOptions = {"--service", "login", "--account", "tester:secret123",
-                                                "--max-lifetime", "120"};
+                                                "--account", "测试员:secret123", "--max-lifetime", "120"};
 const std::vector<std::string> kSecrets = {"secret123", "wrongpass", "abc123", login_test::kDefaultBankPassword};
 
 std::vector<uint8_t> bytesOf(const uint8_t* data, size_t size) { return std::vector<uint8_t>(data, data + size); }
@@ -129,6 +129,18 @@ TEST_F(LoginWorldTest, AFirstLoginIsRememberedAndANewRunInTheSameHomeLogsOnWithI
     ASSERT_TRUE(reachedLobby()) << world.log();
     EXPECT_TRUE(storedPlazaFields("tester", "secret123"));
     EXPECT_EQ(occurrences(world.log(), "logon of 'tester'"), 2u);
+}
+
+// The widget's UTF-8 reaches the account field as UTF-16LE units, which the world compares.
+TEST_F(LoginWorldTest, AChineseAccountLogsOn)
+{
+    auto* layer = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    logIn(layer, "测试员", "secret123", false);
+    ASSERT_TRUE(reachedLobby()) << world.log();
+    EXPECT_EQ(bytesOf(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes),
+              handle_test::field(u"测试员", kAccountBytes));
+    EXPECT_EQ(occurrences(world.log(), "logon of '测试员'"), 1u) << world.log();
 }
 
 TEST_F(LoginWorldTest, AWrongPasswordShowsTheServersTextAndLeavesTheFieldsEmpty)
