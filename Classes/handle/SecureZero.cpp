@@ -8,3 +8,11 @@ void secureZero(void* data, size_t size)
         explicit_bzero(data, size);
     }
 }
+
+void secureZero(std::string& text)
+{
+    if (!text.empty()) {
+        explicit_bzero(&text[0], text.size());
+    }
+    text.clear();
+}

@@ -2,5 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 void secureZero(void* data, size_t size);
+// Clears the characters of a text that held a secret, then empties it.
+void secureZero(std::string& text);

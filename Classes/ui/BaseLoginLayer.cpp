@@ -16,6 +16,7 @@
 #include "handle/GameAssetConstants.h"
 #include "handle/PopupLayer.h"
 #include "renderer/TextureCache.h"
+#include "ui/TextField.h"
 #include "ui/LoginLayer.h"
 #include "ui/RoomLayer.h"
 
@@ -39,17 +40,30 @@ BaseLoginLayer::PayConfigRequest& payConfigRequest()
     return request;
 }
 
-std::string asset(const char* name) { return std::string(kAssetPrefix) + name; }
+constexpr const char* kFieldFont = "Helvetica";
+const Color4B kFieldTextColour(128, 64, 0, 255);
 
-// A sprite of the picture, or an empty one (the missing name is logged by the loader) so that the
-// screen keeps its layout.
-Sprite* pictureSprite(const char* name)
+}  // namespace
+
+std::string BaseLoginLayer::assetPath(const char* name) { return std::string(kAssetPrefix) + name; }
+
+Sprite* BaseLoginLayer::pictureSprite(const char* name)
 {
-    Sprite* sprite = Sprite::create(asset(name));
+    Sprite* sprite = Sprite::create(assetPath(name));
     return sprite ? sprite : Sprite::create();
 }
 
-}  // namespace
+ui::TextField* BaseLoginLayer::makeTextField(const Vec2& position, int fontSize, const Size& size)
+{
+    ui::TextField* field = ui::TextField::create("", kFieldFont, fontSize);
+    field->setAnchorPoint(Vec2(0.0f, 0.5f));
+    field->setPosition(position);
+    field->ignoreContentAdaptWithSize(false);
+    field->setTextAreaSize(size);
+    field->setTextHorizontalAlignment(TextHAlignment::LEFT);
+    field->setTextColor(kFieldTextColour);
+    return field;
+}
 
 void BaseLoginLayer::setPayConfigRequest(PayConfigRequest request) { payConfigRequest() = std::move(request); }
 

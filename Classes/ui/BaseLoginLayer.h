@@ -11,7 +11,11 @@
 
 namespace reef {
 class Event;
+class Sprite;
 class Touch;
+namespace ui {
+class TextField;
+}
 }  // namespace reef
 
 // Set at program start; cleared by the first login or registration screen of the process.
@@ -58,6 +62,15 @@ public:
 
     bool isWaitingForLink() const { return m_waitingForLink; }
     float getLinkWaitTime() const { return m_linkWaitTime; }
+
+    // The path of a picture under the game's asset folder.
+    static std::string assetPath(const char* name);
+    // A sprite of the picture, or an empty one when it is missing (the loader logs its name), so
+    // that the screen keeps its layout.
+    static reef::Sprite* pictureSprite(const char* name);
+    // The screens' text field: empty placeholder, left aligned, fixed size, anchored at its left
+    // middle, in the screens' text colour.
+    static reef::ui::TextField* makeTextField(const reef::Vec2& position, int fontSize, const reef::Size& size);
 
 protected:
     BaseLoginLayer() = default;

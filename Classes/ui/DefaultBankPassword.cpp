@@ -33,10 +33,7 @@ bool DefaultBankPassword::read(std::string* password)
     if (store && store->getString(kKey, password) && sixDigits(*password)) {
         return true;
     }
-    if (!password->empty()) {
-        secureZero(&(*password)[0], password->size());
-    }
-    password->clear();
+    secureZero(*password);
     if (!s_missingLogged) {
         s_missingLogged = true;
         reef::log("DefaultBankPassword: the setting is missing from the secure store or not six digits");
@@ -55,6 +52,6 @@ void DefaultBankPassword::digestField(void* field, size_t fieldBytes)
     md5.update(password);
     std::string digest = md5.toString();
     utf8ToUtf16Field(digest, digest.size(), field, fieldBytes);
-    secureZero(&password[0], password.size());
-    secureZero(&digest[0], digest.size());
+    secureZero(password);
+    secureZero(digest);
 }

@@ -43,7 +43,6 @@ constexpr const char* kRememberText = "记住密码";
 constexpr const char* kFieldFont = "Helvetica";
 constexpr int kFieldFontSize = 25;
 const Size kFieldSize(250.0f, 56.0f);
-const Color4B kFieldTextColour(128, 64, 0, 255);
 constexpr const char* kPasswordMask = "*";
 constexpr int kCheckLabelFontSize = 26;
 constexpr int kListNameFontSize = 30;
@@ -70,31 +69,9 @@ constexpr int kPanelZ = 2;
 constexpr int kFieldZ = 10;
 constexpr int kCheckZ = 11;
 
-std::string asset(const char* name) { return std::string(kAssetPrefix) + name; }
-
-void wipe(std::string& secret)
-{
-    if (!secret.empty()) {
-        secureZero(&secret[0], secret.size());
-    }
-    secret.clear();
-}
-
-ui::TextField* makeField(const Vec2& position)
-{
-    ui::TextField* field = ui::TextField::create("", kFieldFont, kFieldFontSize);
-    field->setAnchorPoint(Vec2(0.0f, 0.5f));
-    field->setPosition(position);
-    field->ignoreContentAdaptWithSize(false);
-    field->setTextAreaSize(kFieldSize);
-    field->setTextHorizontalAlignment(TextHAlignment::LEFT);
-    field->setTextColor(kFieldTextColour);
-    return field;
-}
-
 ui::Button* makeButton(const char* normal, const char* pressed, const Vec2& position)
 {
-    ui::Button* button = ui::Button::create(asset(normal), asset(pressed));
+    ui::Button* button = ui::Button::create(BaseLoginLayer::assetPath(normal), BaseLoginLayer::assetPath(pressed));
     button->setPosition(position);
     return button;
 }
@@ -131,26 +108,23 @@ bool LoginLayer::init()
     m_accountListHidden = true;
     m_selectedAccountIndex = 0;
 
-    Sprite* panel = Sprite::create(asset("ui/logon_bg.start"));
-    if (!panel) {
-        panel = Sprite::create();
-    }
+    Sprite* panel = pictureSprite("ui/logon_bg.start");
     panel->setPosition(kPanelPosition);
     addChild(panel, kPanelZ, "logon_bg");
 
-    ui::TextField* account = makeField(kAccountFieldPosition);
+    ui::TextField* account = makeTextField(kAccountFieldPosition, kFieldFontSize, kFieldSize);
     account->setMaxLengthEnabled(true);
     account->setMaxLength(kAccountFieldCharacters);
     addChild(account, kFieldZ, kAccountFieldName);
-    ui::TextField* password = makeField(kPasswordFieldPosition);
+    ui::TextField* password = makeTextField(kPasswordFieldPosition, kFieldFontSize, kFieldSize);
     password->setPasswordEnabled(true);
     password->setPasswordStyleText(kPasswordMask);
     addChild(password, kFieldZ, kPasswordFieldName);
 
     ui::CheckBox* check = ui::CheckBox::create(
-        asset("ui/check/check_box_normal.start"), asset("ui/check/check_box_normal_press.start"),
-        asset("ui/check/check_box_active.start"), asset("ui/check/check_box_normal_disable.start"),
-        asset("ui/check/check_box_active_disable.start"));
+        assetPath("ui/check/check_box_normal.start"), assetPath("ui/check/check_box_normal_press.start"),
+        assetPath("ui/check/check_box_active.start"), assetPath("ui/check/check_box_normal_disable.start"),
+        assetPath("ui/check/check_box_active_disable.start"));
     check->setPosition(kCheckBoxPosition);
     check->addEventListener([this](Ref* sender, ui::CheckBox::EventType type) { onRememberCheckBox(sender, type); });
     addChild(check, kCheckZ, kCheckBoxName);
@@ -159,10 +133,7 @@ bool LoginLayer::init()
     checkLabel->setPosition(kCheckLabelPosition);
     addChild(checkLabel, kCheckZ, "checkBoxLabel");
 
-    Sprite* arrow = Sprite::create(asset("ui/check/arrow.start"));
-    if (!arrow) {
-        arrow = Sprite::create();
-    }
+    Sprite* arrow = pictureSprite("ui/check/arrow.start");
     arrow->setRotation(kArrowRotation);
     arrow->setScale(kArrowScale);
     arrow->setPosition(kArrowPosition);
@@ -174,7 +145,7 @@ bool LoginLayer::init()
 
     AccountListView* list = AccountListView::create();
     configureAccountList(list);
-    list->setBackGroundImage(asset("ui/btn_background.start"));
+    list->setBackGroundImage(assetPath("ui/btn_background.start"));
     list->setAnchorPoint(Vec2(0.0f, 1.0f));
     list->setPosition(kListPosition);
     list->ignoreContentAdaptWithSize(false);
@@ -246,14 +217,14 @@ void LoginLayer::sendLogin()
     CClientKernel::getInstance()->GetSocketMission()->SendSocketLogin(this);
     secureZero(digestText, sizeof(digestText));
     secureZero(bankDigestText, sizeof(bankDigestText));
-    wipe(digest);
+    secureZero(digest);
 
     passwordField->setString("");
     accountField->setString("");
     if (m_rememberPassword) {
         rememberAccount(account, password);
     }
-    wipe(password);
+    secureZero(password);
 }
 
 void LoginLayer::rememberAccount(const std::string& account, const std::string& password)
@@ -319,8 +290,8 @@ void LoginLayer::fillAccountList()
         item->setContentSize(kListItemSize);
         item->setTouchEnabled(true);
 
-        ui::Button* remove = ui::Button::create(asset("ui/check/check_box_active.start"),
-                                                asset("ui/check/check_box_active.start"));
+        ui::Button* remove = ui::Button::create(assetPath("ui/check/check_box_active.start"),
+                                                assetPath("ui/check/check_box_active.start"));
         remove->setAnchorPoint(Vec2::ZERO);
         remove->setPosition(Vec2::ZERO);
         remove->setTag(kDeleteButtonTag);
@@ -358,7 +329,7 @@ void LoginLayer::onAccountNameTouch(Ref* sender, TouchType type)
     accounts.passwordAt(accounts.findSlot(name), &password);
     static_cast<ui::TextField*>(getChildByName(kAccountFieldName))->setString(name);
     static_cast<ui::TextField*>(getChildByName(kPasswordFieldName))->setString(password);
-    wipe(password);
+    secureZero(password);
     getChildByName(kListName)->setVisible(false);
     m_accountListHidden = true;
 }

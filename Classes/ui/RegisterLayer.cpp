@@ -32,11 +32,9 @@ constexpr const char* kConfirmText = "请确定与上次输入的密码相同";
 constexpr const char* kPasswordRuleText = "密码只能包含数字与字母";
 constexpr const char* kTimeoutText = "超时，请检查网络设置!";
 
-constexpr const char* kFieldFont = "Helvetica";
 constexpr int kFieldFontSize = 25;
 constexpr int kIdCardFontSize = 18;
 const Size kFieldSize(240.0f, 47.0f);
-const Color4B kFieldTextColour(128, 64, 0, 255);
 constexpr const char* kPasswordMask = "*";
 
 const Vec2 kPanelPosition(640.0f, 390.0f);
@@ -56,30 +54,8 @@ constexpr size_t kMaxAccountBytes = LoginLayer::kMaxAccountBytes;
 constexpr size_t kMinPasswordBytes = LoginLayer::kMinPasswordBytes;
 constexpr size_t kMaxPasswordBytes = LoginLayer::kMaxPasswordBytes;
 
-std::string asset(const char* name) { return std::string(kAssetPrefix) + name; }
-
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-void wipe(std::string& secret)
-{
-    if (!secret.empty()) {
-        secureZero(&secret[0], secret.size());
-    }
-    secret.clear();
-}
-
-ui::TextField* makeField(const Vec2& position, int fontSize)
-{
-    ui::TextField* field = ui::TextField::create("", kFieldFont, fontSize);
-    field->setAnchorPoint(Vec2(0.0f, 0.5f));
-    field->setPosition(position);
-    field->ignoreContentAdaptWithSize(false);
-    field->setTextAreaSize(kFieldSize);
-    field->setTextHorizontalAlignment(TextHAlignment::LEFT);
-    field->setTextColor(kFieldTextColour);
-    return field;
-}
 
 ui::TextField* fieldNamed(Node* layer, const char* name) { return static_cast<ui::TextField*>(layer->getChildByName(name)); }
 
@@ -114,32 +90,29 @@ bool RegisterLayer::init()
     // Drops the background's ripple listener: this screen's background stays still.
     Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
 
-    Sprite* panel = Sprite::create(asset("ui/logo_bg.start"));
-    if (!panel) {
-        panel = Sprite::create();
-    }
+    Sprite* panel = pictureSprite("ui/logo_bg.start");
     panel->setPosition(kPanelPosition);
     addChild(panel, kPanelZ, "register_bg");
 
-    addChild(makeField(kAccountFieldPosition, kFieldFontSize), kFieldZ, kAccountFieldName);
+    addChild(makeTextField(kAccountFieldPosition, kFieldFontSize, kFieldSize), kFieldZ, kAccountFieldName);
     for (const auto& [name, position] : {std::make_pair(kPasswordFieldName, kPasswordFieldPosition),
                                          std::make_pair(kConfirmFieldName, kConfirmFieldPosition)}) {
-        ui::TextField* field = makeField(position, kFieldFontSize);
+        ui::TextField* field = makeTextField(position, kFieldFontSize, kFieldSize);
         field->setPasswordEnabled(true);
         field->setPasswordStyleText(kPasswordMask);
         addChild(field, kFieldZ, name);
     }
-    ui::TextField* idCard = makeField(kIdCardFieldPosition, kIdCardFontSize);
+    ui::TextField* idCard = makeTextField(kIdCardFieldPosition, kIdCardFontSize, kFieldSize);
     idCard->setMaxLengthEnabled(true);
     idCard->setMaxLength(kIdCardCharacters);
     addChild(idCard, kFieldZ, kIdCardFieldName);
 
-    ui::Button* back = ui::Button::create(asset("ui/regedit_return_btn_0.start"), asset("ui/regedit_return_btn_1.start"));
+    ui::Button* back = ui::Button::create(assetPath("ui/regedit_return_btn_0.start"), assetPath("ui/regedit_return_btn_1.start"));
     back->setAnchorPoint(Vec2::ZERO);
     back->setPosition(kReturnButtonPosition);
     back->addTouchEventListener([this](Ref* sender, TouchType type) { onReturnTouch(sender, type); });
     addChild(back, kButtonZ, kReturnButtonName);
-    ui::Button* confirm = ui::Button::create(asset("ui/affirm_btn_0.start"), asset("ui/affirm_btn_1.start"));
+    ui::Button* confirm = ui::Button::create(assetPath("ui/affirm_btn_0.start"), assetPath("ui/affirm_btn_1.start"));
     confirm->setAnchorPoint(Vec2::ZERO);
     confirm->setPosition(kConfirmButtonPosition);
     confirm->addTouchEventListener([this](Ref* sender, TouchType type) { onConfirmTouch(sender, type); });
@@ -238,8 +211,8 @@ void RegisterLayer::sendRegister()
     utf8ToUtf16Field(digest, digest.size(), digestText, sizeof(digestText));
     ClientPlazz::getInstance()->SetLoginInfo(accountText, digestText);
     secureZero(digestText, sizeof(digestText));
-    wipe(digest);
-    wipe(password);
+    secureZero(digest);
+    secureZero(password);
 
     fieldNamed(this, kAccountFieldName)->setString("");
     fieldNamed(this, kPasswordFieldName)->setString("");

@@ -11,14 +11,6 @@ namespace {
 
 bool s_legacyMoved = false;
 
-void wipe(std::string& secret)
-{
-    if (!secret.empty()) {
-        secureZero(&secret[0], secret.size());
-    }
-    secret.clear();
-}
-
 }  // namespace
 
 std::string RememberedAccounts::nameKey(int slot)
@@ -52,8 +44,8 @@ void RememberedAccounts::migrateLegacyPasswords()
             if (!store->getString(key, &kept) && !store->setString(key, legacy)) {
                 reef::log("RememberedAccounts: slot %d's password could not be moved to the secure store", slot);
             }
-            wipe(kept);
-            wipe(legacy);
+            secureZero(kept);
+            secureZero(legacy);
         }
         // Removed whether or not it held anything: no password stays in the user defaults.
         defaults->deleteValueForKey(key.c_str());
