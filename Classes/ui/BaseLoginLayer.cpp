@@ -17,6 +17,7 @@
 #include "handle/PopupLayer.h"
 #include "renderer/TextureCache.h"
 #include "ui/TextField.h"
+#include "ui/CTelHttpClient.h"
 #include "ui/LoginLayer.h"
 #include "ui/RoomLayer.h"
 
@@ -34,9 +35,11 @@ const Vec2 kTitlePosition(200.0f, 560.0f);
 const Vec2 kUpperFramePosition(640.0f, 686.0f);
 constexpr float kUpperFrameRotation = 180.0f;
 
+void requestPayConfig() { CTelHttpClient::getInstance()->RequestPayConfig(); }
+
 BaseLoginLayer::PayConfigRequest& payConfigRequest()
 {
-    static BaseLoginLayer::PayConfigRequest request;
+    static BaseLoginLayer::PayConfigRequest request = requestPayConfig;
     return request;
 }
 
@@ -66,6 +69,8 @@ ui::TextField* BaseLoginLayer::makeTextField(const Vec2& position, int fontSize,
 }
 
 void BaseLoginLayer::setPayConfigRequest(PayConfigRequest request) { payConfigRequest() = std::move(request); }
+
+void BaseLoginLayer::restoreDefaultPayConfigRequest() { payConfigRequest() = requestPayConfig; }
 
 bool BaseLoginLayer::init()
 {

@@ -41,9 +41,11 @@ public:
     static constexpr unsigned kRippleWaves = 4;
     static constexpr float kRippleAmplitude = 160.0f;
 
-    // What the first screen of a run asks of the payment web service. Empty: nothing is asked.
+    // What the first screen of a run asks of the payment web service: by default the payment
+    // client's pay-configuration request. Empty: nothing is asked.
     using PayConfigRequest = std::function<void()>;
     static void setPayConfigRequest(PayConfigRequest request);
+    static void restoreDefaultPayConfigRequest();
 
     bool init() override;
     void onEnter() override;

@@ -143,8 +143,9 @@ bool LoginLayer::init()
     arrowListener->onTouchBegan = [this](Touch* touch, Event* event) { return onArrowTouchBegan(touch, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(arrowListener, arrow);
 
-    AccountListView* list = AccountListView::create();
-    configureAccountList(list);
+    ui::ListView* list = ui::ListView::create();
+    list->setDirection(ui::ScrollView::Direction::VERTICAL);
+    list->setBounceEnabled(true);
     list->setBackGroundImage(assetPath("ui/btn_background.start"));
     list->setAnchorPoint(Vec2(0.0f, 1.0f));
     list->setPosition(kListPosition);
@@ -154,7 +155,7 @@ bool LoginLayer::init()
     list->setItemsMargin(kListItemGap);
     list->setTouchEnabled(true);
     list->setVisible(false);
-    list->addEventListener([this](Ref* sender, AccountListView::EventType type) { onAccountListEvent(sender, type); });
+    list->addEventListener([this](Ref* sender, ui::ListView::EventType type) { onAccountListEvent(sender, type); });
     addChild(list, kCheckZ, kListName);
 
     ui::Button* registerButton = makeButton("ui/register_btn_0.start", "ui/register_btn_1.start", kRegisterButtonPosition);
@@ -278,7 +279,7 @@ bool LoginLayer::onArrowTouchBegan(Touch* touch, Event* /*event*/)
 
 void LoginLayer::fillAccountList()
 {
-    auto* list = static_cast<AccountListView*>(getChildByName(kListName));
+    auto* list = static_cast<ui::ListView*>(getChildByName(kListName));
     list->removeAllChildren();
     RememberedAccounts accounts;
     for (int slot = 0; slot < RememberedAccounts::kSlotCount; ++slot) {
@@ -310,10 +311,10 @@ void LoginLayer::fillAccountList()
     }
 }
 
-void LoginLayer::onAccountListEvent(Ref* sender, AccountListView::EventType type)
+void LoginLayer::onAccountListEvent(Ref* sender, ui::ListView::EventType type)
 {
-    if (type == AccountListView::EventType::ON_SELECTED_ITEM_END) {
-        m_selectedAccountIndex = static_cast<int16_t>(static_cast<AccountListView*>(sender)->getCurSelectedIndex());
+    if (type == ui::ListView::EventType::ON_SELECTED_ITEM_END) {
+        m_selectedAccountIndex = static_cast<int16_t>(static_cast<ui::ListView*>(sender)->getCurSelectedIndex());
     }
 }
 
@@ -339,7 +340,7 @@ void LoginLayer::onDeleteAccountTouch(Ref* /*sender*/, TouchType type)
     if (type != TouchType::ENDED) {
         return;
     }
-    auto* list = static_cast<AccountListView*>(getChildByName(kListName));
+    auto* list = static_cast<ui::ListView*>(getChildByName(kListName));
     ui::Widget* item = list->getItem(m_selectedAccountIndex);
     auto* text = item ? static_cast<ui::Text*>(item->getChildByTag(kNameTextTag)) : nullptr;
     if (!text) {
@@ -353,5 +354,5 @@ void LoginLayer::onDeleteAccountTouch(Ref* /*sender*/, TouchType type)
 
 void LoginLayer::removeSelectedAccountItem()
 {
-    static_cast<AccountListView*>(getChildByName(kListName))->removeItem(m_selectedAccountIndex);
+    static_cast<ui::ListView*>(getChildByName(kListName))->removeItem(m_selectedAccountIndex);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "2d/Scene.h"
-#include "ui/AccountListView.h"
+#include "ui/ListView.h"
 #include "ui/BaseLoginLayer.h"
 #include "ui/CheckBox.h"
 
@@ -53,7 +53,7 @@ public:
     void onShutdownTouch(reef::Ref* sender, reef::ui::Widget::TouchEventType type);
     void onRememberCheckBox(reef::Ref* sender, reef::ui::CheckBox::EventType type);
     bool onArrowTouchBegan(reef::Touch* touch, reef::Event* event);
-    void onAccountListEvent(reef::Ref* sender, AccountListView::EventType type);
+    void onAccountListEvent(reef::Ref* sender, reef::ui::ListView::EventType type);
     void onAccountNameTouch(reef::Ref* sender, reef::ui::Widget::TouchEventType type);
     void onDeleteAccountTouch(reef::Ref* sender, reef::ui::Widget::TouchEventType type);
     void removeSelectedAccountItem();

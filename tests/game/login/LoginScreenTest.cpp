@@ -235,7 +235,7 @@ TEST_F(OfflineScreenTest, OnlyTheFirstLoginScreenOfARunAsksForThePayConfiguratio
     show<RegisterLayer>(RegisterLayer::scene());
     show<LoginLayer>(LoginLayer::scene());
     EXPECT_EQ(requests, 1);
-    BaseLoginLayer::setPayConfigRequest(nullptr);
+    BaseLoginLayer::restoreDefaultPayConfigRequest();
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST_F(LoginWorldTest, AFirstLoginIsRememberedAndANewRunInTheSameHomeLogsOnWithI
     layer = show<LoginLayer>(LoginLayer::scene());
     ASSERT_NE(layer, nullptr);
     tapNode(layer->getChildByName(LoginLayer::kArrowName));
-    auto* list = dynamic_cast<AccountListView*>(layer->getChildByName(LoginLayer::kListName));
+    reef::test::drawFrame();  // the list lays its items out
+    auto* list = dynamic_cast<reef::ui::ListView*>(layer->getChildByName(LoginLayer::kListName));
     ASSERT_EQ(list->getItems().size(), 1);
     tapNode(list->getItem(0)->getChildByTag(LoginLayer::kNameTextTag));
     EXPECT_EQ(field(layer, LoginLayer::kPasswordFieldName)->getString(), "secret123");

@@ -131,7 +131,8 @@ TEST_F(RememberedAccountsTest, DeletingTheFirstItemThenRememberingANewAccountOve
     auto* layer = show<LoginLayer>(LoginLayer::scene());
     ASSERT_NE(layer, nullptr);
     tapNode(layer->getChildByName(LoginLayer::kArrowName));
-    auto* list = dynamic_cast<AccountListView*>(layer->getChildByName(LoginLayer::kListName));
+    reef::test::drawFrame();  // the list lays its items out
+    auto* list = dynamic_cast<reef::ui::ListView*>(layer->getChildByName(LoginLayer::kListName));
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->getItems().size(), 3);
     tapNode(list->getItem(0)->getChildByTag(LoginLayer::kDeleteButtonTag));
@@ -161,9 +162,10 @@ TEST_F(RememberedAccountsTest, ChoosingANameFillsItsOwnPasswordOrNoneAndClosesTh
     accounts.remember("second", "pw-second");
     auto* layer = show<LoginLayer>(LoginLayer::scene());
     ASSERT_NE(layer, nullptr);
-    auto* list = dynamic_cast<AccountListView*>(layer->getChildByName(LoginLayer::kListName));
+    auto* list = dynamic_cast<reef::ui::ListView*>(layer->getChildByName(LoginLayer::kListName));
     reef::Node* arrow = layer->getChildByName(LoginLayer::kArrowName);
     tapNode(arrow);
+    reef::test::drawFrame();  // the list lays its items out
     ASSERT_EQ(list->getItems().size(), 2);
     tapNode(list->getItem(1)->getChildByTag(LoginLayer::kNameTextTag));
     EXPECT_EQ(field(layer, LoginLayer::kAccountFieldName)->getString(), "second");
@@ -173,6 +175,7 @@ TEST_F(RememberedAccountsTest, ChoosingANameFillsItsOwnPasswordOrNoneAndClosesTh
 
     // A name forgotten meanwhile (another screen of the same run) fills no password, not slot 0's.
     tapNode(arrow);
+    reef::test::drawFrame();
     RememberedAccounts().forget("second");
     tapNode(list->getItem(1)->getChildByTag(LoginLayer::kNameTextTag));
     EXPECT_EQ(field(layer, LoginLayer::kAccountFieldName)->getString(), "second");
