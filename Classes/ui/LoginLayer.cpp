@@ -107,6 +107,8 @@ bool LoginLayer::init()
     m_rememberPassword = false;
     m_accountListHidden = true;
     m_selectedAccountIndex = 0;
+    // Passwords an earlier version left in the user defaults leave them now.
+    RememberedAccounts::migrateLegacyPasswords();
 
     Sprite* panel = pictureSprite("ui/logon_bg.start");
     panel->setPosition(kPanelPosition);

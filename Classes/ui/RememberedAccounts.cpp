@@ -9,8 +9,6 @@
 
 namespace {
 
-bool s_legacyMoved = false;
-
 }  // namespace
 
 std::string RememberedAccounts::nameKey(int slot)
@@ -29,7 +27,6 @@ std::string RememberedAccounts::passwordKey(int slot)
 
 void RememberedAccounts::migrateLegacyPasswords()
 {
-    s_legacyMoved = true;
     reef::UserDefault* defaults = reef::UserDefault::getInstance();
     reef::SecureStore* store = reef::SecureStore::getInstance();
     if (!defaults || !store) {
@@ -54,9 +51,6 @@ void RememberedAccounts::migrateLegacyPasswords()
 
 RememberedAccounts::RememberedAccounts()
 {
-    if (!s_legacyMoved) {
-        migrateLegacyPasswords();
-    }
     if (reef::UserDefault* defaults = reef::UserDefault::getInstance()) {
         if (defaults->getIntegerForKey(kCountKey, 0) != count()) {
             storeCount();

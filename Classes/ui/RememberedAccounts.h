@@ -1,6 +1,7 @@
 // The login screen's ten remembered accounts: slot names and the account count in the user
 // defaults, slot passwords in the platform's secure store only. Passwords that an earlier version
-// left in the user defaults are moved into the secure store and removed on first use.
+// left in the user defaults are moved into the secure store and removed (the login screen does so
+// whenever it opens).
 #pragma once
 
 #include <string>
@@ -13,8 +14,7 @@ public:
     static constexpr const char* kPasswordKeyFormat = "List_pwd_%d";
     static constexpr const char* kCountKey = "Number";
 
-    // Moves legacy passwords out of the user defaults (once per process) and brings the count in
-    // line with the slots.
+    // Brings the count in line with the slots.
     RememberedAccounts();
 
     // The slot's account name; empty for a free slot or a slot outside 0..9.
@@ -31,8 +31,8 @@ public:
     // Accounts kept (the non-empty slots); also what the count key holds.
     int count() const;
 
-    // Moves the legacy user-defaults passwords into the secure store even if this process did so
-    // already (tests of a new run in the same home).
+    // Moves every password still in the user defaults into the secure store (one already there is
+    // kept) and deletes the user-defaults entries.
     static void migrateLegacyPasswords();
 
     static std::string nameKey(int slot);

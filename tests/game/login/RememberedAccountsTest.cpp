@@ -98,8 +98,9 @@ TEST_F(RememberedAccountsTest, PasswordsLiveOnlyInTheOwnerOnlyStoreAndLegacyEntr
     defaults->setStringForKey("List_name_1", "old");
     defaults->setStringForKey("List_pwd_1", "legacy77");
     defaults->setStringForKey("List_pwd_4", "");
+    // The next run's login screen moves it.
     login_test::TemporaryHome::newRun();
-    RememberedAccounts::migrateLegacyPasswords();
+    ASSERT_NE(show<LoginLayer>(LoginLayer::scene()), nullptr);
     RememberedAccounts accounts;
     accounts.remember("tester", "secret123");
 
