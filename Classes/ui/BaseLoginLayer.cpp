@@ -108,7 +108,16 @@ bool BaseLoginLayer::init()
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* touch, Event* event) { return onBackgroundTouchBegan(touch, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, background);
+    m_backgroundListener = listener;
     return true;
+}
+
+void BaseLoginLayer::removeBackgroundListener()
+{
+    if (m_backgroundListener) {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(m_backgroundListener);
+        m_backgroundListener = nullptr;
+    }
 }
 
 void BaseLoginLayer::onEnter() { CBaseLayer::onEnter(); }
@@ -175,6 +184,10 @@ bool BaseLoginLayer::Callback()
 
 void BaseLoginLayer::startLink()
 {
+    // The link is polled by the scheduler the kernel runs on: the director's, unless one was given.
+    if (!CClientKernel::GetScheduler()) {
+        CClientKernel::SetScheduler(Director::getInstance()->getScheduler());
+    }
     CClientKernel::getInstance()->GetSocketMission()->CreateConnect();
     setNetWaiting(true);
     m_waitingForLink = true;

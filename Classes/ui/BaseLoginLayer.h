@@ -11,6 +11,7 @@
 
 namespace reef {
 class Event;
+class EventListener;
 class Sprite;
 class Touch;
 namespace ui {
@@ -77,6 +78,8 @@ public:
 protected:
     BaseLoginLayer() = default;
 
+    // The background stops rippling: its touch listener goes (and only it).
+    void removeBackgroundListener();
     // Connects to the login server and waits for the link.
     void startLink();
     // One frame of the link wait: the request goes out once the link is up; after more than four
@@ -89,4 +92,5 @@ protected:
 
     bool m_waitingForLink = false;
     float m_linkWaitTime = 0.0f;
+    reef::EventListener* m_backgroundListener = nullptr;  // owned by the event dispatcher
 };

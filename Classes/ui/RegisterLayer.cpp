@@ -87,8 +87,9 @@ bool RegisterLayer::init()
     if (!BaseLoginLayer::init()) {
         return false;
     }
-    // Drops the background's ripple listener: this screen's background stays still.
-    Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    // This screen's background stays still. Only the ripple's listener goes: removing every listener
+    // would also silence those of the application and the other screens (the back key, for one).
+    removeBackgroundListener();
 
     Sprite* panel = pictureSprite("ui/logo_bg.start");
     panel->setPosition(kPanelPosition);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "2d/NodeGrid.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "LoginTestSupport.h"
 #include "ui/LoginLayer.h"
 #include "ui/RegisterLayer.h"
@@ -217,11 +219,21 @@ TEST_F(OfflineScreenTest, TheLoginBackgroundRipplesUnderTheFingerButNotUnderAWid
     tap(100.0f, 600.0f);
     EXPECT_NE(grid->getGrid(), nullptr);
 
+    // The registration screen stills its background without silencing anyone else's listeners.
+    reef::EventDispatcher* dispatcher = reef::Director::getInstance()->getEventDispatcher();
+    int heard = 0;
+    reef::EventListenerCustom* other =
+        dispatcher->addCustomEventListener("another part of the game", [&heard](reef::EventCustom*) { ++heard; });
     auto* registration = show<RegisterLayer>(RegisterLayer::scene());
     auto* still = dynamic_cast<reef::NodeGrid*>(registration->getChildByName(BaseLoginLayer::kGridName));
     ASSERT_NE(still, nullptr);
     tap(100.0f, 600.0f);
     EXPECT_EQ(still->getGrid(), nullptr);
+    dispatcher->dispatchCustomEvent("another part of the game");
+    EXPECT_EQ(heard, 1);
+    dispatcher->removeEventListener(other);
+    tapNode(registration->getChildByName(RegisterLayer::kConfirmButtonName));
+    EXPECT_EQ(messageBoxText(registration), kAccountLength) << "the screen's own widgets work";
 }
 
 TEST_F(OfflineScreenTest, OnlyTheFirstLoginScreenOfARunAsksForThePayConfiguration)

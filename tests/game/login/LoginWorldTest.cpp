@@ -132,6 +132,17 @@ TEST_F(LoginWorldTest, AFirstLoginIsRememberedAndANewRunInTheSameHomeLogsOnWithI
     EXPECT_EQ(occurrences(world.log(), "logon of 'tester'"), 2u);
 }
 
+// A run whose start-up gave the kernel no scheduler: the login polls its link on the director's.
+TEST_F(LoginWorldTest, TheLinkIsPolledOnTheDirectorsSchedulerWhenTheKernelHasNone)
+{
+    CClientKernel::SetScheduler(nullptr);
+    auto* layer = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    logIn(layer, "tester", "secret123", false);
+    ASSERT_TRUE(reachedLobby()) << world.log();
+    EXPECT_EQ(CClientKernel::GetScheduler(), reef::Director::getInstance()->getScheduler());
+}
+
 // The widget's UTF-8 reaches the account field as UTF-16LE units, which the world compares.
 TEST_F(LoginWorldTest, AChineseAccountLogsOn)
 {
