@@ -1,4 +1,5 @@
-// Shared set-up of the login screen tests: a temporary home for the user defaults and the secure
+// Shared set-up of the login screen tests: the game's asset pack (nothing the screens load may be
+// missing from it), a temporary home for the user defaults and the secure
 // store (a "new run" re-reads both from their files), the screens shown through the headless
 // director in design points, frames of fixed game time, taps, and the message box and tip texts.
 #pragma once
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -24,7 +26,9 @@
 #include "game/handle/WorldProcess.h"
 #include "handle/ClientKernel.h"
 #include "handle/PopupLayer.h"
+#include "platform/FileUtils.h"
 #include "platform/linux/SecureStore.h"
+#include "support/AssetPack.h"
 #include "support/HeadlessDirector.h"
 #include "ui/BaseLoginLayer.h"
 #include "ui/DefaultBankPassword.h"
@@ -33,6 +37,8 @@
 
 namespace login_test {
 
+// The font the screens name, a system font rather than a file.
+constexpr const char* kSystemFont = "Helvetica";
 // The bank password the tests keep as the setting.
 constexpr const char* kDefaultBankPassword = "508263";
 
@@ -94,7 +100,7 @@ protected:
         if (reef::test::headlessDirector() == nullptr) {
             GTEST_SKIP() << "no headless GL context";
         }
-        ASSERT_FALSE(screens_test::resourceRoot().empty()) << "the test pictures could not be made";
+        ASSERT_TRUE(reef::test::useAssetPack()) << "the asset pack is not built";
         ASSERT_TRUE(home.valid());
         capture = std::make_unique<handle_test::LogCapture>();
         design = std::make_unique<screens_test::GameDesignSize>();
@@ -112,6 +118,10 @@ protected:
             // The screens leave; the next test starts from an empty scene.
             reef::test::drawFrame(reef::Scene::create());
             reef::test::drawFrame();
+            // Every picture and sound the screens load is in the pack ("Helvetica" names a system font).
+            std::vector<std::string> missing = reef::FileUtils::getInstance()->getMissingFilenames();
+            missing.erase(std::remove(missing.begin(), missing.end(), std::string(kSystemFont)), missing.end());
+            EXPECT_EQ(missing, std::vector<std::string>{});
         }
         design.reset();
     }
