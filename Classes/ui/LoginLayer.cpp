@@ -14,7 +14,6 @@
 #include "base/Touch.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
-#include "handle/GameAssetConstants.h"
 #include "handle/LogonMessages.h"
 #include "handle/MD5.h"
 #include "handle/SecureZero.h"

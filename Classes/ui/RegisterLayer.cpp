@@ -8,7 +8,6 @@
 #include "base/Log.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
-#include "handle/GameAssetConstants.h"
 #include "handle/MD5.h"
 #include "handle/SecureZero.h"
 #include "handle/TextEncoding.h"
