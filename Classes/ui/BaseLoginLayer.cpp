@@ -1,5 +1,7 @@
 #include "ui/BaseLoginLayer.h"
 
+#include <cstring>
+
 #include "2d/ActionGrid.h"
 #include "2d/ActionManager.h"
 #include "2d/NodeGrid.h"
@@ -15,6 +17,7 @@
 #include "handle/ClientKernel.h"
 #include "handle/GameAssetConstants.h"
 #include "handle/PopupLayer.h"
+#include "handle/TextEncoding.h"
 #include "renderer/TextureCache.h"
 #include "ui/TextField.h"
 #include "ui/CTelHttpClient.h"
@@ -44,9 +47,19 @@ BaseLoginLayer::PayConfigRequest& payConfigRequest()
 }
 
 constexpr const char* kFieldFont = "Helvetica";
+// Bytes of an account that go into its field.
+constexpr size_t kMaxAccountTextBytes = 32;
 const Color4B kFieldTextColour(128, 64, 0, 255);
 
 }  // namespace
+
+void BaseLoginLayer::stopActionsBelow(Node* node, ActionManager* actions)
+{
+    actions->removeAllActionsFromTarget(node);
+    for (Node* child : node->getChildren()) {
+        stopActionsBelow(child, actions);
+    }
+}
 
 std::string BaseLoginLayer::assetPath(const char* name) { return std::string(kAssetPrefix) + name; }
 
@@ -54,6 +67,15 @@ Sprite* BaseLoginLayer::pictureSprite(const char* name)
 {
     Sprite* sprite = Sprite::create(assetPath(name));
     return sprite ? sprite : Sprite::create();
+}
+
+void BaseLoginLayer::accountField(const std::string& account, uint8_t (&field)[kAccountBytes])
+{
+    // The converter keeps a terminating unit, which this field has no room for: convert into a field
+    // one unit larger and keep the first 32 units.
+    uint8_t widened[kAccountBytes + sizeof(char16_t)];
+    utf8ToUtf16Field(account, kMaxAccountTextBytes, widened, sizeof(widened));
+    std::memcpy(field, widened, sizeof(field));
 }
 
 ui::TextField* BaseLoginLayer::makeTextField(const Vec2& position, int fontSize, const Size& size)
@@ -126,7 +148,9 @@ void BaseLoginLayer::onExit()
 {
     CBaseLayer::onExit();
     Director* director = Director::getInstance();
-    director->getActionManager()->removeAllActions();
+    // Only this screen's own actions: the screen replacing it has queued its actions already (a
+    // loading scene's hand-over, a spinner), and they must survive.
+    stopActionsBelow(this, director->getActionManager());
     director->getTextureCache()->removeAllTextures();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     director->purgeCachedData();

@@ -3,13 +3,16 @@
 // wait for the login server's link, the message box and the way on to the lobby after a logon.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "handle/BaseLayer.h"
+#include "handle/LogonMessages.h"
 #include "ui/Widget.h"
 
 namespace reef {
+class ActionManager;
 class Event;
 class EventListener;
 class Sprite;
@@ -71,6 +74,9 @@ public:
     // A sprite of the picture, or an empty one when it is missing (the loader logs its name), so
     // that the screen keeps its layout.
     static reef::Sprite* pictureSprite(const char* name);
+    // The account as the 64-byte UTF-16LE field of the logon and register requests: all 32 units are
+    // text (no terminator), as many as the account's at most 32 bytes give.
+    static void accountField(const std::string& account, uint8_t (&field)[kAccountBytes]);
     // The screens' text field: empty placeholder, left aligned, fixed size, anchored at its left
     // middle, in the screens' text colour.
     static reef::ui::TextField* makeTextField(const reef::Vec2& position, int fontSize, const reef::Size& size);
@@ -78,6 +84,8 @@ public:
 protected:
     BaseLoginLayer() = default;
 
+    // Removes the actions of the node and of everything below it.
+    static void stopActionsBelow(reef::Node* node, reef::ActionManager* actions);
     // The background stops rippling: its touch listener goes (and only it).
     void removeBackgroundListener();
     // Connects to the login server and waits for the link.

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "base/Log.h"
-#include "handle/MD5.h"
 #include "handle/SecureZero.h"
-#include "handle/TextEncoding.h"
 #include "platform/linux/SecureStore.h"
+#include "ui/BankPasswordDigest.h"
 
 namespace {
 
@@ -41,17 +40,13 @@ bool DefaultBankPassword::read(std::string* password)
     return false;
 }
 
-void DefaultBankPassword::digestField(void* field, size_t fieldBytes)
+void DefaultBankPassword::digestField(uint8_t (&field)[kPasswordBytes])
 {
-    std::memset(field, 0, fieldBytes);
+    std::memset(field, 0, sizeof(field));
     std::string password;
-    if (!read(&password)) {
-        return;
+    if (read(&password)) {
+        const BankPasswordDigest digest(password);
+        std::memcpy(field, digest.data(), sizeof(field));
+        secureZero(password);
     }
-    MD5 md5;
-    md5.update(password);
-    std::string digest = md5.toString();
-    utf8ToUtf16Field(digest, digest.size(), field, fieldBytes);
-    secureZero(password);
-    secureZero(digest);
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "handle/LogonMessages.h"
 
 class DefaultBankPassword {
 public:
@@ -14,7 +17,6 @@ public:
     // The setting into *password; false (password emptied, a line logged once) when it is missing
     // or not six decimal digits.
     static bool read(std::string* password);
-    // The setting's MD5 hex widened to UTF-16LE into the zero-filled field; the field stays zeros
-    // when the setting is missing.
-    static void digestField(void* field, size_t fieldBytes);
+    // The setting's digest field (its MD5 hex as UTF-16LE); zeros when the setting is missing.
+    static void digestField(uint8_t (&field)[kPasswordBytes]);
 };

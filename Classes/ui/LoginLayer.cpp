@@ -15,9 +15,8 @@
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "handle/LogonMessages.h"
-#include "handle/MD5.h"
 #include "handle/SecureZero.h"
-#include "handle/TextEncoding.h"
+#include "ui/BankPasswordDigest.h"
 #include "ui/Button.h"
 #include "ui/DefaultBankPassword.h"
 #include "ui/Layout.h"
@@ -199,30 +198,26 @@ void LoginLayer::onLoginTouch(Ref* /*sender*/, TouchType type)
 
 void LoginLayer::sendLogin()
 {
-    auto* accountField = static_cast<ui::TextField*>(getChildByName(kAccountFieldName));
-    auto* passwordField = static_cast<ui::TextField*>(getChildByName(kPasswordFieldName));
-    std::string account = accountField->getString();
-    std::string password = passwordField->getString();
+    auto* accountInput = static_cast<ui::TextField*>(getChildByName(kAccountFieldName));
+    auto* passwordInput = static_cast<ui::TextField*>(getChildByName(kPasswordFieldName));
+    std::string account = accountInput->getString();
+    std::string password = passwordInput->getString();
     log("Login %s", account.c_str());
 
-    MD5 md5;
-    md5.update(password);
-    std::string digest = md5.toString();
     uint8_t accountText[kAccountBytes];
-    uint8_t digestText[kPasswordBytes];
-    uint8_t bankDigestText[kPasswordBytes];
-    utf8ToUtf16Field(account, kMaxAccountBytes, accountText, sizeof(accountText));
-    utf8ToUtf16Field(digest, digest.size(), digestText, sizeof(digestText));
-    DefaultBankPassword::digestField(bankDigestText, sizeof(bankDigestText));
-    ClientPlazz::getInstance()->SetLoginInfo(accountText, digestText);
-    ClientPlazz::getInstance()->SetSecondPassword(bankDigestText);
+    accountField(account, accountText);
+    {
+        const BankPasswordDigest digest(password);
+        uint8_t bankDigestText[kPasswordBytes];
+        DefaultBankPassword::digestField(bankDigestText);
+        ClientPlazz::getInstance()->SetLoginInfo(accountText, digest.data());
+        ClientPlazz::getInstance()->SetSecondPassword(bankDigestText);
+        secureZero(bankDigestText, sizeof(bankDigestText));
+    }
     CClientKernel::getInstance()->GetSocketMission()->SendSocketLogin(this);
-    secureZero(digestText, sizeof(digestText));
-    secureZero(bankDigestText, sizeof(bankDigestText));
-    secureZero(digest);
 
-    passwordField->setString("");
-    accountField->setString("");
+    passwordInput->setString("");
+    accountInput->setString("");
     if (m_rememberPassword) {
         rememberAccount(account, password);
     }

@@ -8,9 +8,9 @@
 #include "base/Log.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
-#include "handle/MD5.h"
 #include "handle/SecureZero.h"
 #include "handle/TextEncoding.h"
+#include "ui/BankPasswordDigest.h"
 #include "ui/Button.h"
 #include "ui/DefaultBankPassword.h"
 #include "ui/LoginLayer.h"
@@ -191,12 +191,12 @@ void RegisterLayer::sendRegister()
     std::string password = fieldNamed(this, kPasswordFieldName)->getString();
 
     uint8_t bankDigestText[kPasswordBytes];
-    DefaultBankPassword::digestField(bankDigestText, sizeof(bankDigestText));
+    DefaultBankPassword::digestField(bankDigestText);
     ClientPlazz::getInstance()->SetSecondPassword(bankDigestText);
     secureZero(bankDigestText, sizeof(bankDigestText));
 
     uint8_t accountText[kAccountBytes];
-    utf8ToUtf16Field(account, kMaxAccountBytes, accountText, sizeof(accountText));
+    accountField(account, accountText);
     utf8ToUtf16Field(password, kMaxPasswordBytes, m_passwordText, sizeof(m_passwordText));
     // The server takes the typed password as the logon and the bank password, and the account as
     // the nickname.
@@ -204,14 +204,10 @@ void RegisterLayer::sendRegister()
                                                                    accountText, nullptr, this);
     secureZero(m_passwordText, sizeof(m_passwordText));
 
-    MD5 md5;
-    md5.update(password);
-    std::string digest = md5.toString();
-    uint8_t digestText[kPasswordBytes];
-    utf8ToUtf16Field(digest, digest.size(), digestText, sizeof(digestText));
-    ClientPlazz::getInstance()->SetLoginInfo(accountText, digestText);
-    secureZero(digestText, sizeof(digestText));
-    secureZero(digest);
+    {
+        const BankPasswordDigest digest(password);
+        ClientPlazz::getInstance()->SetLoginInfo(accountText, digest.data());
+    }
     secureZero(password);
 
     fieldNamed(this, kAccountFieldName)->setString("");

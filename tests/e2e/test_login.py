@@ -4,7 +4,7 @@ picks the remembered account and logs in, a wrong password shows the server's te
 registration reaches the lobby. The secure store's file is the owner's only, and no password or its
 digest appears in the client's output or the world's log.
 
-Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
+Run: FISHCLIENT=path/to/fishclient FISHCLIENT_PACK=path/to/asset-pack \
      /usr/bin/python3 -m unittest -v test_login   (in tests/e2e)
 The taps need the widgets' pictures, so the run needs the asset pack.
 """
@@ -24,8 +24,9 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
 import play  # noqa: E402  (the same runner scripts/play uses)
 
 CLIENT = os.environ.get("FISHCLIENT", "")
+# The built asset pack (the taps need its pictures' sizes).
+PACK = os.environ.get("FISHCLIENT_PACK", "")
 RUN_TIMEOUT_SECONDS = 180
-PACK_HTTP_PORT = 8081
 ACCOUNT, PASSWORD = "player1", "hidden77"
 NEW_ACCOUNT, NEW_PASSWORD = "fresh_1", "newpass9"
 SECRETS = [PASSWORD, NEW_PASSWORD, "wrongpass"]
@@ -52,9 +53,8 @@ class LoginRun(unittest.TestCase):
     def setUp(self):
         if not CLIENT or not os.access(CLIENT, os.X_OK):
             self.skipTest("FISHCLIENT does not name the client executable")
-        pack = os.environ.get("REEF_ASSET_PACK", "")
-        if not os.path.isdir(os.path.join(pack, "Resources")):
-            self.skipTest("REEF_ASSET_PACK does not name a built asset pack")
+        if not os.path.isdir(os.path.join(PACK, "Resources")):
+            self.skipTest("FISHCLIENT_PACK does not name a built asset pack")
         self.folder = tempfile.mkdtemp(prefix="fishclient_login_")
         self.env = dict(os.environ)
         for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
@@ -62,10 +62,8 @@ class LoginRun(unittest.TestCase):
         self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
         self.env["ASAN_OPTIONS"] = "detect_leaks=0"
         self.outputs = []
-        # The pack's built-in manifest names the download host's fixed port: the world serves it there.
-        self.env["REEF_RESOURCE_DIR"] = os.path.join(pack, "Resources")
-        self.world = play.World(self.folder, http_port=PACK_HTTP_PORT, http_root=os.path.join(pack, "world-http"),
-                                accounts=("%s:%s" % (ACCOUNT, PASSWORD),))
+        self.world = play.World(self.folder, accounts=("%s:%s" % (ACCOUNT, PASSWORD),))
+        self.env["REEF_RESOURCE_DIR"] = play.stage_pack(PACK, self.folder, self.world)
 
     def tearDown(self):
         if hasattr(self, "world"):

@@ -25,10 +25,10 @@ CLIENT = os.environ.get("FISHCLIENT", "")
 PACK = os.environ.get("FISHCLIENT_PACK", "")
 RUN_TIMEOUT_SECONDS = 120
 FRAMES = 300
-# The stand-in login screen: background and panel colours (RGB), the panel in image pixels (top-down).
-LOGIN_BACKGROUND = (16, 40, 72)
-LOGIN_PANEL = (224, 232, 240)
-PANEL_BOX = (320, 200, 960, 520)
+# Points of the login screen in image pixels (top-down): the two frame strips (one picture, the upper
+# one turned over), the background beside the panel, and the panel's middle.
+UPPER_FRAME, LOWER_FRAME = (100, 34), (100, 686)
+BACKGROUND, PANEL = (100, 400), (400, 340)
 
 
 class ClientRun(unittest.TestCase):
@@ -83,11 +83,14 @@ class ClientRun(unittest.TestCase):
             self.assertIn("UPDATE_FINISHED | ALREADY_UP_TO_DATE", run.stdout)
         image = Image.open(shot).convert("RGB")
         self.assertEqual(image.size, (1280, 720))
-        left, top, right, bottom = PANEL_BOX
-        for point in [(5, 5), (1270, 710), (left - 10, 360), (640, top - 10), (640, bottom + 10)]:
-            self.assertEqual(image.getpixel(point), LOGIN_BACKGROUND, point)
-        for point in [(left + 10, bottom - 10), (right - 10, top + 10), (640, bottom - 40)]:
-            self.assertEqual(image.getpixel(point), LOGIN_PANEL, point)
+        if PACK:
+            self.assert_login_pictures(image)
+
+    def assert_login_pictures(self, image):
+        """The login screen's pictures are drawn: both frame strips alike, the panel over the background."""
+        self.assertEqual(image.getpixel(UPPER_FRAME), image.getpixel(LOWER_FRAME))
+        self.assertNotEqual(image.getpixel(PANEL), image.getpixel(BACKGROUND))
+        self.assertNotEqual(image.getpixel(UPPER_FRAME), image.getpixel(BACKGROUND))
 
     def test_a_script_waits_for_the_login_scene_and_the_world_log(self):
         shot = os.path.join(self.folder, "scripted.png")
@@ -101,7 +104,8 @@ class ClientRun(unittest.TestCase):
                              text=True, timeout=RUN_TIMEOUT_SECONDS)
         self.assertEqual(run.returncode, 0, run.stdout)
         self.assertIn("scene LoginLayer shown", run.stdout)
-        self.assertEqual(Image.open(shot).convert("RGB").getpixel((640, 480)), LOGIN_PANEL)
+        if PACK:
+            self.assert_login_pictures(Image.open(shot).convert("RGB"))
 
     def test_a_script_that_times_out_fails_the_run(self):
         script = os.path.join(self.folder, "never.script")

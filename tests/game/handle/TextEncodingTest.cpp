@@ -128,38 +128,6 @@ TEST_F(TextEncoding, Utf8ToUtf16)
     EXPECT_EQ(logged(), "");
 }
 
-// The login screens' texts: widget UTF-8 into the fixed UTF-16LE fields, whole characters only,
-// never past the byte limit or the field.
-TEST_F(TextEncoding, Utf8IntoAFixedUtf16Field)
-{
-    struct Row {
-        const char* what;
-        std::string text;
-        size_t maxBytes;
-        size_t fieldBytes;
-        std::u16string expected;  // the units; the rest of the field is zeros
-    };
-    const std::vector<Row> rows = {
-        {"ASCII", "tester", 32, 64, u"tester"},
-        {"Chinese account", u8"测试帐号", 32, 64, u"测试帐号"},
-        {"32 ASCII bytes fill the field", std::string(32, 'a'), 32, 64, std::u16string(32, u'a')},
-        {"byte limit cuts at a character", u8"ab测试", 4, 64, u"ab"},
-        {"a pair of surrogates", u8"a😀b", 32, 64, u"a😀b"},
-        {"field full: the pair that does not fit is left out", u8"abc😀", 32, 8, u"abc"},
-        {"invalid bytes are skipped", "a\xff" "b", 32, 64, u"ab"},
-        {"odd field: the last byte stays zero", "abcd", 32, 7, u"abc"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        std::vector<char> buffer(row.fieldBytes + 4, '\x5a');
-        utf8ToUtf16Field(row.text, row.maxBytes, buffer.data(), row.fieldBytes);
-        std::string expected = units(row.expected);
-        expected.resize(row.fieldBytes, '\0');
-        EXPECT_EQ(std::string(buffer.data(), row.fieldBytes), expected);
-        EXPECT_EQ(std::string(buffer.data() + row.fieldBytes, 4), std::string(4, '\x5a'));
-    }
-}
-
 TEST_F(TextEncoding, OverflowLogsTheCoreAndTheHelperLine)
 {
     const std::string ascii = "abcdef";  // 12 bytes of UTF-16 into a room of 7

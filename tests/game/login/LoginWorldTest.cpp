@@ -25,6 +25,8 @@ using handle_test::occurrences;
 using handle_test::widen;
 using login_test::LoginScreenTest;
 
+// A name of the longest length the registration takes.
+const std::string kLongAccount(32, 'L');
 const std::vector<std::string> kWorldOptions = {"--service", "login", "--account", "tester:secret123",
                                                 "--account", "测试员:secret123", "--max-lifetime", "120"};
 const std::vector<std::string> kSecrets = {"secret123", "wrongpass", "abc123", login_test::kDefaultBankPassword};
@@ -153,6 +155,23 @@ TEST_F(LoginWorldTest, AChineseAccountLogsOn)
     EXPECT_EQ(bytesOf(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes),
               handle_test::field(u"测试员", kAccountBytes));
     EXPECT_EQ(occurrences(world.log(), "logon of '测试员'"), 1u) << world.log();
+}
+
+// A registered name of 32 bytes fills all 32 units of the account field (it has no terminator), in
+// the register request and in the logons that follow.
+TEST_F(LoginWorldTest, ARegisteredNameOfThirtyTwoBytesKeepsEveryCharacter)
+{
+    auto* layer = show<RegisterLayer>(RegisterLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    field(layer, RegisterLayer::kAccountFieldName)->setString(kLongAccount);
+    field(layer, RegisterLayer::kPasswordFieldName)->setString("abc123");
+    field(layer, RegisterLayer::kConfirmFieldName)->setString("abc123");
+    tapNode(layer->getChildByName(RegisterLayer::kConfirmButtonName));
+    ASSERT_TRUE(reachedLobby()) << world.log();
+    EXPECT_EQ(occurrences(world.log(), "registered '" + kLongAccount + "'"), 1u) << world.log();
+    EXPECT_EQ(occurrences(world.log(), "logon of '" + kLongAccount + "'"), 2u) << world.log();
+    EXPECT_EQ(bytesOf(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes),
+              handle_test::field(widen(kLongAccount), kAccountBytes));
 }
 
 TEST_F(LoginWorldTest, AWrongPasswordShowsTheServersTextAndLeavesTheFieldsEmpty)
