@@ -37,8 +37,6 @@
 
 namespace login_test {
 
-// The font the screens name, a system font rather than a file.
-constexpr const char* kSystemFont = "Helvetica";
 // The bank password the tests keep as the setting.
 constexpr const char* kDefaultBankPassword = "508263";
 
@@ -118,9 +116,12 @@ protected:
             // The screens leave; the next test starts from an empty scene.
             reef::test::drawFrame(reef::Scene::create());
             reef::test::drawFrame();
-            // Every picture and sound the screens load is in the pack ("Helvetica" names a system font).
+            // Every picture and sound the screens (and the lobby they lead to) load is in the pack; names
+            // without a folder are system fonts ("Helvetica", the lobby's "宋体").
             std::vector<std::string> missing = reef::FileUtils::getInstance()->getMissingFilenames();
-            missing.erase(std::remove(missing.begin(), missing.end(), std::string(kSystemFont)), missing.end());
+            missing.erase(std::remove_if(missing.begin(), missing.end(),
+                                         [](const std::string& name) { return name.find('/') == std::string::npos; }),
+                          missing.end());
             EXPECT_EQ(missing, std::vector<std::string>{});
         }
         design.reset();
