@@ -309,17 +309,10 @@ void FishManager::addSchool(const uint32_t (&kinds)[kSchoolFishMax], const Vec2 
 BaseFish* FishManager::addFormationFish(int kind, const Vec2& start, int fishId, const Vec2& end, int moveMode,
                                         float speed)
 {
-    if (!isTableKind(kind)) {
-        dropOutsideTables("kind", kind);
-        return nullptr;
-    }
-    BaseFish* fish = BaseFish::create(kind);
+    BaseFish* fish = makeTableFish(kind, fishId);
     if (!fish) {
         return nullptr;
     }
-    fish->kind = kind;
-    giveKindTables(fish);
-    fish->fishId = fishId;
     fish->anchor = start;
     m_formationFish.pushBack(fish);
     addChild(fish);

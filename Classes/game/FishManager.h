@@ -136,8 +136,9 @@ private:
     void releaseFlockWave(const int32_t* kinds, const int32_t* ids);
     // The next kind and id of a group; false once the arrays are used up.
     bool takeNext(const int32_t* kinds, const int32_t* ids, int& kind, int& fishId);
-    // A fish of a table kind for a group, with its kind tables and id; null (logged) otherwise.
-    BaseFish* makeGroupFish(int kind, int fishId);
+    // A fish of a table kind for a formation or a group, with its kind tables and id; null (logged)
+    // otherwise.
+    BaseFish* makeTableFish(int kind, int fishId);
     void pruneOneDeadFish();
     void stepLiveFish(float dt);
     void stepFormationFish(float dt);

@@ -242,7 +242,7 @@ bool FishManager::takeNext(const int32_t* kinds, const int32_t* ids, int& kind, 
     return true;
 }
 
-BaseFish* FishManager::makeGroupFish(int kind, int fishId)
+BaseFish* FishManager::makeTableFish(int kind, int fishId)
 {
     if (!isTableKind(kind)) {
         dropOutsideTables("kind", kind);
@@ -326,7 +326,7 @@ void FishManager::releaseEscortWave(const int32_t* kinds, const int32_t* ids)
             if (!takeNext(kinds, ids, kind, fishId)) {
                 continue;
             }
-            BaseFish* fish = makeGroupFish(kind, fishId);
+            BaseFish* fish = makeTableFish(kind, fishId);
             if (!fish) {
                 continue;
             }
@@ -369,7 +369,7 @@ void FishManager::releaseOrbitWave(const int32_t* kinds, const int32_t* ids)
             if (!takeNext(kinds, ids, kind, fishId)) {
                 continue;
             }
-            BaseFish* fish = makeGroupFish(kind, fishId);
+            BaseFish* fish = makeTableFish(kind, fishId);
             if (!fish) {
                 continue;
             }
@@ -393,7 +393,7 @@ void FishManager::releaseArcWave(const int32_t* kinds, const int32_t* ids)
         if (!takeNext(kinds, ids, kind, fishId)) {
             continue;
         }
-        BaseFish* fish = makeGroupFish(kind, fishId);
+        BaseFish* fish = makeTableFish(kind, fishId);
         if (!fish) {
             continue;
         }
@@ -420,7 +420,7 @@ void FishManager::releaseFlockWave(const int32_t* kinds, const int32_t* ids)
             if (!takeNext(kinds, ids, kind, fishId)) {
                 continue;
             }
-            BaseFish* fish = makeGroupFish(kind, fishId);
+            BaseFish* fish = makeTableFish(kind, fishId);
             if (!fish) {
                 continue;
             }
