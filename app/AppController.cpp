@@ -24,6 +24,7 @@
 #include "platform/linux/RunLoop.h"
 #include "renderer/GL.h"
 #include "ui/AlipayBridge.h"
+#include "ui/StandInPaySdk.h"
 #include "ui/StartupFailure.h"
 
 namespace {
@@ -100,6 +101,12 @@ bool AppController::didFinishLaunching()
     director->setOpenGLView(glView);
     // Replies of the HTTP client reach the game through the director's scheduler.
     reef::network::HttpClient::getInstance()->setScheduler(director->getScheduler());
+    // The stand-in payment SDK finishes as the wallet app does: by reopening this app with its
+    // return URL, so the result takes the same open-URL path as a URL from the desktop.
+    _standInPaySdk = dynamic_cast<StandInPaySdk*>(IPaySdk::defaultService());
+    if (_standInPaySdk != nullptr) {
+        _standInPaySdk->setOpenUrlHandler([this](const std::string& url) { openURL(url); });
+    }
     if (_options.fixedStep) {
         auto now = std::make_shared<reef::Director::TimeOfDay>();
         director->setClock([now](reef::Director::TimeOfDay* out) {
@@ -302,6 +309,11 @@ void AppController::shutdown()
     }
     // The threads that post into the scheduler stop first; then the engine may go.
     reef::network::HttpClient::destroyInstance();
+    if (_standInPaySdk != nullptr) {
+        // The stand-in outlives this controller: it must not call back into it.
+        _standInPaySdk->setOpenUrlHandler(applyPayReturnUrl);
+        _standInPaySdk = nullptr;
+    }
     reef::extension::Downloader::stopAllTransfers();
     if (_afterDraw != nullptr) {
         if (_engineRunning) {

@@ -22,6 +22,7 @@ class FramePacer;
 }  // namespace reef
 
 class RootViewController;
+class StandInPaySdk;
 
 class AppController : public ScriptHost {
 public:
@@ -69,6 +70,8 @@ private:
     reef::EventListenerCustom* _afterDraw = nullptr;
     std::unique_ptr<ScriptPlayer> _script;
     reef::UrlHandoff _handoff;
+    // The payment SDK stand-in, when it is the one in use: its results come back through openURL.
+    StandInPaySdk* _standInPaySdk = nullptr;
     unsigned _framesDrawn = 0;
     std::vector<std::string> _pendingScreenshots;
     bool _background = false;

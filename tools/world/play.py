@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Runs the client against the local world: starts the login server (with its room servers) and the
-HTTP download host on 127.0.0.1, starts the client pointed at them, and stops the world when the
+"""Runs the client against the local world: starts the login server (with its room servers), the
+HTTP download host and the payment service on 127.0.0.1, starts the client pointed at them (with
+the run's payment keys and default bank password in its secure store), and stops the world when the
 client ends. The client's exit status is this program's.
 
 Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless] [--frames N] [--screenshot FILE]
                                            [--script FILE] [--pack DIR] [--log-dir DIR]
-Both world servers write one log (--log-dir/world.log); the client's scripts can wait on its lines.
+All world servers write one log (--log-dir/world.log); the client's scripts can wait on its lines.
 """
 
 import argparse
@@ -17,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import run_secrets
 
 TOOLS_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOOPBACK = "127.0.0.1"
@@ -42,15 +45,16 @@ def wait_for_file(path, process, what):
     raise RuntimeError("%s did not start within %.0f s" % (what, START_TIMEOUT_SECONDS))
 
 
-def read_http_port(process):
+def read_port(process, name):
+    """The port of a world server that writes "<name> listening on <host>:<port>" first."""
     line = process.stdout.readline()
-    if not line.startswith("http_host listening on "):
-        raise RuntimeError("the HTTP host did not start: %r" % line)
+    if not line.startswith(name + " listening on "):
+        raise RuntimeError("%s did not start: %r" % (name, line))
     return int(line.rsplit(":", 1)[1])
 
 
 class World:
-    """The login server and the HTTP host as child processes."""
+    """The login server, the HTTP host and the payment service as child processes."""
 
     def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=(DEMO_ACCOUNT,)):
         self.log_path = os.path.join(log_dir, "world.log")
@@ -76,8 +80,17 @@ class World:
         http = subprocess.Popen(http_command, env=env, stdout=subprocess.PIPE, text=True)
         self.processes.append(http)
         try:
+            # Fresh payment keys for each world; the client gets them through give_client_secrets.
+            self.secrets = run_secrets.RunSecrets(log_dir)
+            pay = subprocess.Popen(["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "pay_service.py"),
+                                    "--port", "0", "--log", self.log_path, "--sign-key-file",
+                                    self.secrets.sign_key_file, "--public-key-file", self.secrets.public_key_file,
+                                    "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS)],
+                                   env=env, stdout=subprocess.PIPE, text=True)
+            self.processes.append(pay)
             self.login_port = wait_for_file(port_file, login, "the login server")
-            self.http_port = read_http_port(http)
+            self.http_port = read_port(http, "http_host")
+            self.pay_port = read_port(pay, "pay_service")
         except Exception:
             self.stop()
             raise
@@ -88,7 +101,13 @@ class World:
             "REEF_LOGIN_HOST": LOOPBACK,
             "REEF_LOGIN_PORT": str(self.login_port),
             "REEF_DOWNLOAD_HOST": "http://%s:%d" % (LOOPBACK, self.http_port),
+            "REEF_PAY_SERVICE_URL": "http://%s:%d" % (LOOPBACK, self.pay_port),
         }
+
+    def give_client_secrets(self, env):
+        """Puts this world's payment keys and default bank password where a client started with
+        `env` reads them."""
+        self.secrets.give_to_client(env)
 
     def stop(self):
         for process in self.processes:
@@ -103,6 +122,8 @@ class World:
             if process.stdout:
                 process.stdout.close()
         self.processes = []
+        if hasattr(self, "secrets"):
+            self.secrets.remove_files()
 
 
 def stage_pack(pack_dir, folder, world):
@@ -172,11 +193,12 @@ def main(argv=None):
     log_dir = args.log_dir or tempfile.mkdtemp(prefix="fishworld_")
     os.makedirs(log_dir, exist_ok=True)
     world = World(log_dir, args.login_port, args.http_port, accounts=args.account or [DEMO_ACCOUNT])
-    sys.stderr.write("play: world on %s (login %d, http %d), log %s\n"
-                     % (LOOPBACK, world.login_port, world.http_port, world.log_path))
+    sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
+                     % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
     env = dict(os.environ, **world.client_environment())
     client = None
     try:
+        world.give_client_secrets(env)
         if args.pack:
             env["REEF_RESOURCE_DIR"] = stage_pack(args.pack, log_dir, world)
         client = subprocess.Popen(client_command(args, world), env=env)

@@ -1,0 +1,103 @@
+"""End-to-end wallet recharge of the real client, headless, run the way scripts/play runs it (play.py:
+the world with its payment service, fresh payment keys in the client's secure store, the staged
+asset pack) with recharge_alipay.script: the lobby opens the recharge screen, an amount is picked and
+typed, confirm creates the order, the cashier answers, the stand-in SDK pays through the world and
+returns through the app's open-URL path, the success layer shows, and the order records follow.
+
+Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
+     /usr/bin/python3 -m unittest -v test_recharge   (in tests/e2e)
+"""
+
+import os
+import plistlib
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+PLAY = os.path.join(ROOT, "tools", "world", "play.py")
+SCRIPT = os.path.join(HERE, "recharge_alipay.script")
+CLIENT = os.environ.get("FISHCLIENT", "")
+RUN_TIMEOUT_SECONDS = 240
+# 20 yuan picked, "5" typed after it: 205 yuan, in fen.
+ORDERED_FEN = 20500
+# Inside the tip's box (image pixels, top-down) and on the screen's background beside the panel.
+TIP_POINT = (470, 340)
+BACKGROUND_POINT = (640, 500)
+
+
+class RechargeRun(unittest.TestCase):
+    def setUp(self):
+        if not CLIENT or not os.access(CLIENT, os.X_OK):
+            self.skipTest("FISHCLIENT does not name the client executable")
+        self.pack = os.environ.get("REEF_ASSET_PACK", "")
+        if not os.path.isdir(os.path.join(self.pack, "Resources")):
+            self.skipTest("REEF_ASSET_PACK does not name a built asset pack")
+        self.folder = tempfile.mkdtemp(prefix="fishclient_recharge_")
+        self.env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", PYTHONDONTWRITEBYTECODE="1")
+        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+            self.env[name] = os.path.join(self.folder, name.lower())
+        self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
+
+    def tearDown(self):
+        if hasattr(self, "folder"):
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+    def shot(self, name):
+        return Image.open(os.path.join(self.folder, name)).convert("RGB")
+
+    def test_a_wallet_recharge_from_the_lobby_to_its_record(self):
+        world_dir = os.path.join(self.folder, "world")
+        run = subprocess.run(["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", self.pack, "--headless",
+                              "--fixed-step", "--script", SCRIPT, "--log-dir", world_dir],
+                             cwd=self.folder, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             text=True, timeout=RUN_TIMEOUT_SECONDS)
+        self.assertEqual(run.returncode, 0, run.stdout[-4000:])
+        out = run.stdout
+        with open(os.path.join(world_dir, "world.log")) as f:
+            log = f.read()
+
+        # The lobby's pay button, the recharge screen, back to the lobby, again, and the records.
+        self.assertEqual(out.count("scene Calipay shown"), 2)
+        self.assertEqual(out.count("scene RoomLayer shown"), 2)
+        self.assertIn("scene CPayRecords shown", out)
+        # The picked and typed amount is ordered; cashier, stand-in SDK, settlement, return URL.
+        self.assertIn("pay_service: GET /recharge/pay_config -> 200", log)
+        self.assertIn("created for channel 7: %d fen" % ORDERED_FEN, log)
+        self.assertIn("pay_service: GET /pay/cashier -> 200", log)
+        self.assertIn("status 0 -> 10", log)
+        self.assertIn("status 10 -> 39", log)
+        self.assertIn("pay_service: POST /sdk/pay -> 200", log)
+        self.assertRegex(out, r"open URL \(\d+ characters\): payment result taken")
+        self.assertIn("pay_service: GET /recharge/order_list -> 200", log)
+        # Every request passed the world's checks: signatures, forms, the bank probe's digests.
+        for refused in ("check failure:", "pay refused", " -> 400", " -> 500"):
+            self.assertNotIn(refused, log)
+        self.assertNotIn("StandInPaySdk:", out)
+
+        # The keys came from the secure store, owner-only, and show up in no log.
+        store_path = os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d", "SecureStore.plist")
+        self.assertEqual(os.stat(store_path).st_mode & 0o777, 0o600)
+        with open(store_path, "rb") as f:
+            store = plistlib.load(f)
+        for name in ("PaySignKey", "PayRsaPrivateKey"):
+            self.assertTrue(store[name])
+            self.assertNotIn(store[name], out)
+            self.assertNotIn(store[name], log)
+
+        # The over-limit tip is drawn over the panel and gone once it has faded; the success layer
+        # covers the whole screen.
+        typed, tip, gone, result = (self.shot(name) for name in ("typed.png", "tip.png", "tip_gone.png",
+                                                                  "result.png"))
+        self.assertNotEqual(tip.getpixel(TIP_POINT), typed.getpixel(TIP_POINT))
+        self.assertEqual(gone.getpixel(TIP_POINT), typed.getpixel(TIP_POINT))
+        for point in (TIP_POINT, BACKGROUND_POINT):
+            self.assertNotEqual(result.getpixel(point), typed.getpixel(point))
+
+
+if __name__ == "__main__":
+    unittest.main()
