@@ -2,7 +2,8 @@
 the world with its payment service, fresh payment keys in the client's secure store, the staged
 asset pack) with recharge_alipay.script: the lobby opens the recharge screen, an amount is picked and
 typed, confirm creates the order, the cashier answers, the stand-in SDK pays through the world and
-returns through the app's open-URL path, the success layer shows, and the order records follow.
+returns through the app's open-URL path, the success layer shows, and the order records follow; the
+SMS and bank-card screens show their tips.
 
 Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
      /usr/bin/python3 -m unittest -v test_recharge   (in tests/e2e)
@@ -25,9 +26,12 @@ CLIENT = os.environ.get("FISHCLIENT", "")
 RUN_TIMEOUT_SECONDS = 240
 # 20 yuan picked, "5" typed after it: 205 yuan, in fen.
 ORDERED_FEN = 20500
-# Inside the tip's box (image pixels, top-down) and on the screen's background beside the panel.
-TIP_POINT = (470, 340)
+# Inside every tip's box, above its text (image pixels, top-down), and on the screen's background
+# beside the panel.
+TIP_POINT = (640, 340)
 BACKGROUND_POINT = (640, 500)
+# The records screen's first row, below the tabs.
+FIRST_RECORD_POINT = (640, 250)
 
 
 class RechargeRun(unittest.TestCase):
@@ -61,10 +65,13 @@ class RechargeRun(unittest.TestCase):
         with open(os.path.join(world_dir, "world.log")) as f:
             log = f.read()
 
-        # The lobby's pay button, the recharge screen, back to the lobby, again, and the records.
-        self.assertEqual(out.count("scene Calipay shown"), 2)
+        # The lobby's pay button, the recharge screen, back to the lobby, again, the records, back, the
+        # SMS screen and the bank-card screen.
+        self.assertEqual(out.count("scene Calipay shown"), 3)
         self.assertEqual(out.count("scene RoomLayer shown"), 2)
         self.assertIn("scene CPayRecords shown", out)
+        self.assertIn("scene CSMS shown", out)
+        self.assertIn("scene CBankCard shown", out)
         # The picked and typed amount is ordered; cashier, stand-in SDK, settlement, return URL.
         self.assertIn("pay_service: GET /recharge/pay_config -> 200", log)
         self.assertIn("created for channel 7: %d fen" % ORDERED_FEN, log)
@@ -90,13 +97,17 @@ class RechargeRun(unittest.TestCase):
             self.assertNotIn(store[name], log)
 
         # The over-limit tip is drawn over the panel and gone once it has faded; the success layer
-        # covers the whole screen.
-        typed, tip, gone, result = (self.shot(name) for name in ("typed.png", "tip.png", "tip_gone.png",
-                                                                  "result.png"))
+        # covers the whole screen; the records list the one order in a row over their background.
+        typed, tip, gone, result, records = (self.shot(name) for name in ("typed.png", "tip.png", "tip_gone.png",
+                                                                           "result.png", "records.png"))
         self.assertNotEqual(tip.getpixel(TIP_POINT), typed.getpixel(TIP_POINT))
         self.assertEqual(gone.getpixel(TIP_POINT), typed.getpixel(TIP_POINT))
         for point in (TIP_POINT, BACKGROUND_POINT):
             self.assertNotEqual(result.getpixel(point), typed.getpixel(point))
+        self.assertNotEqual(records.getpixel(FIRST_RECORD_POINT), records.getpixel(BACKGROUND_POINT))
+        for screen in ("sms", "card"):
+            self.assertNotEqual(self.shot(screen + "_tip.png").getpixel(TIP_POINT),
+                                self.shot(screen + ".png").getpixel(TIP_POINT), screen)
 
 
 if __name__ == "__main__":
