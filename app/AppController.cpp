@@ -11,6 +11,7 @@
 #include "base/EventListenerCustom.h"
 #include "base/Log.h"
 #include "extension/Downloader.h"
+#include "game/GameClock.h"
 #include "network/HttpClient.h"
 #include "platform/Application.h"
 #include "platform/PngWriter.h"
@@ -37,6 +38,8 @@ constexpr float kScreenShare = 0.9f;
 // The app's own pacer ticks at the game's frame rate: every second display refresh.
 constexpr int kTickRefreshes = 2;
 constexpr int64_t kMicrosecondsPerSecond = 1000000;
+constexpr int64_t kMillisecondsPerSecond = 1000;
+constexpr int64_t kMicrosecondsPerMillisecond = 1000;
 // The fixed time step: one frame at 30 frames per second.
 constexpr int64_t kFixedStepMicroseconds = kMicrosecondsPerSecond / 30;
 
@@ -115,6 +118,11 @@ bool AppController::didFinishLaunching()
             now->microseconds = static_cast<int32_t>(micro % kMicrosecondsPerSecond);
             *out = *now;
             return true;
+        });
+        // The game's own clock (shot pacing, formation and group timelines, idle time) follows the
+        // same steps, so a scripted run sees the same game however fast the machine draws.
+        GameClock::setSource([now]() {
+            return now->seconds * kMillisecondsPerSecond + now->microseconds / kMicrosecondsPerMillisecond;
         });
     }
     _afterDraw = director->getEventDispatcher()->addCustomEventListener(reef::Director::EVENT_AFTER_DRAW,
@@ -328,6 +336,7 @@ void AppController::shutdown()
         director->end();
         director->mainLoop();
     }
+    GameClock::setSource(GameClock::Source());
     reef::DirectorCaller::destroy();
     _viewController.reset();
 }

@@ -200,14 +200,20 @@ bool ScriptPlayer::worldLogHas(const std::string& text)
     char chunk[kLogReadBytes];
     _worldLog.read(chunk, sizeof(chunk));
     _worldLogTail.append(chunk, static_cast<size_t>(_worldLog.gcount()));
-    // Complete lines are searched and dropped; a partial line waits for its end.
+    // Complete lines are searched; a partial line waits for its end. A match uses up the log to the
+    // end of its own line only: the lines after it, read in the same piece, are there for the next
+    // wait-log (two lines the world writes at once would otherwise hide the second).
     const size_t lastBreak = _worldLogTail.rfind('\n');
     if (lastBreak == std::string::npos) {
         return false;
     }
-    const bool found = _worldLogTail.substr(0, lastBreak).find(text) != std::string::npos;
+    const size_t found = _worldLogTail.find(text);
+    if (found != std::string::npos && found < lastBreak) {
+        _worldLogTail.erase(0, _worldLogTail.find('\n', found) + 1);
+        return true;
+    }
     _worldLogTail.erase(0, lastBreak + 1);
-    return found;
+    return false;
 }
 
 ScriptPlayer::State ScriptPlayer::fail(const Command& command, const std::string& why)
@@ -300,7 +306,6 @@ ScriptPlayer::State ScriptPlayer::tick(ScriptHost& host)
             return State::RUNNING;
         }
         _waited = 0;
-        _worldLogTail.clear();
         ++_next;
     }
     return State::DONE;

@@ -9,7 +9,8 @@
 //   text WORDS               type the rest of the line (reaches the game while its keyboard is open)
 //   key escape|return|backspace
 //   wait-scene NAME          wait until the running scene has this name (the screen's layer class)
-//   wait-log TEXT            wait until the local world's log has a line containing the rest of the line
+//   wait-log TEXT            wait until the local world's log has a line containing the rest of the line,
+//                            after the line the previous wait-log found
 //   timeout N                later waits fail after N ticks (default 900, 30 s)
 //   screenshot FILE          write the next drawn frame to FILE (PNG)
 //   background | foreground the app leaves the screen or comes back
@@ -80,5 +81,5 @@ private:
     unsigned _timeout = kDefaultTimeoutTicks;
     std::string _worldLogPath;
     std::ifstream _worldLog;
-    std::string _worldLogTail;  // text read but not yet searched past
+    std::string _worldLogTail;  // text read but not yet used up by a wait-log
 };

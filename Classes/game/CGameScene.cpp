@@ -1,6 +1,7 @@
 #include "game/CGameScene.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "2d/ActionInstant.h"
@@ -169,6 +170,7 @@ Vec2 along(float degrees)
 reef::Scene* CGameScene::createScene()
 {
     reef::Scene* scene = reef::Scene::create();
+    scene->setName(kSceneName);
     if (CGameScene* layer = CGameScene::create()) {
         scene->addChild(layer, 0);
     }
@@ -503,8 +505,17 @@ void CGameScene::update(float)
 
 void CGameScene::showOwnGold(int64_t score)
 {
-    if (auto* gold = dynamic_cast<reef::LabelAtlas*>(HudNodes[kOwnGoldNode])) {
-        gold->setString(std::to_string(score));
+    auto* gold = dynamic_cast<reef::LabelAtlas*>(HudNodes[kOwnGoldNode]);
+    if (gold == nullptr) {
+        return;
+    }
+    const std::string shown = gold->getString();
+    const long long before = std::strtoll(shown.c_str(), nullptr, 10);
+    gold->setString(std::to_string(score));
+    // Shots only lower the gold; a rise (an exchange, a catch paid) is logged so that a scripted run
+    // can follow what the label shows.
+    if (score > before) {
+        reef::log("CGameScene: the gold label rises from %lld to %lld", before, static_cast<long long>(score));
     }
 }
 

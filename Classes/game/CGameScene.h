@@ -39,6 +39,7 @@ class ISocketEngine;
 
 class CGameScene : public reef::Layer, public SocketCallback, public CMDCallback, public GameMessageSink {
 public:
+    static constexpr const char* kSceneName = "CGameScene";
     static constexpr int kBulletsPerChair = 80;
     static constexpr float kScreenHeight = 720.0f;
     static constexpr float kTouchBand = 68.0f;        // touches this close to the own rail do not aim

@@ -129,9 +129,11 @@ void CGameScene::stepBackgroundSwitch()
         m_waveSoundId = audio::SimpleAudioEngine::getInstance()->playEffect(kEffectFiles[kWaveEffect].c_str(), true,
                                                                             1.0f, 0.0f, 1.0f);
         BackgroundSwitchState = 1;
+        reef::log("CGameScene: background change to picture %d begins", SceneIndex);
     } else if (BackgroundSwitchState == 1 && m_bBgSlideDone) {
         finishBackground();
         BackgroundSwitchState = -1;
+        reef::log("CGameScene: background change ends");
         audio::SimpleAudioEngine::getInstance()->stopEffect(m_waveSoundId);
     }
 }

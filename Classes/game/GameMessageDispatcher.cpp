@@ -132,6 +132,7 @@ void GameMessageDispatcher::onFishTraces(const uint8_t* data, int count)
         _sink.onFishTraces(traces.data(), count);
     }
     if (_sink.isSceneSwitching()) {
+        reef::log("GameMessageDispatcher: fish traces end the notice");
         _sink.endSceneSwitching();
     }
     _sink.setIdleTimer(true);
@@ -243,6 +244,7 @@ void GameMessageDispatcher::onSceneStatus(const uint8_t* data)
         }
     }
     if (_sink.isSceneSwitching()) {
+        reef::log("GameMessageDispatcher: the scene status ends the notice");
         _sink.endSceneSwitching();
     }
     _sink.setIdleTimer(false);

@@ -13,7 +13,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -21,7 +20,8 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
 import play  # noqa: E402  (the same runner scripts/play uses)
 
-CLIENT = os.environ.get("FISHCLIENT", "")
+import client_home  # noqa: E402
+
 RUN_TIMEOUT_SECONDS = 240
 PACK_HTTP_PORT = 8081
 SCRIPT = os.path.join(HERE, "lobby_table.script")
@@ -30,17 +30,7 @@ TABLE_INFO = re.compile(r"recv main=3 sub=9 size=6 .*payload=\[ff ff 00 00 ([0-9
 
 class LobbyRun(unittest.TestCase):
     def setUp(self):
-        if not CLIENT or not os.access(CLIENT, os.X_OK):
-            self.skipTest("FISHCLIENT does not name the client executable")
-        pack = os.environ.get("REEF_ASSET_PACK", "")
-        if not os.path.isdir(os.path.join(pack, "Resources")):
-            self.skipTest("REEF_ASSET_PACK does not name a built asset pack")
-        self.folder = tempfile.mkdtemp(prefix="fishclient_lobby_")
-        self.env = dict(os.environ)
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-            self.env[name] = os.path.join(self.folder, name.lower())
-        self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
-        self.env["ASAN_OPTIONS"] = "detect_leaks=0"
+        self.client, pack, self.folder, self.env = client_home.client_with_pack(self, "fishclient_lobby_")
         self.env["REEF_RESOURCE_DIR"] = os.path.join(pack, "Resources")
         self.world = play.World(self.folder, http_port=PACK_HTTP_PORT, http_root=os.path.join(pack, "world-http"))
 
@@ -51,7 +41,7 @@ class LobbyRun(unittest.TestCase):
 
     def test_the_road_from_the_lobby_to_a_table_and_back(self):
         env = dict(self.env, **self.world.client_environment())
-        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", SCRIPT,
+        run = subprocess.run([self.client, "--headless", "--fixed-step", "--script", SCRIPT,
                               "--world-log", self.world.log_path], env=env, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
         self.assertEqual(run.returncode, 0, run.stdout[-4000:])

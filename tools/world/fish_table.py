@@ -338,6 +338,9 @@ class FishTable:
         return bullet
 
     def claimed_fish(self, fish_ids, bullet):
+        """The live fish of a claim. A fish this table sent that is gone by now (caught by an
+        earlier claim whose result was still on its way to the client, or swum off) is left out:
+        no client can avoid that. A fish never sent, or out of the bullet's reach, refuses the claim."""
         found = []
         if len(set(fish_ids)) != len(fish_ids):
             raise Refused("fish ids repeat")
@@ -346,7 +349,9 @@ class FishTable:
         for fish_id in fish_ids:
             fish = self.fish.get(fish_id)
             if fish is None:
-                raise Refused("unknown fish %d" % fish_id)
+                if not 0 < fish_id < self.next_fish_id:
+                    raise Refused("unknown fish %d" % fish_id)
+                continue
             if fish.path is not None:
                 distance = path_distance(CANNONS[bullet.chair], fish.path)
                 if distance > reach:
@@ -369,6 +374,10 @@ class FishTable:
             self.refuse(user, "catch", why)
             return
         del self.bullets[(bullet.chair, bullet.bullet_id)]
+        if not fish:
+            log.info("table %d: catch missed: chair %d bullet %d: fish %s gone already", self.index, bullet.chair,
+                     bullet.bullet_id, wanted)
+            return
         caught_ids, wins = [], []
         for f in fish:
             if self.roll(f):
@@ -394,16 +403,21 @@ class FishTable:
             if not 0 <= count <= fl.SWEEP_MAX:
                 raise Refused("count %d" % count)
             further = fl.ids_of(fields["further ids"])[:count]
-            hit = self.claimed_fish([fields["fish id"]], bullet)[0]
-            if hit.kind != fields["fish kind"]:
-                raise Refused("fish %d is of kind %d" % (hit.fish_id, hit.kind))
+            hits = self.claimed_fish([fields["fish id"]], bullet)
+            if hits and hits[0].kind != fields["fish kind"]:
+                raise Refused("fish %d is of kind %d" % (hits[0].fish_id, hits[0].kind))
             others = self.claimed_fish(further, bullet) if further else []
-            if hit.fish_id in further:
+            if fields["fish id"] in further:
                 raise Refused("the hit fish is among the further fish")
         except Refused as why:
             self.refuse(user, "sweep", why)
             return
         del self.bullets[(bullet.chair, bullet.bullet_id)]
+        if not hits:
+            log.info("table %d: sweep missed: chair %d bullet %d: fish %d gone already", self.index, bullet.chair,
+                     bullet.bullet_id, fields["fish id"])
+            return
+        hit = hits[0]
         if not self.roll(hit):
             log.info("table %d: sweep missed: chair %d bullet %d", self.index, bullet.chair, bullet.bullet_id)
             return

@@ -56,7 +56,10 @@ def read_port(process, name):
 class World:
     """The login server, the HTTP host and the payment service as child processes."""
 
-    def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=(DEMO_ACCOUNT,)):
+    def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=(DEMO_ACCOUNT,),
+                 world_args=()):
+        """`world_args` are further options of the login server (e.g. its fish tables' settings,
+        --table-script FILE, --catch-factor F; see server.py)."""
         self.log_path = os.path.join(log_dir, "world.log")
         # The download host serves this folder; files may be added while it runs.
         self.http_root = http_root or os.path.join(log_dir, "http-root")
@@ -71,6 +74,7 @@ class World:
                    "--idle-timeout", str(WORLD_IDLE_SECONDS), "--max-lifetime", str(WORLD_MAX_SECONDS)]
         for account in accounts:
             command += ["--account", account]
+        command += list(world_args)
         login = subprocess.Popen(command, env=env)
         self.processes.append(login)
         http_command = ["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "http_host.py"),

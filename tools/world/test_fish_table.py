@@ -212,7 +212,6 @@ class TableTest(unittest.TestCase):
             (catch_request(CHAIR_NEAR, [near, near], 1), "fish ids repeat"),
             (catch_request(CHAIR_NEAR, [], 1), "no fish"),
             (catch_request(CHAIR_NEAR, [near], 1), None),
-            (catch_request(CHAIR_NEAR, [near], 2), "unknown fish %d" % near),  # caught already
             (catch_request(CHAIR_NEAR, [near], 1), "bullet 1 of chair 2 was never seen"),  # spent
         ]
         for payload, refusal in cases:
@@ -228,6 +227,14 @@ class TableTest(unittest.TestCase):
                     paid = [catch(m[2]) for m in me.session.take(104)]
                     self.assertEqual(paid, [(CHAIR_NEAR, [near, -1, -1, -1, -1], [4 * 10, 0, 0, 0, 0], 10)])
                     self.assertEqual([catch(m[2]) for m in other.session.take(104)], paid)
+        # A claim that crossed the catch of its fish on the way is no fault of the client's: it
+        # misses, pays nothing and spends its bullet.
+        refused = len(self.refusals())
+        self.request(relay, place, me, 3, catch_request(CHAIR_NEAR, [near], 2))
+        self.assertEqual(len(self.refusals()), refused)
+        self.assertIn("catch missed: chair 2 bullet 2: fish [%d] gone already" % near, self.handler.lines[-1])
+        self.assertEqual(me.session.take(104), [])
+        self.assertNotIn((CHAIR_NEAR, 2), relay.tables[0].bullets)
         # Time enough for the bullet to have crossed the table: the far fish is in reach.
         self.clock.now += 4.0
         self.request(relay, place, me, 3, catch_request(CHAIR_NEAR, [far], 3))
@@ -256,6 +263,13 @@ class TableTest(unittest.TestCase):
         multiples = sum(fish_table.KIND_MULTIPLES[t[1]] for t in sent[1])
         self.assertEqual(total, (50 + multiples) * 10)
         self.assertEqual(list(struct.unpack_from("<4i", result, 26)), further)
+        # The bomb is gone: a second bullet's claim on it misses and is spent, nothing refused.
+        refused = len(self.refusals())
+        self.request(relay, place, me, 4, sweep_request(CHAIR_NEAR, bomb, 17, 2, []))
+        self.assertEqual(len(self.refusals()), refused)
+        self.assertIn("sweep missed: chair 2 bullet 2: fish %d gone already" % bomb, self.handler.lines[-1])
+        self.assertEqual(me.session.take(108), [])
+        self.assertEqual(relay.tables[0].bullets, {})
 
     def test_hooks_send_their_records(self):
         place, relay = self.make_room()

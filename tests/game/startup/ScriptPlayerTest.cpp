@@ -126,6 +126,19 @@ TEST(ScriptPlayer, WaitsFailAfterTheirTimeoutAndReadTheWorldLogAsItGrows)
     EXPECT_EQ(logWait.tick(host), ScriptPlayer::State::DONE);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"text done"}));
 
+    // Two lines written at once: the first wait uses up its own line only, the second finds the
+    // other; a line the first wait passed over is not found again.
+    const std::string burst = ::testing::TempDir() + "burst.log";
+    std::ofstream(burst) << "status 2 at 1/2\nchair 2 seated\nchair 3 seated\n";
+    ScriptPlayer bothWaits = playerFor("timeout 2\nwait-log chair 2 seated\nwait-log status 2\n");
+    bothWaits.setWorldLog(burst);
+    EXPECT_EQ(bothWaits.tick(host), ScriptPlayer::State::RUNNING);  // "status 2" came before the match
+    EXPECT_EQ(bothWaits.tick(host), ScriptPlayer::State::RUNNING);
+    EXPECT_EQ(bothWaits.tick(host), ScriptPlayer::State::FAILED);
+    ScriptPlayer inOrder = playerFor("wait-log status 2\nwait-log chair 2 seated\nwait-log chair 3\n");
+    inOrder.setWorldLog(burst);
+    EXPECT_EQ(inOrder.tick(host), ScriptPlayer::State::DONE);
+
     ScriptPlayer noLog = playerFor("wait-log anything\n");
     EXPECT_EQ(noLog.tick(host), ScriptPlayer::State::FAILED);
 }

@@ -1,0 +1,123 @@
+"""End-to-end road of the real client to the fish table, headless, against the local world, driven by
+the script scripts/play --script takes (fish_table.script) and the world's table script
+(fish_table.table): login, lobby, table chooser, a free chair, the loading screen and the seated game;
+the table's scene status ends the notice and starts a background change; touches aim and fire paced
+shots the table accepts, a fish under a bullet gives a catch request the table pays and the gold
+label rises; the back key opens and closes the exit box, the menu's return button and the box's
+confirm stand up and the room list comes back. The world refuses nothing and finds nothing malformed,
+and the client misses no asset file.
+
+Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
+     /usr/bin/python3 -m unittest -v test_table   (in tests/e2e)
+"""
+
+import os
+import plistlib
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
+import play  # noqa: E402  (the same runner scripts/play uses)
+
+import client_home  # noqa: E402
+
+RUN_TIMEOUT_SECONDS = 400
+SCRIPT = os.path.join(HERE, "fish_table.script")
+TABLE_SCRIPT = os.path.join(HERE, "fish_table.table")
+# The bank password is the client's default one, so that the lobby's bank-password probe is a
+# well-formed request the bank answers.
+BANK_PASSWORD = "246810"
+ACCOUNT = "demo:demo123:%s" % BANK_PASSWORD
+# No fish traces and no resident shots but the table script's, and every valid catch pays.
+TABLE_OPTIONS = ["--table-script", TABLE_SCRIPT, "--trace-interval", "0", "--resident-interval", "0",
+                 "--catch-factor", "1000"]
+
+SHOT = re.compile(r"shot accepted: chair 2 bullet (\d+) kind (\d+) multiple (\d+)")
+PAID = re.compile(r"catch paid: chair 2 fish \[([\d, ]+)\] win (\d+)")
+EXCHANGE = re.compile(r"exchange: chair 2 score (\d+)")
+GOLD_RISE = re.compile(r"CGameScene: the gold label rises from (\d+) to (\d+)")
+# The engine's line for a file name found under none of its search folders; a name without a folder
+# is a system font's, looked up as a file first.
+MISSING = re.compile(r"FileUtils: (.*) is under no search path")
+FAILED_READS = ("could not decode", "SoundFileDecoder: cannot open")
+
+
+class TableRun(unittest.TestCase):
+    maxDiff = None
+
+    def setUp(self):
+        self.client, pack, self.folder, self.env = client_home.client_with_pack(self, "fishclient_table_")
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d")
+        os.makedirs(settings)
+        store = os.path.join(settings, "SecureStore.plist")
+        with open(os.open(store, os.O_WRONLY | os.O_CREAT, 0o600), "wb") as f:
+            plistlib.dump({"DefaultBankPassword": BANK_PASSWORD}, f)
+        self.world = play.World(self.folder, accounts=(ACCOUNT,), world_args=TABLE_OPTIONS)
+        self.env.update(self.world.client_environment())
+        self.env["REEF_RESOURCE_DIR"] = play.stage_pack(pack, self.folder, self.world)
+
+    def tearDown(self):
+        if hasattr(self, "world"):
+            self.world.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_the_road_to_a_catch_at_the_table_and_back(self):
+        run = subprocess.run([self.client, "--headless", "--fixed-step", "--script", SCRIPT,
+                              "--world-log", self.world.log_path], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
+        self.world.stop()
+        out = run.stdout
+        with open(self.world.log_path) as f:
+            log = f.read()
+        self.assertEqual(run.returncode, 0, out[-6000:] + "\n--- world log ---\n" + log[-6000:])
+
+        # Seated at chair 2; the table's first message after the seat is the scene status, which
+        # ends the notice and starts the background change.
+        self.assertIn("table 1: chair 2 seated", log)
+        self.assertIn("scene CGameScene shown", out)
+        self.assertIn("GameMessageDispatcher: the scene status ends the notice", out)
+        self.assertNotIn("fish traces end the notice", out)
+        self.assertIn("CGameScene: background change to picture 1 begins", out)
+        self.assertIn("CGameScene: background change ends", out)
+
+        # Touches and the auto-fire button fire shots the table takes, with ids from 1 on.
+        shots = [tuple(int(v) for v in m.groups()) for m in SHOT.finditer(log)]
+        self.assertGreater(len(shots), 1, log[-4000:])
+        self.assertEqual([s[0] for s in shots], list(range(1, len(shots) + 1)))
+
+        # A fish under a bullet: the table pays the catch, and the own gold label rises, after the
+        # exchange's rise to the table's score, by no more than a catch paid (a shot of the same
+        # frame may take one off).
+        wins = [int(m.group(2)) for m in PAID.finditer(log)]
+        self.assertTrue(wins, log[-4000:])
+        rises = [(int(m.group(1)), int(m.group(2))) for m in GOLD_RISE.finditer(out)]
+        self.assertEqual(rises[0], (0, int(EXCHANGE.search(log).group(1))))
+        self.assertGreater(len(rises), 1, out[-4000:])
+        self.assertLessEqual(len(rises) - 1, len(wins))
+        for before, after in rises[1:]:
+            self.assertLessEqual(after - before, max(wins))
+
+        # The exit box's confirm stands up (the game's record: table 1, chair 2) and the room list
+        # is shown again.
+        self.assertIn("recv main=3 sub=4 size=5 payload=[01 00 02 00 01]", log)
+        self.assertIn("table 1: chair 2 left", log)
+        self.assertEqual(out.count("scene RoomLayer shown"), 2)
+
+        # Nothing refused or malformed on the world's side, nothing missing on the client's.
+        problems = [line for line in log.splitlines()
+                    if " WARNING " in line or " ERROR " in line or "refused" in line]
+        self.assertEqual(problems, [])
+        self.assertIn("check failures=0", log)
+        missing = [name for name in MISSING.findall(out) if "/" in name or "." in name]
+        self.assertEqual(missing, [])
+        for text in FAILED_READS:
+            self.assertNotIn(text, out)
+
+
+if __name__ == "__main__":
+    unittest.main()
