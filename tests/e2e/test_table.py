@@ -12,7 +12,6 @@ Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
 """
 
 import os
-import plistlib
 import re
 import shutil
 import subprocess
@@ -23,16 +22,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
 import play  # noqa: E402  (the same runner scripts/play uses)
+import run_secrets  # noqa: E402
 
 import client_home  # noqa: E402
 
 RUN_TIMEOUT_SECONDS = 400
 SCRIPT = os.path.join(HERE, "fish_table.script")
 TABLE_SCRIPT = os.path.join(HERE, "fish_table.table")
-# The bank password is the client's default one, so that the lobby's bank-password probe is a
-# well-formed request the bank answers.
-BANK_PASSWORD = "246810"
-ACCOUNT = "demo:demo123:%s" % BANK_PASSWORD
+# The bank password is the world's default one, which the world gives the client, so that the
+# lobby's bank-password probe is a well-formed request the bank answers.
+ACCOUNT = "demo:demo123:%s" % run_secrets.DEFAULT_BANK_PASSWORD
 # No fish traces and no resident shots but the table script's, and every valid catch pays.
 TABLE_OPTIONS = ["--table-script", TABLE_SCRIPT, "--trace-interval", "0", "--resident-interval", "0",
                  "--catch-factor", "1000"]
@@ -52,12 +51,8 @@ class TableRun(unittest.TestCase):
 
     def setUp(self):
         self.client, pack, self.folder, self.env = client_home.client_with_pack(self, "fishclient_table_")
-        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d")
-        os.makedirs(settings)
-        store = os.path.join(settings, "SecureStore.plist")
-        with open(os.open(store, os.O_WRONLY | os.O_CREAT, 0o600), "wb") as f:
-            plistlib.dump({"DefaultBankPassword": BANK_PASSWORD}, f)
         self.world = play.World(self.folder, accounts=(ACCOUNT,), world_args=TABLE_OPTIONS)
+        self.world.give_client_secrets(self.env)
         self.env.update(self.world.client_environment())
         self.env["REEF_RESOURCE_DIR"] = play.stage_pack(pack, self.folder, self.world)
 
