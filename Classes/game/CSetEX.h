@@ -6,6 +6,7 @@
 
 #include "2d/Layer.h"
 #include "base/Macros.h"
+#include "game/SettingsControls.h"
 #include "ui/Slider.h"
 #include "ui/Widget.h"
 
@@ -16,11 +17,11 @@ public:
     static constexpr int kPanelZOrder = 20;
 
     // The widgets' names, by which the panel finds them.
-    static constexpr const char* kShakeSwitchName = "vibration";
-    static constexpr const char* kEffectsSwitchName = "effects";
-    static constexpr const char* kMusicSliderName = "music_volue";
-    static constexpr const char* kEffectsSliderName = "effect_volue";
-    static constexpr const char* kCloseButtonName = "bulletin_shutdown";
+    static constexpr const char* kShakeSwitchName = SettingsControls::kShakeSwitchName;
+    static constexpr const char* kEffectsSwitchName = SettingsControls::kEffectsSwitchName;
+    static constexpr const char* kMusicSliderName = SettingsControls::kMusicSliderName;
+    static constexpr const char* kEffectsSliderName = SettingsControls::kEffectsSliderName;
+    static constexpr const char* kCloseButtonName = SettingsControls::kCloseButtonName;
 
     REEF_CREATE_FUNC(CSetEX)
 
@@ -29,7 +30,6 @@ public:
     void loadSettings();
 
 private:
-    void placeSwitchKnobs();
     void onShakeSwitch(reef::Ref* sender, reef::ui::Widget::TouchEventType type);
     void onEffectsSwitch(reef::Ref* sender, reef::ui::Widget::TouchEventType type);
     void onClose(reef::Ref* sender, reef::ui::Widget::TouchEventType type);

@@ -4,6 +4,7 @@
 
 #include "ui/LobbyPanelFrame.h"
 #include "ui/LobbyReturn.h"
+#include "ui/SceneFactory.h"
 
 using namespace reef;
 
@@ -15,7 +16,7 @@ const Size kRowSize(500.0f, 82.0f);
 
 }  // namespace
 
-Scene* CBag::scene() { return CGameBanker::wrapInScene(CBag::create()); }
+Scene* CBag::scene() { return SceneFactory::holding<CBag>("CBag"); }
 
 CBag* CBag::create()
 {
@@ -30,9 +31,10 @@ CBag* CBag::create()
 
 bool CBag::init()
 {
-    if (!CBaseLayer::init()) {
+    if (!RoomLayer::init()) {
         return false;
     }
+    silenceLobbyTouches();
     LobbyPanelFrame::addSprite(this, "ui/frame.start", Vec2(640.0f, 360.0f));
     LobbyPanelFrame::addSprite(this, "ui/bag/bag.start", Vec2(640.0f, 536.0f));
     LobbyPanelFrame::addCloseButton(this, Vec2(914.0f, 538.0f), this,

@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "2d/Scene.h"
-#include "handle/BaseLayer.h"
-#include "ui/GameBanker.h"
+#include "ui/RoomLayer.h"
 #include "ui/Widget.h"
 
-class CBag : public CBaseLayer {
+class CBag : public RoomLayer {
 public:
     static constexpr const char* kListName = "help_listview";
     static constexpr int kBoxesPerRow = 6;

@@ -1,4 +1,5 @@
 #include "ui/BankLog.h"
+#include "ui/SceneFactory.h"
 
 #include <new>
 
@@ -21,7 +22,7 @@ const Vec2 kTipPosition(640.0f, 400.0f);
 
 }  // namespace
 
-Scene* CBankLog::scene() { return wrapInScene(CBankLog::create()); }
+Scene* CBankLog::scene() { return ::SceneFactory::holding<CBankLog>("CBankLog"); }
 
 CBankLog* CBankLog::create()
 {

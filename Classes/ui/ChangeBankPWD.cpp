@@ -12,6 +12,7 @@
 #include "ui/LobbyGlobals.h"
 #include "ui/LobbyReturn.h"
 #include "ui/TextField.h"
+#include "ui/SceneFactory.h"
 
 using namespace reef;
 
@@ -30,7 +31,7 @@ CSocketMission* mission() { return CClientKernel::getInstance()->GetSocketMissio
 
 }  // namespace
 
-Scene* CChangeBankPWD::scene() { return CGameBanker::wrapInScene(CChangeBankPWD::create()); }
+Scene* CChangeBankPWD::scene() { return SceneFactory::holding<CChangeBankPWD>("CChangeBankPWD"); }
 
 CChangeBankPWD* CChangeBankPWD::create()
 {

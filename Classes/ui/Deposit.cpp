@@ -11,6 +11,7 @@
 #include "ui/LobbyGlobals.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
+#include "ui/SceneFactory.h"
 
 using namespace reef;
 
@@ -32,7 +33,7 @@ const Vec2 kAmountFieldAtDeposit(416.0f, 224.0f);
 
 }  // namespace
 
-Scene* CDeposit::scene() { return wrapInScene(CDeposit::create()); }
+Scene* CDeposit::scene() { return ::SceneFactory::holding<CDeposit>("CDeposit"); }
 
 CDeposit* CDeposit::create()
 {

@@ -36,15 +36,6 @@ std::string CGameBanker::assetPath(const char* name) { return std::string(kAsset
 
 CSocketMission* CGameBanker::mission() { return CClientKernel::getInstance()->GetSocketMission(); }
 
-Scene* CGameBanker::wrapInScene(Layer* layer)
-{
-    Scene* scene = Scene::create();
-    if (scene != nullptr && layer != nullptr) {
-        scene->addChild(layer, 0, kMainLayerName);
-    }
-    return scene;
-}
-
 CGameBanker::~CGameBanker()
 {
     // A reply after the dialog is gone must not reach it.

@@ -51,8 +51,6 @@ public:
     bool isReady() const { return m_ready != 0; }
     int16_t getMode() const { return m_mode; }
 
-    // A new scene holding `layer` (may be null: then the scene is empty) under "mainLayer".
-    static reef::Scene* wrapInScene(reef::Layer* layer);
     // A picture under the game's asset folder.
     static std::string assetPath(const char* name);
     // A button of two pictures (normal, pressed) under the asset folder, added to `parent`; null

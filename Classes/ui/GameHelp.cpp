@@ -4,6 +4,7 @@
 
 #include "ui/LobbyPanelFrame.h"
 #include "ui/LobbyReturn.h"
+#include "ui/SceneFactory.h"
 
 using namespace reef;
 
@@ -15,7 +16,7 @@ const Size kRowSize(530.0f, 159.0f);
 
 }  // namespace
 
-Scene* CGameHelp::scene() { return CGameBanker::wrapInScene(CGameHelp::create()); }
+Scene* CGameHelp::scene() { return SceneFactory::holding<CGameHelp>("CGameHelp"); }
 
 CGameHelp* CGameHelp::create()
 {
@@ -30,9 +31,10 @@ CGameHelp* CGameHelp::create()
 
 bool CGameHelp::init()
 {
-    if (!CBaseLayer::init()) {
+    if (!RoomLayer::init()) {
         return false;
     }
+    silenceLobbyTouches();
     LobbyPanelFrame::addSprite(this, "ui/frame.start", Vec2(640.0f, 360.0f));
     LobbyPanelFrame::addSprite(this, "ui/help/help.start", Vec2(640.0f, 536.0f));
     LobbyPanelFrame::addCloseButton(this, Vec2(914.0f, 538.0f), this,

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "2d/Scene.h"
-#include "handle/BaseLayer.h"
-#include "ui/GameBanker.h"
+#include "ui/RoomLayer.h"
 #include "ui/Widget.h"
 
-class CGameHelp : public CBaseLayer {
+class CGameHelp : public RoomLayer {
 public:
     static constexpr const char* kListName = "help_listview";
     static constexpr int kPicturesPerRow = 4;

@@ -26,12 +26,14 @@
 #include "ui/ChangeBankPWD.h"
 #include "ui/ChoseTable.h"
 #include "ui/Deposit.h"
+#include "ui/Enjoy.h"
 #include "ui/GameHelp.h"
 #include "ui/Layout.h"
 #include "ui/LobbyGlobals.h"
 #include "ui/LobbyReturn.h"
 #include "ui/LoginLayer.h"
 #include "ui/RoomSceneRoute.h"
+#include "ui/RoomSetting.h"
 #include "ui/RoomServer.h"
 #include "ui/Text.h"
 
@@ -428,11 +430,6 @@ void RoomLayer::expandMenu()
 
 bool RoomLayer::touchActs(TouchType type) const { return type == TouchType::ENDED && !m_s_room_busy; }
 
-void RoomLayer::screenNotThere(const char* button, const char* screen) const
-{
-    log("RoomLayer: \"%s\" opens the %s screen, which is not there yet", button, screen);
-}
-
 void RoomLayer::onRetractTouch(Ref* /*sender*/, TouchType type)
 {
     if (touchActs(type)) {
@@ -460,7 +457,7 @@ void RoomLayer::onShutdownTouch(Ref* /*sender*/, TouchType type)
 void RoomLayer::onIndexTouch(Ref* /*sender*/, TouchType type)
 {
     if (touchActs(type)) {
-        screenNotThere("room_index", "CEnjoy");
+        Director::getInstance()->replaceScene(CEnjoy::scene());
     }
 }
 
@@ -510,7 +507,7 @@ void RoomLayer::onHelpTouch(Ref* /*sender*/, TouchType type)
 void RoomLayer::onSetTouch(Ref* /*sender*/, TouchType type)
 {
     if (touchActs(type)) {
-        screenNotThere("room_set", "CRoomSetting");
+        Director::getInstance()->replaceScene(CRoomSetting::scene());
     }
 }
 

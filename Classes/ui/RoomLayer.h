@@ -114,8 +114,6 @@ protected:
     void onBankProbeAnswer(bool stillDefault);
     // Whether a touch handler acts: on the touch's end, while no room entry is under way.
     bool touchActs(TouchType type) const;
-    // Logs that the screen a button opens has not been built into this client yet.
-    void screenNotThere(const char* button, const char* screen) const;
 
     std::string m_scoreText;
     std::string m_gemText;

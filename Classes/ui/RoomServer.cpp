@@ -4,8 +4,10 @@
 
 #include "2d/LabelAtlas.h"
 #include "base/Log.h"
+#include "handle/GameAssetConstants.h"
 #include "ui/LobbyPanelFrame.h"
 #include "ui/LobbyReturn.h"
+#include "ui/SceneFactory.h"
 
 using namespace reef;
 
@@ -28,7 +30,7 @@ void CRoomServer::setContactNumber(int number) { contactNumberSetting = number; 
 
 int CRoomServer::contactNumber() { return contactNumberSetting; }
 
-Scene* CRoomServer::scene() { return CGameBanker::wrapInScene(CRoomServer::create()); }
+Scene* CRoomServer::scene() { return SceneFactory::holding<CRoomServer>("CRoomServer"); }
 
 CRoomServer* CRoomServer::create()
 {
@@ -43,13 +45,14 @@ CRoomServer* CRoomServer::create()
 
 bool CRoomServer::init()
 {
-    if (!CBaseLayer::init()) {
+    if (!RoomLayer::init()) {
         return false;
     }
+    silenceLobbyTouches();
     LobbyPanelFrame::addSprite(this, "ui/frame.start", Vec2(640.0f, 360.0f));
     LobbyPanelFrame::addSprite(this, "ui/server/server.start", Vec2(640.0f, 536.0f));
     LobbyPanelFrame::addSprite(this, "ui/server/server_qq.start", Vec2(470.0f, 256.0f));
-    LabelAtlas* number = LabelAtlas::create("1:", CGameBanker::assetPath("number/gamebalance_num.start"), kDigitWidth,
+    LabelAtlas* number = LabelAtlas::create("1:", assetPath("number/gamebalance_num.start"), kDigitWidth,
                                             kDigitHeight, kFirstDigit);
     if (number != nullptr) {
         number->setString(std::to_string(contactNumberSetting));

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "2d/Scene.h"
-#include "handle/BaseLayer.h"
-#include "ui/GameBanker.h"
+#include "ui/RoomLayer.h"
 #include "ui/Widget.h"
 
-class CRoomServer : public CBaseLayer {
+class CRoomServer : public RoomLayer {
 public:
     static constexpr const char* kNumberName = "server_number";
     // The contact number the panel shows; a setting of the deployment.

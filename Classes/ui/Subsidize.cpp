@@ -15,6 +15,7 @@
 #include "ui/BankAmount.h"
 #include "ui/BankPasswordDigest.h"
 #include "ui/Text.h"
+#include "ui/SceneFactory.h"
 
 using namespace reef;
 
@@ -52,7 +53,7 @@ ui::TextField* makeField(const Size& size, const Vec2& position)
 
 }  // namespace
 
-Scene* CSubsidize::scene() { return wrapInScene(CSubsidize::create()); }
+Scene* CSubsidize::scene() { return ::SceneFactory::holding<CSubsidize>("CSubsidize"); }
 
 CSubsidize* CSubsidize::create()
 {

@@ -8,6 +8,7 @@
 #include "ui/BankAmount.h"
 #include "ui/BankPasswordDigest.h"
 #include "ui/TextField.h"
+#include "ui/SceneFactory.h"
 
 using namespace reef;
 
@@ -25,7 +26,7 @@ const Vec2 kPasswordFieldPosition(414.0f, 216.0f);
 
 }  // namespace
 
-Scene* CWithdrawingMoney::scene() { return wrapInScene(CWithdrawingMoney::create()); }
+Scene* CWithdrawingMoney::scene() { return ::SceneFactory::holding<CWithdrawingMoney>("CWithdrawingMoney"); }
 
 CWithdrawingMoney* CWithdrawingMoney::create()
 {

@@ -1,6 +1,6 @@
 // The lobby and the table chooser without a server: the room list from a fed server list (keys
 // clamped to the three pictures, ten rooms at most), the menu sliding into the corner and back, the
-// buttons of screens not yet built, the chooser's rows and chairs, and the back key over the chooser.
+// buttons opening their screens, the chooser's rows and chairs, and the back key over the chooser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +20,13 @@
 #include "ui/Button.h"
 #include "ui/Calipay.h"
 #include "ui/ChangeBankPWD.h"
+#include "ui/Enjoy.h"
 #include "ui/GameHelp.h"
 #include "ui/LobbyReturn.h"
 #include "ui/LoginLayer.h"
 #include "ui/RoomSceneRoute.h"
 #include "ui/RoomServer.h"
+#include "ui/RoomSetting.h"
 #include "ui/ChoseTable.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -152,23 +154,21 @@ TEST_F(LobbyScreenTest, MenuButtonsOpenTheirScreensAndTheScreensLeadBackToTheLob
     struct Case {
         const char* button;
         std::function<bool()> opened;  // null: the button changes nothing
-        const char* missing;           // the screen this client does not have, logged
     };
     const Case cases[] = {
-        {"room_help", runningHolds<CGameHelp>, nullptr},
-        {"room_bag", runningHolds<CBag>, nullptr},
-        {"room_server", runningHolds<CRoomServer>, nullptr},
-        {"room_pay", runningHolds<Calipay>, nullptr},
-        {"room_set", nullptr, "CRoomSetting"},
-        {"room_index", nullptr, "CEnjoy"},
-        {"room_shop", nullptr, nullptr},
-        {"room_bank", nullptr, nullptr},  // no link: the bank button does nothing
+        {"room_help", runningHolds<CGameHelp>},
+        {"room_bag", runningHolds<CBag>},
+        {"room_server", runningHolds<CRoomServer>},
+        {"room_pay", runningHolds<Calipay>},
+        {"room_set", runningHolds<CRoomSetting>},
+        {"room_index", runningHolds<CEnjoy>},
+        {"room_shop", nullptr},
+        {"room_bank", nullptr},  // no link: the bank button does nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
         ASSERT_NE(lobby, nullptr);
-        LogCapture::lines().clear();
         tapNode(lobby->getChildByName(c.button));
         frame(0.0f);
         if (c.opened) {
@@ -176,14 +176,8 @@ TEST_F(LobbyScreenTest, MenuButtonsOpenTheirScreensAndTheScreensLeadBackToTheLob
             // Every panel and the recharge frame find their way back to a new lobby.
             EXPECT_TRUE(LobbyReturn::returnToLobby() && RoomSceneRoute::replaceWithRoomList());
             frame(0.0f);
-            EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
-        } else {
-            EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
-            EXPECT_EQ(LogCapture::count("which is not there yet"), c.missing != nullptr ? 1u : 0u);
-            if (c.missing != nullptr) {
-                EXPECT_EQ(LogCapture::count(std::string("opens the ") + c.missing + " screen"), 1u);
-            }
         }
+        EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
     }
     // With the password still the default, the bank button leads to the change-password dialog.
     BankPasswordReady = 1;
@@ -310,9 +304,9 @@ TEST_F(LobbyScreenTest, OverTheChooserTheLobbyTakesNoTouchesButTheBackKeyAsksToQ
     CChoseTable* chooser = show<CChoseTable>(CChoseTable::scene());
     ASSERT_NE(chooser, nullptr);
     // The help button of the lobby underneath lies outside the chooser's frame.
-    LogCapture::lines().clear();
     tapNode(chooser->getChildByName("room_help"));
-    EXPECT_EQ(LogCapture::count("which is not there yet"), 0u);
+    frame(0.0f);
+    EXPECT_EQ(runningSceneName(), CChoseTable::kSceneName);
 
     reef::EventKeyboard back(reef::EventKeyboard::KeyCode::KEY_BACK, false);
     reef::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);

@@ -214,9 +214,9 @@ TEST_F(LobbyWorld, SelectionsWhileARoomEntryIsUnderWayAreIgnored)
     EXPECT_EQ(LogCapture::count("a room entry is under way; the selection of room 1 is ignored"), 1u);
     EXPECT_EQ(CurrentRoomIndex, 0);
     // The lobby's other buttons wait too.
-    LogCapture::lines().clear();
     tapNode(lobby->getChildByName("room_help"));
-    EXPECT_EQ(LogCapture::count("which is not there yet"), 0u);
+    frame(0.0f);
+    EXPECT_NE(runningSceneName(), "CGameHelp");
     ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
     EXPECT_EQ(worldCount("room logon of user"), 1u);
     EXPECT_EQ(CurrentRoomIndex, 0);

@@ -3,12 +3,7 @@
 // reads back what the first one stored in the same temporary home.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "2d/Scene.h"
@@ -22,13 +17,11 @@
 #include "game/CSetEX.h"
 #include "game/SoundSettings.h"
 #include "platform/GLView.h"
-#include "platform/linux/LinuxPaths.h"
+#include "SettingsTestSupport.h"
 #include "support/AssetPack.h"
 #include "support/HeadlessDirector.h"
 #include "support/TemporaryHome.h"
 #include "ui/Slider.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,18 +32,6 @@ using reef::UserDefault;
 constexpr const char* kChildSwitch = "REEF_SETTINGS_READ_BACK";
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
-
-// Starts every test from a fresh install: no store file, both switches off, the engine at full volume.
-void freshInstall()
-{
-    UserDefault::destroyInstance();
-    std::error_code ignored;
-    std::filesystem::remove(reef::LinuxPaths::configDirectory() + UserDefault::kStoreFileName, ignored);
-    ShakeScreenEnabled = false;
-    GameEffectEnabled = false;
-    SimpleAudioEngine::getInstance()->setBackgroundMusicVolume(1.0f);
-    SimpleAudioEngine::getInstance()->setEffectsVolume(1.0f);
-}
 
 void storeSettings(float music, float effects, int shake, int gameEffect)
 {
@@ -69,7 +50,7 @@ protected:
         if (getenv(kChildSwitch) != nullptr) {
             GTEST_SKIP() << "a read-back child runs only its own test";
         }
-        freshInstall();
+        settings_test::freshInstall();
     }
 };
 
@@ -284,19 +265,7 @@ TEST_F(SettingsPanelTest, ASecondProcessReadsTheStoredSettingsBack)
     touch(reef::EventTouch::EventCode::ENDED, 722, 350);
     ASSERT_EQ(percentOf(panel, CSetEX::kEffectsSliderName), 50);
 
-    setenv(kChildSwitch, "1", 1);
-    setenv(reef::test::kKeepHomeVariable, "1", 1);
-    const std::string filter = "--gtest_filter=SettingsReadBack.*";
-    char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ);
-    unsetenv(kChildSwitch);
-    unsetenv(reef::test::kKeepHomeVariable);
-    ASSERT_EQ(spawned, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process did not read the settings back";
+    EXPECT_EQ(settings_test::runReadBackChild(kChildSwitch, "SettingsReadBack.*"), 0) << "the second process did not read the settings back";
 }
 
 // Runs only in the child the test above starts: a new process, loading as the game does at start.

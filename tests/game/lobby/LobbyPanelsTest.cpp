@@ -1,76 +1,41 @@
-// The bag, customer-service and help panels: their lists and number, the close button back to the
-// lobby, and the back key's quit question on each.
+// The lobby's panels (bag, customer service, help, settings) and its second copy: each is laid over
+// a lobby that no longer takes touches, asks to quit on the back key and closes to a new lobby.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <string>
+#include <vector>
 
+#include "LobbyTestSupport.h"
 #include "2d/LabelAtlas.h"
-#include "2d/Scene.h"
 #include "2d/Sprite.h"
-#include "renderer/TextureCache.h"
-#include "ScreensTestSupport.h"
-#include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventKeyboard.h"
-#include "platform/FileUtils.h"
-#include "support/AssetPack.h"
-#include "support/HeadlessDirector.h"
+#include "renderer/TextureCache.h"
 #include "ui/Bag.h"
+#include "ui/Enjoy.h"
 #include "ui/GameHelp.h"
 #include "ui/ImageView.h"
-#include "ui/Layout.h"
-#include "ui/Scale9Sprite.h"
 #include "ui/LobbyPanelFrame.h"
-#include "ui/LobbyReturn.h"
 #include "ui/RoomServer.h"
+#include "ui/RoomSetting.h"
+#include "ui/Scale9Sprite.h"
 
+namespace lobby_test {
 namespace {
 
-using reef::Vec2;
-
-constexpr const char* kLobbyStandIn = "LobbyStandIn";
-reef::Scene* lobbyStandIn()
-{
-    reef::Scene* scene = reef::Scene::create();
-    scene->setName(kLobbyStandIn);
-    return scene;
-}
-
-class LobbyPanels : public ::testing::Test {
+class LobbyPanels : public LobbyTest {
 protected:
-    void SetUp() override
+    // Shows the panel, checks that the lobby underneath ignores its own buttons and that the back key
+    // asks to quit, then closes the panel to a new lobby at the close button's touch end.
+    void closesToTheLobby(reef::Scene* scene, const std::string& sceneName)
     {
-        if (reef::test::headlessDirector() == nullptr) {
-            GTEST_SKIP() << "no headless GL context";
-        }
-        ASSERT_TRUE(reef::test::useAssetPack()) << "the asset pack is not built";
-        design = std::make_unique<screens_test::GameDesignSize>();
-        LobbyReturn::setLobbyScene(&lobbyStandIn);
-    }
-
-    void TearDown() override
-    {
-        if (design == nullptr) {
-            return;
-        }
-        reef::test::drawFrame(reef::Scene::create());
-        reef::test::drawFrame();
-        LobbyReturn::setLobbyScene(nullptr);
-        design.reset();
-        for (const std::string& name : reef::FileUtils::getInstance()->getMissingFilenames()) {
-            EXPECT_EQ(name.find(".start"), std::string::npos) << name;
-        }
-    }
-
-    // Shows the panel, checks the back key's quit question on it, and closes it to the lobby.
-    void closesToTheLobby(reef::Scene* scene)
-    {
-        reef::test::drawFrame(scene);
-        reef::test::drawFrame();
-        auto* panel = dynamic_cast<CBaseLayer*>(scene->getChildByName(CGameBanker::kMainLayerName));
+        auto* panel = show<RoomLayer>(scene);
         ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(runningSceneName(), sceneName);
+        tapNode(panel->getChildByName("room_bag"));
+        frame(0.0f);
+        EXPECT_EQ(runningSceneName(), sceneName) << "the lobby underneath took a touch";
+
         reef::EventKeyboard back(reef::EventKeyboard::KeyCode::KEY_BACK, false);
         reef::Director::getInstance()->getEventDispatcher()->dispatchEvent(&back);
         EXPECT_TRUE(panel->isQuitDialogOpen());
@@ -80,12 +45,13 @@ protected:
         reef::Node* close = panel->getChildByName(LobbyPanelFrame::kCloseName);
         ASSERT_NE(close, nullptr);
         const reef::Size size = close->getContentSize();
-        const Vec2 at = close->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+        const reef::Vec2 at = close->convertToWorldSpace(reef::Vec2(size.width / 2, size.height / 2));
         screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, at.x, at.y);
-        EXPECT_EQ(reef::Director::getInstance()->getRunningScene(), scene);  // not at the touch's start
+        frame(0.0f);
+        EXPECT_EQ(runningSceneName(), sceneName) << "closed at the touch's start";
         screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, at.x, at.y);
-        reef::test::drawFrame();
-        EXPECT_EQ(reef::Director::getInstance()->getRunningScene()->getName(), kLobbyStandIn);
+        frame(0.0f);
+        EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName);
     }
 
     // The texture of every image view in the list, row by row.
@@ -115,27 +81,25 @@ protected:
     {
         return reef::Director::getInstance()->getTextureCache()->addImage("vesk/" + name);
     }
-
-    std::unique_ptr<screens_test::GameDesignSize> design;
 };
 
 TEST_F(LobbyPanels, TheBagShowsTenRowsOfSixEmptyBoxes)
 {
     reef::Scene* scene = CBag::scene();
-    auto* bag = dynamic_cast<CBag*>(scene->getChildByName(CGameBanker::kMainLayerName));
+    auto* bag = dynamic_cast<CBag*>(scene->getChildByName("mainLayer"));
     ASSERT_NE(bag, nullptr);
     const auto rows = pictures(bag, CBag::kListName);
     ASSERT_EQ(rows.size(), 10u);
     for (const auto& row : rows) {
         EXPECT_EQ(row, std::vector<reef::Texture2D*>(6, texture("ui/bag/bagBox.start")));
     }
-    closesToTheLobby(scene);
+    closesToTheLobby(scene, "CBag");
 }
 
 TEST_F(LobbyPanels, TheHelpShowsTwentyFourPagesFourToARowInReadingOrder)
 {
     reef::Scene* scene = CGameHelp::scene();
-    auto* help = dynamic_cast<CGameHelp*>(scene->getChildByName(CGameBanker::kMainLayerName));
+    auto* help = dynamic_cast<CGameHelp*>(scene->getChildByName("mainLayer"));
     ASSERT_NE(help, nullptr);
     const auto rows = pictures(help, CGameHelp::kListName);
     ASSERT_EQ(rows.size(), 6u);
@@ -147,19 +111,36 @@ TEST_F(LobbyPanels, TheHelpShowsTwentyFourPagesFourToARowInReadingOrder)
             EXPECT_EQ(rows[r][j], texture(page)) << page;
         }
     }
-    closesToTheLobby(scene);
+    closesToTheLobby(scene, "CGameHelp");
 }
 
 TEST_F(LobbyPanels, CustomerServiceShowsTheContactNumber)
 {
     CRoomServer::setContactNumber(4321);
     reef::Scene* scene = CRoomServer::scene();
-    auto* panel = dynamic_cast<CRoomServer*>(scene->getChildByName(CGameBanker::kMainLayerName));
+    auto* panel = dynamic_cast<CRoomServer*>(scene->getChildByName("mainLayer"));
     ASSERT_NE(panel, nullptr);
     auto* number = dynamic_cast<reef::LabelAtlas*>(panel->getChildByName(CRoomServer::kNumberName));
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->getString(), "4321");
-    closesToTheLobby(scene);
+    closesToTheLobby(scene, "CRoomServer");
+}
+
+TEST_F(LobbyPanels, TheSettingsScreenClosesToTheLobby)
+{
+    closesToTheLobby(CRoomSetting::scene(), CRoomSetting::kSceneName);
+}
+
+// The second lobby is a whole lobby: its buttons act and lead on as the first one's do.
+TEST_F(LobbyPanels, TheSecondLobbyIsAWorkingLobby)
+{
+    CEnjoy* lobby = show<CEnjoy>(CEnjoy::scene());
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(runningSceneName(), CEnjoy::kSceneName);
+    tapNode(lobby->getChildByName("room_help"));
+    frame(0.0f);
+    EXPECT_EQ(runningSceneName(), "CGameHelp");
 }
 
 }  // namespace
+}  // namespace lobby_test
