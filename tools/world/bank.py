@@ -60,7 +60,7 @@ def handle(store, account, sub, fields):
         tax = amount * TRANSFER_TAX // 1000
         account.insure -= amount
         target.insure += amount - tax
-        return Outcome("success", "转账成功")
+        return Outcome("success", "转账成功", target=target)
     return Outcome("failure", "未知请求")
 
 
@@ -69,6 +69,15 @@ def _target(store, text):
     if not text.isdigit():
         return None
     return store.by_game_id(int(text))
+
+
+def balances(account, outcome):
+    """The figures a bank log line ends with: the player's carried and banked gold, and a transfer's
+    receiver's bank after it."""
+    text = "carried %d, bank %d" % (account.score, account.insure)
+    if outcome.kind == "success" and outcome.target is not None:
+        text += "; game id %d bank %d" % (outcome.target.game_id, outcome.target.insure)
+    return text
 
 
 def info_fields(account):

@@ -65,7 +65,7 @@ class LoginService(CheckedService):
             session.send(MAIN_USER_SERVICE, 901, layouts.coded_text(1, "请先登录"))
             return
         outcome = bank.handle(self.realm.accounts, account, sub, fields)
-        log.info("%s bank %d: %s", session.tag(), sub, outcome.kind)
+        log.info("%s bank %d: %s (%s)", session.tag(), sub, outcome.kind, bank.balances(account, outcome))
         if outcome.kind == "info":
             session.send(MAIN_USER_SERVICE, 403, layouts.plaza_insure_info(*bank.info_fields(account)))
         elif outcome.kind == "success":

@@ -25,6 +25,9 @@ TOOLS_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOOPBACK = "127.0.0.1"
 # A player account the world knows, for trying the game by hand: name, password, bank password.
 DEMO_ACCOUNT = "demo:demo123:bank123"
+# A second player to send bank transfers to (game id 100002, the one after the demo account's).
+FRIEND_ACCOUNT = "friend:friend123:friend456"
+DEFAULT_ACCOUNTS = (DEMO_ACCOUNT, FRIEND_ACCOUNT)
 # The world stays up as long as the client runs; these only bound a world whose client was killed.
 WORLD_IDLE_SECONDS = 6 * 3600
 WORLD_MAX_SECONDS = 24 * 3600
@@ -56,7 +59,7 @@ def read_port(process, name):
 class World:
     """The login server, the HTTP host and the payment service as child processes."""
 
-    def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=(DEMO_ACCOUNT,),
+    def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=DEFAULT_ACCOUNTS,
                  world_args=()):
         """`world_args` are further options of the login server (e.g. its fish tables' settings,
         --table-script FILE, --catch-factor F; see server.py)."""
@@ -188,7 +191,7 @@ def parse_args(argv):
     parser.add_argument("--log-dir", help="where the world's log goes (default: a new temporary folder)")
     parser.add_argument("--account", action="append",
                         help="an account the world knows, NAME:PASSWORD[:BANKPASSWORD[:SCORE]] "
-                             "(repeatable; default %s)" % DEMO_ACCOUNT)
+                             "(repeatable; default %s)" % " and ".join(DEFAULT_ACCOUNTS))
     return parser.parse_args(argv)
 
 
@@ -196,7 +199,7 @@ def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     log_dir = args.log_dir or tempfile.mkdtemp(prefix="fishworld_")
     os.makedirs(log_dir, exist_ok=True)
-    world = World(log_dir, args.login_port, args.http_port, accounts=args.account or [DEMO_ACCOUNT])
+    world = World(log_dir, args.login_port, args.http_port, accounts=args.account or DEFAULT_ACCOUNTS)
     sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
                      % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
     env = dict(os.environ, **world.client_environment())

@@ -231,7 +231,7 @@ class RoomService(CheckedService):
             session.send(MAIN_INSURE, 102, layouts.room_insure_failure("请在大厅查询"))
             return
         outcome = bank.handle(self.room.realm.accounts, account, sub, fields)
-        log.info("%s bank %d: %s", session.tag(), sub, outcome.kind)
+        log.info("%s bank %d: %s (%s)", session.tag(), sub, outcome.kind, bank.balances(account, outcome))
         self.user.score = account.score
         if outcome.kind == "info":
             session.send(MAIN_INSURE, 100, layouts.room_insure_info(*bank.info_fields(account)))
