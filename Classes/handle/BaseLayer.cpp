@@ -214,6 +214,7 @@ void CBaseLayer::openQuitDialog()
     addChild(dialog, kMessageBoxZ);
     m_b_quit_dialog = true;
     s_quitDialogOwner = this;
+    log("CBaseLayer: the quit question is open");
 }
 
 void CBaseLayer::closeQuitDialog()

@@ -109,7 +109,7 @@ bool CSubsidize::init()
     addButton(this, kOkName, "ui/banker/ok_1.start", "ui/banker/ok_0.start", Vec2(638.0f, 143.0f), kOkZ, this,
               static_cast<ui::Widget::SEL_TouchEvent>(&CSubsidize::onOkTouch));
 
-    if (ui::Text* credit = ui::Text::create(std::to_string(m_bank_score), kFontName, kCreditFontSize)) {
+    if (ui::Text* credit = ui::Text::create(std::to_string(m_bank_score), a2u(kFontName), kCreditFontSize)) {
         credit->ignoreContentAdaptWithSize(false);
         credit->setTextColor(Color4B(255, 255, 255, 255));
         credit->setAnchorPoint(Vec2::ZERO);

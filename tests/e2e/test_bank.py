@@ -1,0 +1,120 @@
+"""End-to-end bank and lobby panels of the real client, headless, against the local world, driven by
+the same script scripts/play --script takes (lobby_bank.script): the change of a bank password that
+is still the default, a deposit, a withdrawal and a transfer to a friend, with the world's balances
+following each; the bank log; the bag, customer-service, help and settings panels opened, asked to
+quit on the back key and closed to the lobby; the second lobby. No password and no digest of one
+appears in the client's output or the world's log.
+
+Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
+     /usr/bin/python3 -m unittest -v test_bank   (in tests/e2e)
+The taps need the widgets' pictures, so the run needs the asset pack.
+"""
+
+import hashlib
+import os
+import plistlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
+import play  # noqa: E402  (the same runner scripts/play uses)
+
+CLIENT = os.environ.get("FISHCLIENT", "")
+RUN_TIMEOUT_SECONDS = 240
+SCRIPT = os.path.join(HERE, "lobby_bank.script")
+# The deployment's default bank password, kept in the client's secure store; the demo account still
+# has it as its bank password. The script changes it to NEW_BANK_PASSWORD.
+DEFAULT_BANK_PASSWORD = "246810"
+NEW_BANK_PASSWORD = "135790"
+LOGIN_PASSWORD = "demo123"
+CARRIED = 5000000
+FRIEND_GAME_ID = 100002
+SECRETS = [DEFAULT_BANK_PASSWORD, NEW_BANK_PASSWORD, LOGIN_PASSWORD]
+BANK_LINE = re.compile(r"bank (\d+): (\w+) \(carried (\d+), bank (\d+)(?:; game id (\d+) bank (\d+))?\)")
+
+
+class BankRun(unittest.TestCase):
+    def setUp(self):
+        if not CLIENT or not os.access(CLIENT, os.X_OK):
+            self.skipTest("FISHCLIENT does not name the client executable")
+        pack = os.environ.get("REEF_ASSET_PACK", "")
+        if not os.path.isdir(os.path.join(pack, "Resources")):
+            self.skipTest("REEF_ASSET_PACK does not name a built asset pack")
+        self.folder = tempfile.mkdtemp(prefix="fishclient_bank_")
+        self.env = dict(os.environ)
+        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+            self.env[name] = os.path.join(self.folder, name.lower())
+        self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
+        self.env["ASAN_OPTIONS"] = "detect_leaks=0"
+        # The setting the deployment puts in the secure store, written here as its own property list.
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d")
+        os.makedirs(settings)
+        store = os.path.join(settings, "SecureStore.plist")
+        with open(os.open(store, os.O_WRONLY | os.O_CREAT, 0o600), "wb") as f:
+            plistlib.dump({"DefaultBankPassword": DEFAULT_BANK_PASSWORD}, f, fmt=plistlib.FMT_XML)
+        self.world = play.World(self.folder, accounts=(
+            "demo:%s:%s:%d" % (LOGIN_PASSWORD, DEFAULT_BANK_PASSWORD, CARRIED), play.FRIEND_ACCOUNT))
+        self.env["REEF_RESOURCE_DIR"] = play.stage_pack(pack, self.folder, self.world)
+
+    def tearDown(self):
+        if hasattr(self, "world"):
+            self.world.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_the_bank_and_the_panels_from_the_lobby(self):
+        env = dict(self.env, **self.world.client_environment())
+        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", SCRIPT,
+                              "--world-log", self.world.log_path], env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True, errors="replace", timeout=RUN_TIMEOUT_SECONDS)
+        out = run.stdout
+        if os.environ.get("FISHCLIENT_KEEP_OUTPUT"):
+            with open(os.environ["FISHCLIENT_KEEP_OUTPUT"], "w") as f:
+                f.write(out)
+        with open(self.world.log_path) as f:
+            log = f.read()
+        self.assertEqual(run.returncode, 0, out[-4000:] + "\n--- world ---\n" + log[-3000:])
+
+        # The bank requests in order, each with the balances the world holds after it: the probe
+        # and the change of the default password, the figures, a deposit of 500000, a withdrawal of
+        # 100000, the friend's look-up and a transfer of 200000 (of which the friend's bank gets
+        # 198000 after the tax), and the figures again for the log.
+        lines = [m.groups() for m in BANK_LINE.finditer(log)]
+        friend = str(FRIEND_GAME_ID)
+        self.assertEqual(lines, [
+            ("102", "changed", "5000000", "0", None, None),
+            ("102", "changed", "5000000", "0", None, None),
+            ("404", "info", "5000000", "0", None, None),
+            ("400", "success", "4500000", "500000", None, None),
+            ("401", "success", "4600000", "400000", None, None),
+            ("407", "target", "4600000", "400000", None, None),
+            ("402", "success", "4600000", "200000", friend, "198000"),
+            ("404", "info", "4600000", "200000", None, None),
+        ], log)
+        self.assertIn("CChangeBankPWD::Callback", out)
+
+        # Every screen came, and each panel's back key asked to quit before it closed to the lobby.
+        for screen in ("CChangeBankPWD", "CDeposit", "CWithdrawingMoney", "CSubsidize", "CBankLog", "CBag",
+                       "CRoomServer", "CGameHelp", "CRoomSetting", "CEnjoy"):
+            self.assertIn("scene %s shown" % screen, out)
+        self.assertEqual(out.count("the quit question is open"), 4)
+        self.assertEqual(out.count("scene RoomLayer shown"), 8)
+        # The settings panel's switch was stored in the run's home.
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d", "UserDefaults.plist"), "rb") as f:
+            defaults = plistlib.load(f)
+        self.assertEqual(defaults.get("ShakeScreenSW"), 1)
+        self.assertEqual(defaults.get("setMusic"), 0)
+
+        for secret in SECRETS:
+            for text in (secret, hashlib.md5(secret.encode()).hexdigest()):
+                self.assertNotIn(text, out)
+                self.assertNotIn(text, log)
+
+
+if __name__ == "__main__":
+    unittest.main()
