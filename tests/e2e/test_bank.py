@@ -15,19 +15,13 @@ import os
 import plistlib
 import re
 import shutil
-import subprocess
-import sys
-import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
-import play  # noqa: E402  (the same runner scripts/play uses)
+import client_run
+from client_run import play
 
-CLIENT = os.environ.get("FISHCLIENT", "")
 RUN_TIMEOUT_SECONDS = 240
-SCRIPT = os.path.join(HERE, "lobby_bank.script")
+SCRIPT = os.path.join(client_run.HERE, "lobby_bank.script")
 # The deployment's default bank password, kept in the client's secure store; the demo account still
 # has it as its bank password. The script changes it to NEW_BANK_PASSWORD.
 DEFAULT_BANK_PASSWORD = "246810"
@@ -41,17 +35,10 @@ BANK_LINE = re.compile(r"bank (\d+): (\w+) \(carried (\d+), bank (\d+)(?:; game 
 
 class BankRun(unittest.TestCase):
     def setUp(self):
-        if not CLIENT or not os.access(CLIENT, os.X_OK):
-            self.skipTest("FISHCLIENT does not name the client executable")
-        pack = os.environ.get("REEF_ASSET_PACK", "")
-        if not os.path.isdir(os.path.join(pack, "Resources")):
-            self.skipTest("REEF_ASSET_PACK does not name a built asset pack")
-        self.folder = tempfile.mkdtemp(prefix="fishclient_bank_")
-        self.env = dict(os.environ)
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-            self.env[name] = os.path.join(self.folder, name.lower())
-        self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
-        self.env["ASAN_OPTIONS"] = "detect_leaks=0"
+        why = client_run.unavailable()
+        if why:
+            self.skipTest(why)
+        self.folder, self.env = client_run.home("fishclient_bank_")
         # The setting the deployment puts in the secure store, written here as its own property list.
         settings = os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d")
         os.makedirs(settings)
@@ -60,7 +47,7 @@ class BankRun(unittest.TestCase):
             plistlib.dump({"DefaultBankPassword": DEFAULT_BANK_PASSWORD}, f, fmt=plistlib.FMT_XML)
         self.world = play.World(self.folder, accounts=(
             "demo:%s:%s:%d" % (LOGIN_PASSWORD, DEFAULT_BANK_PASSWORD, CARRIED), play.FRIEND_ACCOUNT))
-        self.env["REEF_RESOURCE_DIR"] = play.stage_pack(pack, self.folder, self.world)
+        self.env["REEF_RESOURCE_DIR"] = play.stage_pack(client_run.PACK, self.folder, self.world)
 
     def tearDown(self):
         if hasattr(self, "world"):
@@ -68,14 +55,8 @@ class BankRun(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_the_bank_and_the_panels_from_the_lobby(self):
-        env = dict(self.env, **self.world.client_environment())
-        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", SCRIPT,
-                              "--world-log", self.world.log_path], env=env, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, text=True, errors="replace", timeout=RUN_TIMEOUT_SECONDS)
+        run = client_run.run(SCRIPT, self.world, self.env, RUN_TIMEOUT_SECONDS)
         out = run.stdout
-        if os.environ.get("FISHCLIENT_KEEP_OUTPUT"):
-            with open(os.environ["FISHCLIENT_KEEP_OUTPUT"], "w") as f:
-                f.write(out)
         with open(self.world.log_path) as f:
             log = f.read()
         self.assertEqual(run.returncode, 0, out[-4000:] + "\n--- world ---\n" + log[-3000:])

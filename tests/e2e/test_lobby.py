@@ -11,26 +11,24 @@ The taps need the widgets' pictures, so the run needs the asset pack.
 import os
 import re
 import shutil
-import subprocess
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
-import play  # noqa: E402  (the same runner scripts/play uses)
-
-import client_home  # noqa: E402
+import client_run
+from client_run import play
 
 RUN_TIMEOUT_SECONDS = 240
 PACK_HTTP_PORT = 8081
-SCRIPT = os.path.join(HERE, "lobby_table.script")
+SCRIPT = os.path.join(client_run.HERE, "lobby_table.script")
 TABLE_INFO = re.compile(r"recv main=3 sub=9 size=6 .*payload=\[ff ff 00 00 ([0-9a-f]{2}) ([0-9a-f]{2})\]")
 
 
 class LobbyRun(unittest.TestCase):
     def setUp(self):
-        self.client, pack, self.folder, self.env = client_home.client_with_pack(self, "fishclient_lobby_")
+        why = client_run.unavailable()
+        if why:
+            self.skipTest(why)
+        pack = client_run.PACK
+        self.folder, self.env = client_run.home("fishclient_lobby_")
         self.env["REEF_RESOURCE_DIR"] = os.path.join(pack, "Resources")
         self.world = play.World(self.folder, http_port=PACK_HTTP_PORT, http_root=os.path.join(pack, "world-http"))
 
@@ -40,10 +38,7 @@ class LobbyRun(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_the_road_from_the_lobby_to_a_table_and_back(self):
-        env = dict(self.env, **self.world.client_environment())
-        run = subprocess.run([self.client, "--headless", "--fixed-step", "--script", SCRIPT,
-                              "--world-log", self.world.log_path], env=env, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
+        run = client_run.run(SCRIPT, self.world, self.env, RUN_TIMEOUT_SECONDS)
         self.assertEqual(run.returncode, 0, run.stdout[-4000:])
         out = run.stdout
         with open(self.world.log_path) as f:

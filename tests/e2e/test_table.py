@@ -14,21 +14,15 @@ Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
 import os
 import re
 import shutil
-import subprocess
-import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
-import play  # noqa: E402  (the same runner scripts/play uses)
-import run_secrets  # noqa: E402
-
-import client_home  # noqa: E402
+import client_run
+from client_run import play
+import run_secrets  # noqa: E402  (on the path client_run sets)
 
 RUN_TIMEOUT_SECONDS = 400
-SCRIPT = os.path.join(HERE, "fish_table.script")
-TABLE_SCRIPT = os.path.join(HERE, "fish_table.table")
+SCRIPT = os.path.join(client_run.HERE, "fish_table.script")
+TABLE_SCRIPT = os.path.join(client_run.HERE, "fish_table.table")
 # The bank password is the world's default one, which the world gives the client, so that the
 # lobby's bank-password probe is a well-formed request the bank answers.
 ACCOUNT = "demo:demo123:%s" % run_secrets.DEFAULT_BANK_PASSWORD
@@ -50,7 +44,11 @@ class TableRun(unittest.TestCase):
     maxDiff = None
 
     def setUp(self):
-        self.client, pack, self.folder, self.env = client_home.client_with_pack(self, "fishclient_table_")
+        why = client_run.unavailable()
+        if why:
+            self.skipTest(why)
+        pack = client_run.PACK
+        self.folder, self.env = client_run.home("fishclient_table_")
         self.world = play.World(self.folder, accounts=(ACCOUNT,), world_args=TABLE_OPTIONS)
         self.world.give_client_secrets(self.env)
         self.env.update(self.world.client_environment())
@@ -62,9 +60,7 @@ class TableRun(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_the_road_to_a_catch_at_the_table_and_back(self):
-        run = subprocess.run([self.client, "--headless", "--fixed-step", "--script", SCRIPT,
-                              "--world-log", self.world.log_path], env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
+        run = client_run.run(SCRIPT, self.world, self.env, RUN_TIMEOUT_SECONDS)
         self.world.stop()
         out = run.stdout
         with open(self.world.log_path) as f:

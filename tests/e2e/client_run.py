@@ -1,0 +1,45 @@
+"""What the end-to-end runs of the real client share: the executable and the built asset pack named by
+the environment (FISHCLIENT, REEF_ASSET_PACK), a temporary home of the client's own, and a headless
+run of one script against the local world, started by the same runner scripts/play uses."""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
+import play  # noqa: E402,F401  (the tests start their world through it)
+
+CLIENT = os.environ.get("FISHCLIENT", "")
+PACK = os.environ.get("REEF_ASSET_PACK", "")
+
+
+def unavailable():
+    """Why the client cannot be run here, or None. The taps need the pack's pictures."""
+    if not CLIENT or not os.access(CLIENT, os.X_OK):
+        return "FISHCLIENT does not name the client executable"
+    if not os.path.isdir(os.path.join(PACK, "Resources")):
+        return "REEF_ASSET_PACK does not name a built asset pack"
+    return None
+
+
+def home(prefix):
+    """A new temporary folder, and the client's environment with its settings, data and cache in it."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    env = dict(os.environ)
+    for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+        env[name] = os.path.join(folder, name.lower())
+    env["REEF_HANDOFF_SOCKET"] = os.path.join(folder, "handoff.sock")
+    env["ASAN_OPTIONS"] = "detect_leaks=0"
+    return folder, env
+
+
+def run(script, world, env, timeout):
+    """The client run headless on `script` against `world`. Its output is decoded leniently: a log
+    line may carry a name that is not UTF-8."""
+    return subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script,
+                           "--world-log", world.log_path], env=dict(env, **world.client_environment()),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
+                          timeout=timeout)
