@@ -1,6 +1,7 @@
 """What the end-to-end runs of the real client share: the executable and the built asset pack named by
 the environment (FISHCLIENT, REEF_ASSET_PACK), a temporary home of the client's own, and a headless
-run of one script against the local world, started by the same runner scripts/play uses."""
+run of one script against the local world: the client started on a world the test holds, or the
+whole run made by the runner scripts/play uses."""
 
 import os
 import subprocess
@@ -11,6 +12,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
 import play  # noqa: E402,F401  (the tests start their world through it)
+
+PLAY = os.path.join(ROOT, "tools", "world", "play.py")
 
 CLIENT = os.environ.get("FISHCLIENT", "")
 PACK = os.environ.get("REEF_ASSET_PACK", "")
@@ -43,3 +46,15 @@ def run(script, world, env, timeout):
                            "--world-log", world.log_path], env=dict(env, **world.client_environment()),
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
                           timeout=timeout)
+
+
+def run_play(script, log_dir, env, accounts, timeout):
+    """The run scripts/play makes (the world with its payment service and the run's secrets given to
+    the client, the staged pack), headless on `script`, with the world knowing `accounts`; the
+    world's log goes to `log_dir`/world.log."""
+    command = ["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", PACK, "--headless", "--fixed-step",
+               "--script", script, "--log-dir", log_dir]
+    for account in accounts:
+        command += ["--account", account]
+    return subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          errors="replace", timeout=timeout)

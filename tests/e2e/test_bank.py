@@ -1,13 +1,14 @@
-"""End-to-end bank and lobby panels of the real client, headless, against the local world, driven by
-the same script scripts/play --script takes (lobby_bank.script): the change of a bank password that
-is still the default, a deposit, a withdrawal and a transfer to a friend, with the world's balances
-following each; the bank log; the bag, customer-service, help and settings panels opened, asked to
-quit on the back key and closed to the lobby; the second lobby. No password and no digest of one
-appears in the client's output or the world's log.
+"""End-to-end bank and lobby panels of the real client, headless, run the way scripts/play runs it
+(play.py: the world, the run's default bank password in the client's secure store, the staged asset
+pack) with lobby_bank.script: the change of a bank password that is still the default, a deposit, a
+withdrawal and a transfer to a friend, with the world's balances following each; the bank log; the
+bag, customer-service, help and settings panels opened, asked to quit on the back key and closed to
+the lobby; the second lobby. No password and no digest of one appears in the output or the world's log.
 
 Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
      /usr/bin/python3 -m unittest -v test_bank   (in tests/e2e)
-The taps need the widgets' pictures, so the run needs the asset pack.
+By hand: scripts/play --headless --script tests/e2e/lobby_bank.script \
+     --account demo:demo123:508263:5000000 --account friend:friend123:friend456
 """
 
 import hashlib
@@ -18,18 +19,19 @@ import shutil
 import unittest
 
 import client_run
+import run_secrets
 from client_run import play
 
 RUN_TIMEOUT_SECONDS = 240
 SCRIPT = os.path.join(client_run.HERE, "lobby_bank.script")
-# The deployment's default bank password, kept in the client's secure store; the demo account still
-# has it as its bank password. The script changes it to NEW_BANK_PASSWORD.
-DEFAULT_BANK_PASSWORD = "246810"
 NEW_BANK_PASSWORD = "135790"
 LOGIN_PASSWORD = "demo123"
 CARRIED = 5000000
 FRIEND_GAME_ID = 100002
-SECRETS = [DEFAULT_BANK_PASSWORD, NEW_BANK_PASSWORD, LOGIN_PASSWORD]
+# The demo account with gold enough for the transfer and the world's default bank password, which the
+# run puts in the client's secure store; and the friend.
+ACCOUNTS = ("demo:%s:%s:%d" % (LOGIN_PASSWORD, run_secrets.DEFAULT_BANK_PASSWORD, CARRIED), play.FRIEND_ACCOUNT)
+SECRETS = [run_secrets.DEFAULT_BANK_PASSWORD, NEW_BANK_PASSWORD, LOGIN_PASSWORD]
 BANK_LINE = re.compile(r"bank (\d+): (\w+) \(carried (\d+), bank (\d+)(?:; game id (\d+) bank (\d+))?\)")
 
 
@@ -39,25 +41,16 @@ class BankRun(unittest.TestCase):
         if why:
             self.skipTest(why)
         self.folder, self.env = client_run.home("fishclient_bank_")
-        # The setting the deployment puts in the secure store, written here as its own property list.
-        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d")
-        os.makedirs(settings)
-        store = os.path.join(settings, "SecureStore.plist")
-        with open(os.open(store, os.O_WRONLY | os.O_CREAT, 0o600), "wb") as f:
-            plistlib.dump({"DefaultBankPassword": DEFAULT_BANK_PASSWORD}, f, fmt=plistlib.FMT_XML)
-        self.world = play.World(self.folder, accounts=(
-            "demo:%s:%s:%d" % (LOGIN_PASSWORD, DEFAULT_BANK_PASSWORD, CARRIED), play.FRIEND_ACCOUNT))
-        self.env["REEF_RESOURCE_DIR"] = play.stage_pack(client_run.PACK, self.folder, self.world)
 
     def tearDown(self):
-        if hasattr(self, "world"):
-            self.world.stop()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if hasattr(self, "folder"):
+            shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_the_bank_and_the_panels_from_the_lobby(self):
-        run = client_run.run(SCRIPT, self.world, self.env, RUN_TIMEOUT_SECONDS)
+        world_dir = os.path.join(self.folder, "world")
+        run = client_run.run_play(SCRIPT, world_dir, self.env, ACCOUNTS, RUN_TIMEOUT_SECONDS)
         out = run.stdout
-        with open(self.world.log_path) as f:
+        with open(os.path.join(world_dir, "world.log")) as f:
             log = f.read()
         self.assertEqual(run.returncode, 0, out[-4000:] + "\n--- world ---\n" + log[-3000:])
 
