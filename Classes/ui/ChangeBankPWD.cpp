@@ -48,9 +48,10 @@ CChangeBankPWD::~CChangeBankPWD() { mission()->ReleaseCallbacks(this); }
 
 bool CChangeBankPWD::init()
 {
-    if (!CBaseLayer::init()) {
+    if (!RoomLayer::init()) {
         return false;
     }
+    silenceLobbyTouches();
     if (Sprite* frame = Sprite::create(CGameBanker::assetPath("ui/room/changepwd.start"))) {
         frame->setPosition(Vec2(640.0f, 360.0f));
         addChild(frame, kFrameZ, kFrameName);
@@ -78,7 +79,7 @@ bool CChangeBankPWD::init()
                            kButtonZ, this, static_cast<ui::Widget::SEL_TouchEvent>(&CChangeBankPWD::onConfirmTouch));
     CGameBanker::addButton(this, kShutdownName, "ui/shutdown_btn_0.start", "ui/shutdown_btn_1.start",
                            Vec2(952.0f, 536.0f), kButtonZ, this,
-                           static_cast<ui::Widget::SEL_TouchEvent>(&CChangeBankPWD::onReturnTouch));
+                           static_cast<ui::Widget::SEL_TouchEvent>(&RoomLayer::onReturnTouch));
     return true;
 }
 
@@ -124,9 +125,4 @@ bool CChangeBankPWD::Callback()
     return true;
 }
 
-void CChangeBankPWD::onReturnTouch(Ref* /*sender*/, TouchType type)
-{
-    if (type == TouchType::ENDED) {
-        LobbyReturn::returnToLobby();
-    }
-}
+bool CChangeBankPWD::Error(const char16_t* text) { return CBaseLayer::Error(text); }

@@ -1,17 +1,15 @@
-// The bank password dialog: a new password typed twice replaces the default bank password the account
-// still has; the lobby opens it instead of the deposit dialog until that is done.
+// The bank password dialog, laid over the lobby: a new password typed twice replaces the default bank
+// password the account still has; the lobby opens it instead of the deposit dialog until that is done.
 #pragma once
 
 #include <string>
 
 #include "2d/Scene.h"
-#include "handle/BaseLayer.h"
+#include "ui/RoomLayer.h"
 #include "ui/Widget.h"
 
-class CChangeBankPWD : public CBaseLayer {
+class CChangeBankPWD : public RoomLayer {
 public:
-    using TouchType = reef::ui::Widget::TouchEventType;
-
     // The new password's length in bytes.
     static constexpr size_t kMinimumPasswordBytes = 6;
     static constexpr size_t kMaximumPasswordBytes = 32;
@@ -30,9 +28,11 @@ public:
 
     bool init() override;
     bool Callback() override;
+    // The refusal's text in the tip. The mission restores the login link after every bank reply
+    // itself, so the lobby's own restore (a second logon) is not run here.
+    bool Error(const char16_t* text) override;
 
     void onConfirmTouch(reef::Ref* sender, TouchType type);
-    void onReturnTouch(reef::Ref* sender, TouchType type);
     std::string getPassword() const;
     std::string getPasswordAgain() const;
     void sendChange();

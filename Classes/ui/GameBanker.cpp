@@ -44,11 +44,12 @@ CGameBanker::~CGameBanker()
 
 bool CGameBanker::init()
 {
-    if (!CBaseLayer::init()) {
+    if (!RoomLayer::init()) {
         return false;
     }
-    // The lobby under the bank dialogs takes its own touch listeners away when it is built; the
-    // dialog's keyboard listener stays, so the back key's quit question works here as well.
+    // Only the dialog's own widgets, made from here on, take touches; the layer's keyboard listener
+    // stays, so the back key's quit question works here as well.
+    silenceLobbyTouches();
     addButton(this, kCloseName, "ui/shutdown_btn_0.start", "ui/shutdown_btn_1.start", kClosePosition, kFrameButtonZ, this,
               static_cast<ui::Widget::SEL_TouchEvent>(&CGameBanker::onCloseTouch));
     addButton(this, kWithdrawTabName, "ui/banker/withdrawing_money_1.start", "ui/banker/withdrawing_money_0.start", Vec2(526.0f, 566.0f), kFrameButtonZ, this,

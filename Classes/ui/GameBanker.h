@@ -1,13 +1,14 @@
-// The frame every bank dialog shares: a close button back to the lobby and four tabs (withdraw,
-// deposit, transfer, log) that switch to another dialog while no request is outstanding. Failures of
-// the bank requests are shown in the tip and leave the dialog idle again.
+// The frame every bank dialog shares, laid over the lobby (which takes no touches under it): a close
+// button back to the lobby and four tabs (withdraw, deposit, transfer, log) that switch to another
+// dialog while no request is outstanding. Failures of the bank requests are shown in the tip and leave
+// the dialog idle again.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "2d/Scene.h"
-#include "handle/BaseLayer.h"
+#include "ui/RoomLayer.h"
 #include "ui/Widget.h"
 
 namespace reef::ui {
@@ -18,7 +19,7 @@ namespace reef {
 class CSocketMission;
 }
 
-class CGameBanker : public CBaseLayer {
+class CGameBanker : public RoomLayer {
 public:
     using TouchType = reef::ui::Widget::TouchEventType;
     using SceneFactory = reef::Scene* (*)();
@@ -34,9 +35,6 @@ public:
     static constexpr const char* kDepositTabName = "bank_deposit_money";
     static constexpr const char* kSubsidizeTabName = "bank_subsidize";
     static constexpr const char* kSubsidizeLogTabName = "bank_subsidizelog";
-    // The name of a dialog inside its scene.
-    static constexpr const char* kMainLayerName = "mainLayer";
-
 
     ~CGameBanker() override;
     bool init() override;

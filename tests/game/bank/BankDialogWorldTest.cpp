@@ -33,7 +33,6 @@
 #include "ui/Deposit.h"
 #include "ui/Subsidize.h"
 #include "ui/LobbyGlobals.h"
-#include "ui/LobbyReturn.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
 #include "ui/WithdrawingMoney.h"
@@ -68,6 +67,9 @@ protected:
         design = std::make_unique<screens_test::GameDesignSize>();
         kernel = handle_test::resetKernel(*reef::Director::getInstance()->getScheduler());
         mission = kernel->GetSocketMission();
+        // The lobby's bank password probe has been answered before any dialog opens (the dialogs build
+        // the lobby underneath, which would otherwise send it again).
+        BankPasswordCheckPending = 0;
         BankPasswordReady = 0;
         BankQueryPending = 0;
         const std::string account = std::string("tester:") + kPassword + ":" + kBankPassword + ":" +
@@ -355,18 +357,8 @@ TEST_F(BankWorld, TabsWaitForTheAnswerAndTheBackKeyAsksToQuit)
     EXPECT_FALSE(dialog->isQuitDialogOpen());
 }
 
-// The lobby's scene as the tests stand it in: an empty scene by its name.
-constexpr const char* kLobbyStandIn = "LobbyStandIn";
-reef::Scene* lobbyStandIn()
-{
-    reef::Scene* scene = reef::Scene::create();
-    scene->setName(kLobbyStandIn);
-    return scene;
-}
-
 TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTheWorld)
 {
-    LobbyReturn::setLobbyScene(&lobbyStandIn);
     BankPasswordReady = 1;
     auto* dialog = show<CChangeBankPWD>(CChangeBankPWD::scene());
     ASSERT_NE(dialog, nullptr);
@@ -397,7 +389,7 @@ TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTh
     tapNode(dialog->getChildByName(CChangeBankPWD::kConfirmName));
     ASSERT_TRUE(poll([&] { return BankPasswordReady == 0; })) << world.log();
     EXPECT_EQ(LogCapture::count("CChangeBankPWD::Callback"), 1u);
-    ASSERT_TRUE(poll([&] { return reef::Director::getInstance()->getRunningScene()->getName() == kLobbyStandIn; }));
+    ASSERT_TRUE(poll([&] { return reef::Director::getInstance()->getRunningScene()->getName() == RoomLayer::kSceneName; }));
     awaitLogonAfter(before);
 
     // The world now takes the new password and refuses the old one.
@@ -413,7 +405,6 @@ TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTh
     ASSERT_TRUE(poll([&] { return bank.events.size() == 3; })) << world.log();
     EXPECT_EQ(bank.events.back(), "error:银行密码错误");
     mission->ReleaseCallbacks(&bank);
-    LobbyReturn::setLobbyScene(nullptr);
 }
 
 // The text the dialog's tip shows.
