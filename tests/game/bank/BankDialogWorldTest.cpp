@@ -514,6 +514,11 @@ TEST_F(BankWorld, TheBankLogOpensEmptyAndIdleWithoutAFalseTimeOut)
     dialog->onListEvent(list, reef::ui::ListView::EventType::ON_SELECTED_ITEM_END);
     EXPECT_EQ(slider->getPercent(), CBankLog::kFullPercent);
 
+    // The lobby drawn under the dialog takes no touch: its help button opens nothing.
+    tapNode(dialog->getChildByName("room_help"));
+    frame();
+    ASSERT_EQ(reef::Director::getInstance()->getRunningScene()->getName(), "CBankLog");
+
     // The tabs work at once.
     tapNode(dialog->getChildByName(CGameBanker::kDepositTabName));
     ASSERT_TRUE(poll([&] { return running<CDeposit>() != nullptr; }));
