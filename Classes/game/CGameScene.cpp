@@ -1,5 +1,6 @@
 #include "game/CGameScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -29,6 +30,7 @@
 #include "game/CCannonUILayer.h"
 #include "game/CPlayUI.h"
 #include "game/CScrollText.h"
+#include "game/CSmallGame.h"
 #include "game/FishGameGlobals.h"
 #include "game/FishManager.h"
 #include "game/GameClock.h"
@@ -197,6 +199,10 @@ CGameScene::~CGameScene()
 {
     // The kernel must not call a scene that is gone.
     CClientKernel::getInstance()->GetSocketMission()->ReleaseCallbacks(this);
+    for (CSmallGame* game : m_smallGames) {
+        game->removeFromParent();
+    }
+    m_smallGames.clear();
     for (CCannon*& cannon : m_pCannons) {
         if (cannon != nullptr) {
             for (CBullet* bullet : cannon->m_bullets) {
@@ -417,6 +423,12 @@ void CGameScene::loadFishAnimations()
 
 // --- the frame ---------------------------------------------------------------------------------
 
+int CGameScene::viewRotation(int chair) const
+{
+    const int c = std::clamp(chair, 0, kGameChairCount - 1);
+    return static_cast<int>(ownChairOnFarSide() ? kTurnedRotations[c] : kCannonRotations[c]);
+}
+
 CCannon* CGameScene::ownCannon() const
 {
     return SelfChairID >= 0 && SelfChairID < kGameChairCount ? m_pCannons[SelfChairID] : nullptr;
@@ -451,7 +463,9 @@ void CGameScene::update(float)
     }
     playNextMusic();
     stepBackgroundSwitch();
+    checkSmallGamesDone();
     slideBackground();
+    flushPendingKills();
 
     const int64_t now = GameClock::nowMs();
     if (!SeatInfoPending && !m_bSceneSwitching) {
@@ -475,7 +489,8 @@ void CGameScene::update(float)
             testBullets(m);
         }
     }
-    flushPendingKills();
+    flushEventAwards();
+    showCatchMatchResult();
     if (!CatchMatchRunning) {
         for (CCannon* cannon : m_pCannons) {
             cannon->m_matchWin = 0;

@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
 #include "2d/Layer.h"
 #include "base/Vector.h"
+#include "game/CSmallGame.h"
 #include "game/GameMessageDispatcher.h"
 #include "game/GameMessageSink.h"
 #include "game/GameMessages.h"
@@ -135,11 +137,8 @@ public:
     void onExchange(const CMD_S_ExchangeFishScore& record) override;
     void onUserFire(const CMD_S_UserFire& record) override;
     void onCatchEntry(const CMD_S_CatchFish& record, int entry) override;
-    // Per frame: shows the catches whose fish has appeared since; drops the oldest after 200 frames.
-    void flushPendingKills();
-    // The award tray for a big win at `cannon`, in the HUD; the cannon then counts as showing one.
-    void showAward(int64_t amount, CCannon* cannon);
     void onCatchSweep(const CMD_S_CatchSweepFishResult& record) override;
+    void onSmallGameStart(const CMD_S_SmallGameStart& record) override;
     void onFormationStart(const SceneStart& start) override;
     void onGroupStart(const SceneStart& start) override;
     void onShowInfo(const CMD_S_UserShowInfo& record) override;
@@ -151,6 +150,37 @@ public:
     void onBulletBurst(const CMD_S_BulletBurst& record) override;
     void onCatchMatchStart(const CMD_S_CatchMatchStart& record) override;
     void onCatchMatchResult(const CMD_S_CatchMatchResult& record) override;
+
+    // Catch display. One caught fish or bonus-game item of `chair`: dies, pops its score, sends its
+    // coins; the shown item or fish, or null (then the catch waits as a pending kill).
+    BaseFish* onCatchFish(uint16_t chair, int32_t fishId, int64_t amount, int32_t shotMultiple, float energy);
+    // One victim of a sweep; null when it is nowhere.
+    BaseFish* onSweepFish(uint16_t chair, int32_t fishId, int64_t amount, int32_t shotMultiple, float energy);
+    // Coins for `amount` from `start` to `cannon`; mode 3 caps the coins of 20 at 10, others at 30.
+    void flyCoins(int32_t amount, const reef::Vec2& start, CCannon* cannon, int mode);
+    // The next landing point of coins at `cannon` (its coin index advances).
+    reef::Vec2 coinTarget(CCannon* cannon);
+    // The award tray for a big win at `cannon`, in the HUD; the cannon then counts as showing one.
+    void showAward(int64_t amount, CCannon* cannon);
+    void drawSweepLine(BaseFish* sweeper, BaseFish* victim, CCannon* cannon);
+    // The particle armature playing `movement` once at `position`; it removes itself afterwards.
+    void ParticleEffect(const reef::Vec2& position, float scale, const std::string& movement);
+    // A ring of `count` sunflower bullets of `chair` from `position`.
+    void burstBullets(const reef::Vec2& position, int chair, int count);
+    void startSmallGame(int type, CCannon* cannon, int count, int itemKind, const int32_t* ids,
+                        const int32_t* multiples);
+    // Per frame: the first finished bonus game is paid and removed.
+    void checkSmallGamesDone();
+    // Per frame: shows the catches whose fish has appeared since; drops the oldest after 200 frames.
+    void flushPendingKills();
+    // Per frame: the catch-match wins once the match fish are gone.
+    void flushEventAwards();
+    // Per frame while the catch match closes: ranks and rewards, once.
+    void showCatchMatchResult();
+    // True when `bullet` hit an item of a bonus game of `cannon`'s chair (reported when it is ours).
+    bool checkSmallGameHit(CCannon* cannon, CBullet* bullet);
+    void reportSweepSmallGame(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* item, int shotMode,
+                              int gameIndex);
 
     // Tests hand in an engine that records what is sent; null goes back to the kernel's.
     void setSocketEngine(ISocketEngine* engine);
@@ -180,6 +210,9 @@ public:
     // Catches reported for fish not in the live list yet.
     PendingKillQueue m_pendingKills;
     reef::SpriteBatchNode* m_pLineBatch = nullptr;
+    reef::Vector<CSmallGame*> m_smallGames;
+    // Coin-size codes of the coin flight being built.
+    std::deque<int> m_coinDigits;
     bool m_bSceneSwitching = true;
     int m_musicIndex = 0;
     bool m_bBuilt = false;
@@ -206,6 +239,18 @@ private:
     void showOwnGold(int64_t score);
     // Assembles the sweep request on `fish` with the further fish of `list` that pass `keep` (each
     // marked reported, at most 270), sends it and zeroes it for the next one.
+    // The catch display's shared steps: a caught bonus-game item (null when the id is no item); a
+    // caught fish's score pop-up, coins, death and death voice; whether the formation list is the one
+    // searched for caught fish.
+    BaseFish* catchSmallGameItem(CCannon* cannon, int32_t fishId, int64_t amount);
+    void showCaughtFish(BaseFish* fish, int64_t shown, CCannon* cannon);
+    bool catchesFromFormationList() const;
+    // The cannon's rotation as the game shows it, and the point of its base (the turned layout when
+    // the own chair sits on the far side).
+    int viewRotation(int chair) const;
+    // Sends one sweep request on `fish` with `count` further ids, and zeroes it for the next one.
+    void sendSweepRecord(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode,
+                         const int32_t* further, int count);
     void sendSweep(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode,
                    const reef::Vector<BaseFish*>& list, const std::function<bool(BaseFish*)>& keep);
 };

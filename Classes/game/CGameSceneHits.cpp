@@ -37,6 +37,8 @@ constexpr float kNetGrowSeconds = 0.35f;
 constexpr float kNetShownSeconds = 0.4f;
 constexpr float kNetScaleExtra = 0.01f;
 constexpr int kLastNetKind = 7;
+constexpr float kSpecialHitScale = 1.5f;
+constexpr int kSpecialHitMovement = 5;  // movement "6"
 
 enum class FishRole { SweepAll, SweepSmall, SweepSameKind, Ordinary, None };
 
@@ -75,6 +77,9 @@ void CGameScene::testBullets(int chair)
     for (CBullet* bullet : cannon->m_bullets) {
         if (bullet == nullptr || bullet->m_state != CBullet::kFlying || !bullet->m_bArmed) {
             continue;
+        }
+        if (checkSmallGameHit(cannon, bullet)) {
+            return;  // one hit per chair and frame
         }
         BaseFish* fish = m_pFishManager->fishAt(bullet->getPosition(), bullet->m_hitRadius);
         if (fish == nullptr) {
@@ -217,6 +222,12 @@ void CGameScene::sendSweep(uint16_t chair, int fireKind, int bulletId, int multi
         p->reported = 1;
         further[count++] = p->fishId;
     }
+    sendSweepRecord(chair, fireKind, bulletId, multiple, fish, shotMode, further, count);
+}
+
+void CGameScene::sendSweepRecord(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode,
+                                 const int32_t* further, int count)
+{
     m_sweepRequest = makeCatchSweepFish(chair, fish->fishId, fish->kind, fireKind, bulletId, multiple, further, count,
                                         static_cast<uint8_t>(shotMode));
     m_pSocketEngine->Send(kGameMainCommand, SUB_C_CATCH_SWEEP_FISH, &m_sweepRequest, sizeof(m_sweepRequest));
@@ -261,6 +272,8 @@ void CGameScene::endBullet(CBullet* bullet)
     bullet->playEnd(kind);
     if (kind >= 0 && kind <= kLastNetKind) {
         showNet(bullet->getPosition(), bullet->getScale());
+    } else if (kind == CBullet::kSpecialKind) {
+        ParticleEffect(bullet->getPosition(), kSpecialHitScale, kDigitTexts[kSpecialHitMovement]);
     }
     if (kind != CBullet::kSunflowerKind) {
         CCannon* cannon = m_pCannons[std::clamp(bullet->m_chair, 0, kGameChairCount - 1)];

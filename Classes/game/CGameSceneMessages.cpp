@@ -2,16 +2,13 @@
 // guards does to the fish, the cannons, the HUD and the scene's state.
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "2d/Label.h"
 #include "base/Log.h"
-#include "game/CAwardTray.h"
 #include "game/CCannon.h"
 #include "game/CGameScene.h"
 #include "game/CPlayUI.h"
 #include "game/CScrollText.h"
-#include "game/CatchDisplayRules.h"
 #include "game/FishGameGlobals.h"
 #include "game/FishManager.h"
 #include "game/GameClock.h"
@@ -104,70 +101,6 @@ void CGameScene::onUserFire(const CMD_S_UserFire& record)
         } else {
             cannon->m_aim = record.fAngle;
             cannon->m_bSpecialDue = true;
-        }
-    }
-}
-
-void CGameScene::onCatchEntry(const CMD_S_CatchFish& record, int entry)
-{
-    CCannon* cannon = m_pCannons[record.wChairID];
-    cannon->m_score += record.lWin[entry];
-    cannon->m_energy = record.fEnergy;
-    const int64_t amount = record.lWin[entry];
-    if (BaseFish* fish = m_pFishManager->findFish(record.nFishID[entry])) {
-        fish->die(fish->kind);
-        if (CatchDisplayRules::catchShowsAward(amount) && !cannon->m_bAwardShown) {
-            showAward(amount, cannon);
-        }
-    } else {
-        // The catch can arrive before the fish's own spawn message: it waits for its fish.
-        m_pendingKills.push({record.lWin[entry], record.nFishID[entry], cannon});
-    }
-}
-
-void CGameScene::showAward(int64_t amount, CCannon* cannon)
-{
-    constexpr int kAwardZOrder = 9;
-    CAwardTray* tray = CAwardTray::create();
-    if (tray == nullptr || cannon == nullptr) {
-        return;
-    }
-    const bool turned = ownChairOnFarSide();
-    const reef::Vec2 point = CatchDisplayRules::awardPoint(cannon->m_basePos, static_cast<float>(cannon->m_seatRotation),
-                                                           turned, cannon->m_chair);
-    if (turned) {
-        tray->setRotation(180.0f);
-    }
-    m_pPlayUI->addChild(tray, kAwardZOrder);
-    // The tray shows a 32-bit number; a larger win shows as the largest it can.
-    const int64_t shown = std::min<int64_t>(amount, std::numeric_limits<int32_t>::max());
-    tray->show(static_cast<int32_t>(shown), point, cannon->m_seatRotation);
-    cannon->m_bAwardShown = true;
-}
-
-void CGameScene::flushPendingKills()
-{
-    m_pendingKills.flush([this](int32_t fishId) { return m_pFishManager->findFish(fishId); },
-                         [this](const PendingKill& kill, BaseFish* fish) {
-                             const float rotation =
-                                 kill.cannon != nullptr ? static_cast<float>(kill.cannon->m_seatRotation) : 0.0f;
-                             fish->showScore(fish->kind, static_cast<int>(kill.amount), rotation, m_pPlayUI);
-                             fish->die(fish->kind);
-                             fish->playDeathSound();
-                         });
-}
-
-void CGameScene::onCatchSweep(const CMD_S_CatchSweepFishResult& record)
-{
-    CCannon* cannon = m_pCannons[record.wChairID];
-    cannon->m_score += record.lTotalWin;
-    cannon->m_energy = record.fEnergy;
-    if (BaseFish* fish = m_pFishManager->findFish(record.nFishID)) {
-        fish->die(fish->kind);
-    }
-    for (int i = 0; i < record.nCount; ++i) {
-        if (BaseFish* fish = m_pFishManager->findFish(record.nFishIDs[i])) {
-            fish->die(fish->kind);
         }
     }
 }
@@ -279,12 +212,6 @@ void CGameScene::onFishSplit(const CMD_S_FishSplit& record)
         return;
     }
     m_pFishManager->queueSplit(record);
-}
-
-void CGameScene::onBulletBurst(const CMD_S_BulletBurst& record)
-{
-    // The burst display belongs to the catch display; the record is read and left here.
-    (void)record;
 }
 
 void CGameScene::onCatchMatchStart(const CMD_S_CatchMatchStart& record)
