@@ -1,6 +1,6 @@
 """Writes the few pictures the screen tests need, as plain PNG files under the given folder:
 the twelve frames of the net-waiting spinner, the dialog background, the dialog button, the digit
-strip of the table numbers, the fish table's gold digits and the recharge screens' pictures. Each has
+strip of the table numbers, the fish table's gold and score digits and the recharge screens' pictures. Each has
 its own flat colour so that tests can tell them apart."""
 
 import os
@@ -89,6 +89,11 @@ def main(root):
     for digit in range(10):
         gold.paste(Image.new("RGBA", (26, 20), digit_colour(digit)), (digit * 26, 0))
     save(root, "number/goldNumber", gold)
+    # The fish scores and award amounts: ten cells of 38 x 48.
+    scores = Image.new("RGBA", (38 * 10, 48))
+    for digit in range(10):
+        scores.paste(Image.new("RGBA", (38, 48), digit_colour(digit)), (digit * 38, 0))
+    save(root, "number/fishScoreNum", scores)
     for name, size, colour in PAY_PICTURES:
         save(root, name, Image.new("RGBA", size, colour))
 
