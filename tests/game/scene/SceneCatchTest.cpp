@@ -20,6 +20,7 @@
 #include "game/CShake.h"
 #include "game/FishManager.h"
 #include "game/SoundSettings.h"
+#include "game/scene/CatchTestSupport.h"
 #include "game/scene/SceneTestSupport.h"
 #include "support/WhiteFrames.h"
 
@@ -77,34 +78,14 @@ protected:
         return fish;
     }
 
-    std::vector<CAwardTray*> trays() const
-    {
-        std::vector<CAwardTray*> found;
-        for (reef::Node* child : scene->m_pPlayUI->getChildren()) {
-            if (auto* tray = dynamic_cast<CAwardTray*>(child)) {
-                found.push_back(tray);
-            }
-        }
-        return found;
-    }
+    std::vector<CAwardTray*> trays() const { return awardTrays(scene->m_pPlayUI); }
 
-    static std::string trayAmount(CAwardTray* tray)
-    {
-        auto* label = dynamic_cast<reef::LabelAtlas*>(tray->getChildByTag(CAwardTray::kAmountTag));
-        return label != nullptr ? label->getString() : "";
-    }
 
     size_t coins() const { return scene->m_pCoinBatch->getChildrenCount(); }
 
     void catchOf(int fishId, int64_t amount, int chair = 2, int shot = 1)
     {
-        CMD_S_CatchFish record{};
-        record.wChairID = static_cast<uint16_t>(chair);
-        record.nFishID[0] = fishId;
-        record.lWin[0] = amount;
-        record.nMultiple = shot;
-        record.fEnergy = 0.5f;
-        deliver(SUB_S_CATCH_FISH, record);
+        deliver(SUB_S_CATCH_FISH, catchRecord(chair, fishId, amount, shot));
     }
 
     void sweepOf(int sweeper, const std::vector<int>& victims, int64_t total, int shot, int chair = 2)
