@@ -86,6 +86,9 @@ const Vec2 kNickPositions[kGameChairCount] = {{90, 706}, {720, 706}, {1190, 90},
 
 // The turned view (own chair 0 or 1): rotation by chair and the new places of the cannon's parts.
 const float kTurnedRotations[kGameChairCount] = {0, 0, 180, 180};
+// Where the parts drawn in the upright cannon layer (the bonus games) see each chair's cannon in the
+// turned view: the sides swap.
+const Vec2 kTurnedPositions[kGameChairCount] = {{318, 108}, {927, 108}, {927, 686}, {318, 686}};
 const Vec2 kTurnedBase[kGameChairCount] = {{318, 610}, {927, 610}, {927, 34}, {318, 34}};
 const Vec2 kTurnedTurret[kGameChairCount] = {{318, 620}, {927, 620}, {927, 24}, {318, 24}};
 const Vec2 kTurnedNick[kGameChairCount] = {{560, 630}, {1190, 630}, {720, 15}, {90, 15}};
@@ -427,6 +430,12 @@ int CGameScene::viewRotation(int chair) const
 {
     const int c = std::clamp(chair, 0, kGameChairCount - 1);
     return static_cast<int>(ownChairOnFarSide() ? kTurnedRotations[c] : kCannonRotations[c]);
+}
+
+Vec2 CGameScene::viewPosition(int chair) const
+{
+    const int c = std::clamp(chair, 0, kGameChairCount - 1);
+    return ownChairOnFarSide() ? kTurnedPositions[c] : kCannonPositions[c];
 }
 
 CCannon* CGameScene::ownCannon() const

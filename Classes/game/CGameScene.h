@@ -245,9 +245,10 @@ private:
     BaseFish* catchSmallGameItem(CCannon* cannon, int32_t fishId, int64_t amount);
     void showCaughtFish(BaseFish* fish, int64_t shown, CCannon* cannon);
     bool catchesFromFormationList() const;
-    // The cannon's rotation as the game shows it, and the point of its base (the turned layout when
-    // the own chair sits on the far side).
+    // A chair's cannon rotation and position as the upright cannon layer sees them (the sides swap
+    // when the own chair sits on the far side).
     int viewRotation(int chair) const;
+    reef::Vec2 viewPosition(int chair) const;
     // Sends one sweep request on `fish` with `count` further ids, and zeroes it for the next one.
     void sendSweepRecord(uint16_t chair, int fireKind, int bulletId, int multiple, BaseFish* fish, int shotMode,
                          const int32_t* further, int count);

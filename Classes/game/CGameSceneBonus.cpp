@@ -53,7 +53,7 @@ void CGameScene::startSmallGame(int type, CCannon* cannon, int count, int itemKi
         return;
     }
     cannon->m_freeShotCount = count;
-    if (!game->setup(type, cannon->m_basePos, viewRotation(cannon->m_chair), cannon->m_chair, count, ids, itemKind,
+    if (!game->setup(type, viewPosition(cannon->m_chair), viewRotation(cannon->m_chair), cannon->m_chair, count, ids, itemKind,
                      multiples)) {
         return;
     }

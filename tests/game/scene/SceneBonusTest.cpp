@@ -129,12 +129,12 @@ TEST_F(SceneBonus, AGameStartsBesideItsCannonInEitherViewOncePerCannonAndNotDuri
         reef::Vec2 centre;
         int angle;
     };
-    // The own chair 0 turns the view: the cannons take their turned places and rotations.
+    // The own chair 0 turns the view: in the upright cannon layer the sides swap.
     const Case cases[] = {
         {2, 2, {927, 108}, 0},
         {2, 0, {318, 686}, 180},
-        {0, 0, {318, 610}, 0},
-        {0, 3, {318, 34}, 180},
+        {0, 0, {318, 108}, 0},
+        {0, 3, {318, 686}, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ownChair * 10 + c.chair);
