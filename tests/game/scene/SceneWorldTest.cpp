@@ -17,10 +17,12 @@
 #include "game/CCannon.h"
 #include "game/CPlayUI.h"
 #include "game/CScrollText.h"
+#include "game/CSmallGame.h"
 #include "game/FishManager.h"
 #include "game/handle/KernelReset.h"
 #include "game/handle/Screens.h"
 #include "game/handle/WorldProcess.h"
+#include "game/scene/CatchTestSupport.h"
 #include "game/scene/SceneTestSupport.h"
 #include "handle/ClientPlazz.h"
 #include "handle/HudNodes.h"
@@ -146,6 +148,29 @@ protected:
 
     size_t worldCount(const std::string& what) { return occurrences(world.log(), what); }
 
+    // Holds an own flying bullet on the point `where` gives (scene coordinates) until the catch
+    // request for `fishId` has gone out; false when no bullet flies or none went out.
+    bool shootAt(const std::function<reef::Vec2()>& where, int32_t fishId)
+    {
+        CBullet* bullet = nullptr;
+        for (CBullet* b : scene->m_pCannons[kChair]->m_bullets) {
+            if (b != nullptr && b->m_state == CBullet::kFlying && b->m_bArmed && bullet == nullptr) {
+                bullet = b;
+            }
+        }
+        return bullet != nullptr && frames([&] {
+                   if (bullet->m_state == CBullet::kFlying) {
+                       bullet->setPosition(where());
+                   }
+                   for (const Sent& s : engine.of(200, 3)) {
+                       if (s.as<CMD_C_CatchFish>().nFishID[0] == fishId) {
+                           return true;
+                       }
+                   }
+                   return false;
+               });
+    }
+
     int64_t skippedMs = 0;
     WorldProcess world;
     CClientKernel* kernel = nullptr;
@@ -252,6 +277,95 @@ TEST_F(SceneWorld, TheExitBoxStandsUp)
     ASSERT_TRUE(frames([&] { return worldCount("recv main=3 sub=4 size=5") == 1; })) << world.log();
     ASSERT_TRUE(frames([&] { return roomList != nullptr; }));
     EXPECT_EQ(reef::Director::getInstance()->getRunningScene(), roomList);
+}
+
+// The table's triggers: a shell game for the own chair caught through the table and paid with the
+// award tray, a sunflower ring from a fish, and the catch match with its event award, rank and reward.
+TEST_F(SceneWorld, TableTriggersRunABonusGameASunflowerRingAndTheCatchMatch)
+{
+    seatScene();
+    ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
+    CCannon* cannon = scene->m_pCannons[kChair];
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() >= 4; }));
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    ASSERT_TRUE(frames([&] { return worldCount("shot accepted: chair 1 bullet 4 ") == 1; })) << world.log();
+
+    // Shells beside the own cannon, which the turned view shows at the bottom.
+    addFrames(reef::Color4B(255, 255, 255, 255), 20, 20, {"ShellsStart_1.png"});
+    command("bonus 1 3");
+    ASSERT_TRUE(frames([&] { return scene->m_smallGames.size() == 1; })) << world.log();
+    CSmallGame* shells = scene->m_smallGames.at(0);
+    shells->retain();
+    EXPECT_EQ(shells->m_type, CSmallGame::kShells);
+    EXPECT_EQ(shells->m_center, reef::Vec2(927, 108));
+    ASSERT_EQ(shells->m_items.size(), 5u);
+    EXPECT_EQ(shells->m_items.at(0)->kind, 35);
+    skippedMs += CSmallGame::kShellIntroMs;
+    ASSERT_TRUE(frames([&] { return !shells->m_bIntro; }));
+    BaseFish* shell = shells->m_items.at(2);
+    const int32_t shellId = shell->fishId;
+    const reef::Vec2 layerPoint = shell->getPosition();
+    ASSERT_TRUE(shootAt([&] { return reef::Vec2(layerPoint.x, 720.0f - layerPoint.y); }, shellId)) << world.log();
+    ASSERT_TRUE(frames([&] { return scene->m_smallGames.empty(); })) << world.log();
+    EXPECT_EQ(worldCount("catch paid: chair 1 fish [" + std::to_string(shellId) + "]"), 1u);
+    EXPECT_GT(shells->m_totalScore, 0);
+    std::vector<CAwardTray*> trays = awardTrays(scene->m_pPlayUI);
+    ASSERT_EQ(trays.size(), 1u);
+    EXPECT_EQ(trayAmount(trays[0]), std::to_string(shells->m_totalScore));
+    EXPECT_FALSE(cannon->m_bInBonusGame);
+    shells->release();
+
+    // A sunflower ring from a fish of the table.
+    command("fish 3 near 1");
+    BaseFish* fish = nullptr;
+    ASSERT_TRUE(frames([&] {
+        for (BaseFish* f : scene->m_pFishManager->m_liveFish) {
+            fish = f->kind == 3 && f->lifeState == BaseFish::kAlive ? f : fish;
+        }
+        return fish != nullptr;
+    })) << world.log();
+    command("burst 1 " + std::to_string(fish->fishId) + " 6");
+    ASSERT_TRUE(frames([&] {
+        int ring = 0;
+        for (CBullet* b : cannon->m_bullets) {
+            ring += b->m_state != CBullet::kFree && b->m_visualKind == CBullet::kSunflowerKind ? 1 : 0;
+        }
+        return ring == 6;
+    })) << world.log();
+
+    // The catch match: one match fish caught, the others gone; then the table's result.
+    command("match 2 32");
+    std::vector<BaseFish*> matchFish;
+    ASSERT_TRUE(frames([&] {
+        matchFish.clear();
+        for (BaseFish* f : scene->m_pFishManager->m_liveFish) {
+            if (f->kind == 32 && f->lifeState == BaseFish::kAlive) {
+                matchFish.push_back(f);
+            }
+        }
+        return matchFish.size() == 2 && scene->m_pFishManager->m_matchState == 2;
+    })) << world.log();
+    BaseFish* target = matchFish[0];
+    target->pathPos = reef::Vec2(640, 360);  // brought onto the screen
+    target->setPosition(target->pathPos);
+    ASSERT_TRUE(shootAt([&] { return target->getPosition(); }, target->fishId)) << world.log();
+    ASSERT_TRUE(frames([&] { return cannon->m_matchWin > 0; })) << world.log();
+    for (reef::Node* tray : awardTrays(scene->m_pPlayUI)) {
+        tray->removeFromParent();
+    }
+    matchFish[1]->die(32);
+    ASSERT_TRUE(frames([&] { return !awardTrays(scene->m_pPlayUI).empty(); }));
+    EXPECT_EQ(trayAmount(awardTrays(scene->m_pPlayUI)[0]), std::to_string(cannon->m_matchWin));
+
+    command("match-result");
+    ASSERT_TRUE(frames([&] { return scene->m_pFishManager->m_matchResultState == 1; })) << world.log();
+    EXPECT_EQ(cannon->m_matchRank, 0) << "the only player, with the highest score";
+    const int64_t before = cannon->m_score;
+    skippedMs += FishManager::kMatchClosingMs;
+    ASSERT_TRUE(frames([&] { return cannon->m_bRankShown; }));
+    EXPECT_EQ(cannon->m_score, before + cannon->m_matchReward);
+    EXPECT_EQ(cannon->m_matchReward, 300);
 }
 
 }  // namespace
