@@ -224,6 +224,28 @@ TEST_F(SceneCatch, CatchesOfMultipleKindsShowTheFishMultipleTimesTheShotsAndJoin
     EXPECT_EQ(cannon->m_winQueue.size(), queued);
 }
 
+TEST_F(SceneCatch, DuringAFormationCatchesComeFromTheFormationListAndShowTheReportedAmount)
+{
+    play(2);
+    FishManager* fish = scene->m_pFishManager;
+    fish->m_formationState = 1;
+    BaseFish* shown = fish->addFormationFish(25, reef::Vec2(500, 300), 90, reef::Vec2(900, 300), 0, 100.0f);
+    ASSERT_NE(shown, nullptr);
+    shown->multiple = 4;
+    catchOf(90, 57, 2, 10);
+    EXPECT_EQ(scene->m_coinDigits, std::deque<int>({0, 0, 2, 3, 4, 4})) << "the amount, not 4 x 10";
+    EXPECT_NE(shown->lifeState, BaseFish::kAlive);
+    catchOf(91, 57);
+    EXPECT_EQ(scene->m_pendingKills.size(), 0u) << "a formation catch does not wait for its fish";
+
+    // Groups 4 to 6 swim in the live list even while the formation state says otherwise.
+    fish->m_groupType = 5;
+    BaseFish* live = spawn(92, 25, reef::Vec2(500, 300), 4);
+    catchOf(92, 57, 2, 10);
+    EXPECT_EQ(scene->m_coinDigits, std::deque<int>({4, 4}));
+    EXPECT_NE(live->lifeState, BaseFish::kAlive);
+}
+
 TEST_F(SceneCatch, AwardTraysShowForCatchesFromTenThousandAndSweepsAboveIt)
 {
     play(2);
