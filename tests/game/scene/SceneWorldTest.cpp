@@ -333,6 +333,12 @@ TEST_F(SceneWorld, TableTriggersRunABonusGameASunflowerRingAndTheCatchMatch)
         }
         return ring == 6;
     })) << world.log();
+    // The ring is not flown on here: a hit would ask the table for bullet 0, which it never saw fired.
+    for (CBullet* b : cannon->m_bullets) {
+        if (b->m_visualKind == CBullet::kSunflowerKind) {
+            b->setFree();
+        }
+    }
 
     // The catch match: one match fish caught, the others gone; then the table's result.
     command("match 2 32");
