@@ -222,6 +222,13 @@ TEST_F(SceneCatch, CatchesOfMultipleKindsShowTheFishMultipleTimesTheShotsAndJoin
     const size_t queued = cannon->m_winQueue.size();
     catchOf(6, 30);
     EXPECT_EQ(cannon->m_winQueue.size(), queued);
+
+    // A win beyond the 32-bit displays shows as the largest they hold, not wrapped around.
+    spawn(7);
+    catchOf(7, 5000000000LL);
+    EXPECT_EQ(cannon->m_winQueue.back(), 2147483647);
+    ASSERT_EQ(trays().size(), 1u);
+    EXPECT_EQ(trayAmount(trays()[0]), "2147483647");
 }
 
 TEST_F(SceneCatch, DuringAFormationCatchesComeFromTheFormationListAndShowTheReportedAmount)
