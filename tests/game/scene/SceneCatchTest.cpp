@@ -157,7 +157,7 @@ TEST_F(SceneCatch, ACatchWaitsForItsFishAndOneWhoseFishNeverComesIsDropped)
 
 TEST_F(SceneCatch, CoinsSplitByTheCoinCodesAndLandByTurnsBesideTheCatchingCannon)
 {
-    play(2);
+    play(2, {0, 2});
     CCannon* cannon = scene->m_pCannons[2];
     struct Case {
         int64_t amount;
@@ -187,6 +187,15 @@ TEST_F(SceneCatch, CoinsSplitByTheCoinCodesAndLandByTurnsBesideTheCatchingCannon
         EXPECT_EQ(first->getScale(), 0.0f);
         EXPECT_FALSE(first->isFlippedX());
     }
+    // A far-side cannon (rotation 180) lines its coins up leftwards, turned with it.
+    spawn(200, 1, reef::Vec2(400, 400));
+    const size_t before = coins();
+    catchOf(200, 2, 0);
+    ASSERT_EQ(coins(), before + 2);
+    auto* second = dynamic_cast<reef::Sprite*>(scene->m_pCoinBatch->getChildren().at(static_cast<ssize_t>(before) + 1));
+    EXPECT_EQ(second->getPosition(), reef::Vec2(400 - 20, 400)) << "one coin width to the left";
+    EXPECT_FLOAT_EQ(second->getRotation(), 180.0f);
+
     // Landing spots go 1, 2, 3, 0 below a near-side cannon's base.
     cannon->m_coinIndex = 0;
     const reef::Vec2 base = cannon->m_basePos;
