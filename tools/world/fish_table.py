@@ -257,9 +257,19 @@ class FishTable:
             self.scene_index = (self.scene_index + 1) % SCENE_COUNT
             self.slide = 1 - self.slide
         count = counts[scene_type]
-        kinds = [self.fish_random.choice(TRACE_KINDS[:12]) for _ in range(count)]
+        if status_type == 0:
+            # The client draws a formation's second side, the second half of its ids, with the first
+            # side's kinds: the table's fish of that half are of those kinds too, so that what a
+            # catch pays is what the player sees.
+            half = [self.fish_random.choice(TRACE_KINDS[:12]) for _ in range(count // 2)]
+            kinds = half + half + [self.fish_random.choice(TRACE_KINDS[:12]) for _ in range(count % 2)]
+        else:
+            kinds = [self.fish_random.choice(TRACE_KINDS[:12]) for _ in range(count)]
         fish = [self.new_fish(kind, None, lifetime=self.settings.fish_lifetime * 2) for kind in kinds]
         ids = [f.fish_id for f in fish]
+        log.info("table %d: %s %d starts: scene %d slide %d, %d fish, kinds %s, ids %s", self.index,
+                 "formation" if status_type == 0 else "group", scene_type, self.scene_index, self.slide, count,
+                 ",".join(map(str, kinds)), ",".join(map(str, ids)))
         self.broadcast(fl.SUB_SCENE_STATUS, fl.scene_status(
             status_type, formation_type=scene_type if status_type == 0 else 0,
             group_type=scene_type if status_type == 1 else 0, slide=self.slide, scene=self.scene_index,

@@ -297,7 +297,14 @@ class TableTest(unittest.TestCase):
                 got = me.session.take()
                 self.assertEqual([(m[1], len(m[2])) for m in got], [(sub, size)])
                 self.assertTrue(check(got[0][2]))
-        # Formation ids continue without gaps; the items of a bonus game can be claimed.
+        # A formation's second half of fish has the first half's kinds, as the client draws them.
+        table.command("formation 1")
+        payload = me.session.take(110)[0][2]
+        kinds = struct.unpack_from("<116i", payload, 20)
+        self.assertEqual(kinds[:58], kinds[58:])
+        self.assertGreater(len(set(kinds)), 1)
+        self.assertEqual([table.fish[i].kind for i in struct.unpack_from("<116i", payload, 20 + 4 * 374)], list(kinds))
+        # The items of a bonus game can be claimed.
         table.command("bonus 2 3")
         items = struct.unpack_from("<5i", me.session.take(124)[0][2], 16)
         self.assertTrue(all(i in table.fish for i in items))

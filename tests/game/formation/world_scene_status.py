@@ -10,9 +10,10 @@ from world import fish_table  # noqa: E402
 
 
 class Table:
-    """What FishTable.start_scene reads: the seeded fish source, the ids and the broadcast."""
+    """What FishTable.start_scene reads: its index, the seeded fish source, the ids and the broadcast."""
 
     def __init__(self):
+        self.index = 0
         self.fish_random = random.Random(7)
         self.settings = fish_table.TableSettings()
         self.scene_index = 0

@@ -182,19 +182,25 @@ protected:
         users->SetSelfUserID(kOwnUserId);
     }
 
-    // A built scene, running; the own user at `chair`.
-    void buildScene(uint32_t chair)
+    // A built scene, running, that sends through `link`.
+    void showScene(ISocketEngine* link)
     {
-        ownUserAt(chair);
         scene = CGameScene::create();
         ASSERT_NE(scene, nullptr);
-        scene->setSocketEngine(&engine);
+        scene->setSocketEngine(link);
         holder = reef::Scene::create();
         holder->retain();
         holder->addChild(scene, 0);
         reef::test::drawFrame(holder);
-        reef::test::drawFrame();
         ASSERT_TRUE(scene->m_bBuilt);
+    }
+
+    // A built scene, running; the own user at `chair`.
+    void buildScene(uint32_t chair)
+    {
+        ownUserAt(chair);
+        showScene(&engine);
+        reef::test::drawFrame();
     }
 
     template <class Record>

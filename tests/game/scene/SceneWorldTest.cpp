@@ -2,184 +2,21 @@
 // conversation: the turned view of chair 1, the notice until the first fish, touches that fire
 // paced shots the table accepts, a fish under a bullet caught and paid into the gold label, the
 // background change of a formation, and the stand-up after the exit box and after 80 s idle.
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 
-#include "2d/LabelAtlas.h"
 #include "base/EventTouch.h"
-#include "base/Scheduler.h"
 #include "game/BaseFish.h"
 #include "game/CBullet.h"
 #include "game/CCannon.h"
-#include "game/CPlayUI.h"
 #include "game/CScrollText.h"
 #include "game/CSmallGame.h"
 #include "game/FishManager.h"
-#include "game/handle/KernelReset.h"
-#include "game/handle/Screens.h"
-#include "game/handle/WorldProcess.h"
 #include "game/scene/CatchTestSupport.h"
-#include "game/scene/SceneTestSupport.h"
-#include "handle/ClientPlazz.h"
-#include "handle/HudNodes.h"
+#include "game/scene/SceneWorldSupport.h"
 
 using namespace scene_test;
-using namespace handle_test;
 
 namespace {
-
-constexpr uint16_t kTable = 1;
-constexpr uint16_t kChair = 1;
-constexpr int kFrameWaitMs = 4;
-constexpr int kMaxFrames = 3000;  // about 12 s of frames
-
-// Records what the scene sends and passes it on to the kernel's link.
-class ForwardingEngine : public RecordingEngine {
-public:
-    bool Send(uint16_t main, uint16_t sub, const void* data, size_t length) override
-    {
-        RecordingEngine::Send(main, sub, data, length);
-        return CClientKernel::getInstance()->GetSocketEngine()->Send(main, sub, data, length);
-    }
-    bool IsConnected() override { return CClientKernel::getInstance()->GetSocketEngine()->IsConnected(); }
-    bool Close() override { return CClientKernel::getInstance()->GetSocketEngine()->Close(); }
-};
-
-class SceneWorld : public SceneFixture {
-protected:
-    void SetUp() override
-    {
-        SceneFixture::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        // The game clock runs with the steady clock, plus what a test skips ahead.
-        GameClock::setSource([this] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                       .count() +
-                   skippedMs;
-        });
-        char control[] = "/tmp/reef-scene-control-XXXXXX";
-        const int fd = ::mkstemp(control);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-        controlFile = control;
-        ASSERT_TRUE(world.start({"--service", "login", "--account", "tester:secret:bank:5000", "--heartbeat-interval",
-                                 "0.3", "--idle-timeout", "60", "--max-lifetime", "120", "--trace-interval", "100",
-                                 "--resident-interval", "0", "--catch-factor", "1000", "--table-control",
-                                 controlFile}))
-            << world.log();
-        ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
-        ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(world.port()).c_str(), 1);
-        kernel = resetKernel(*reef::Director::getInstance()->getScheduler());
-        mission = kernel->GetSocketMission();
-        ClientPlazz::getInstance()->SetLoginInfo(field(u"tester", 64).data(), digestField("secret").data());
-        CGameScene::setRoomListFactory([this] {
-            roomList = reef::Scene::create();
-            return roomList;
-        });
-    }
-
-    void TearDown() override
-    {
-        if (IsSkipped()) {
-            return;
-        }
-        CGameScene::setRoomListFactory(nullptr);
-        mission->ReleaseCallbacks(&login);
-        mission->ReleaseCallbacks(&enter);
-        SceneFixture::TearDown();
-        releaseKernel();
-        const std::string log = world.stop();
-        EXPECT_EQ(occurrences(log, "check failure:"), 0u) << log;
-        EXPECT_EQ(occurrences(log, "refused"), 0u) << log;
-        EXPECT_EQ(occurrences(log, "wire error"), 0u) << log;
-        std::remove(controlFile.c_str());
-    }
-
-    void command(const std::string& line) { std::ofstream(controlFile, std::ios::app) << line << "\n"; }
-
-    // Frames (the kernel's poll and the scene) until `done` holds; false after kMaxFrames.
-    bool frames(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < kMaxFrames; ++i) {
-            if (done()) {
-                return true;
-            }
-            reef::test::drawFrame();
-            ::usleep(kFrameWaitMs * 1000);
-        }
-        return done();
-    }
-
-    // Logs on, enters the first room, builds the scene and sits down at kTable, kChair.
-    void seatScene()
-    {
-        ASSERT_TRUE(mission->CreateConnect());
-        reef::test::drawFrame(reef::Scene::create());
-        ASSERT_TRUE(frames([&] { return kernel->GetSocketEngine()->IsConnected(); }));
-        mission->SendSocketLogin(&login);
-        ASSERT_TRUE(frames([&] { return !login.events.empty(); })) << world.log();
-        mission->SetChooseTable(true);
-        mission->EnterRoom(&enter, 0);
-        ASSERT_TRUE(frames([&] { return !enter.events.empty(); })) << world.log();
-        scene = CGameScene::create();
-        ASSERT_NE(scene, nullptr);
-        scene->setSocketEngine(&engine);
-        holder = reef::Scene::create();
-        holder->retain();
-        holder->addChild(scene, 0);
-        reef::test::drawFrame(holder);
-        ASSERT_TRUE(scene->m_bBuilt);
-        mission->SendSitDown(kTable, kChair, &enter);
-        ASSERT_TRUE(frames([&] { return !SeatInfoPending && !scene->m_bSceneSwitching; })) << world.log();
-    }
-
-    int64_t ownGold() const
-    {
-        auto* gold = dynamic_cast<reef::LabelAtlas*>(HudNodes[CPlayUI::kOwnGoldNode]);
-        return gold != nullptr ? std::atoll(gold->getString().c_str()) : -1;
-    }
-
-    size_t worldCount(const std::string& what) { return occurrences(world.log(), what); }
-
-    // Holds an own flying bullet on the point `where` gives (scene coordinates) until the catch
-    // request for `fishId` has gone out; false when no bullet flies or none went out.
-    bool shootAt(const std::function<reef::Vec2()>& where, int32_t fishId)
-    {
-        CBullet* bullet = nullptr;
-        for (CBullet* b : scene->m_pCannons[kChair]->m_bullets) {
-            if (b != nullptr && b->m_state == CBullet::kFlying && b->m_bArmed && bullet == nullptr) {
-                bullet = b;
-            }
-        }
-        return bullet != nullptr && frames([&] {
-                   if (bullet->m_state == CBullet::kFlying) {
-                       bullet->setPosition(where());
-                   }
-                   for (const Sent& s : engine.of(200, 3)) {
-                       if (s.as<CMD_C_CatchFish>().nFishID[0] == fishId) {
-                           return true;
-                       }
-                   }
-                   return false;
-               });
-    }
-
-    int64_t skippedMs = 0;
-    WorldProcess world;
-    CClientKernel* kernel = nullptr;
-    reef::CSocketMission* mission = nullptr;
-    RecordingScreen login, enter;
-    ForwardingEngine engine;
-    reef::Scene* roomList = nullptr;
-    std::string controlFile;
-};
 
 TEST_F(SceneWorld, SeatedPlayCatchesAndTheIdleTimeOutStandsUp)
 {
