@@ -38,6 +38,7 @@ AssetsManagerExLoaderScene::~AssetsManagerExLoaderScene()
 {
     if (_listener != nullptr) {
         _eventDispatcher->removeEventListener(_listener);
+        _listener->release();
     }
     if (_manager != nullptr) {
         _manager->release();
@@ -86,7 +87,12 @@ void AssetsManagerExLoaderScene::handleMessage(float /*delay*/)
     if (_manager != nullptr && _manager->getLocalManifest() != nullptr && _manager->getLocalManifest()->isLoaded()) {
         _listener = reef::extension::EventListenerAssetsManagerEx::create(
             _manager, [this](reef::extension::EventAssetsManagerEx* event) { onUpdateEvent(event); });
-        director->getEventDispatcher()->addEventListenerWithFixedPriority(_listener, kListenerPriority);
+        // Kept by the scene as well: a failed start-up ends the director, whose dispatcher frees
+        // its listeners before the scenes go, and the destructor still names this one.
+        if (_listener != nullptr) {
+            _listener->retain();
+            director->getEventDispatcher()->addEventListenerWithFixedPriority(_listener, kListenerPriority);
+        }
         _manager->update();
     } else {
         setStatus(kNoManifestText);

@@ -59,6 +59,6 @@ private:
 
     reef::extension::AssetsManagerEx* _manager = nullptr;  // retained
     reef::Label* _label = nullptr;                         // child "progress"
-    reef::extension::EventListenerAssetsManagerEx* _listener = nullptr;
+    reef::extension::EventListenerAssetsManagerEx* _listener = nullptr;  // retained
     std::string _status;
 };

@@ -126,6 +126,26 @@ class ClientRun(unittest.TestCase):
         self.assertIn("start-up failed: server list unreachable", output)
         self.assertNotIn("screenshot", output)
 
+    def test_an_unreachable_update_host_fails_with_status_1(self):
+        # The server list comes, but the pack's manifests name a host where nothing listens: the
+        # hot update fails and the start-up ends with status 1, its scenes torn down cleanly.
+        if not PACK:
+            self.skipTest("FISHCLIENT_PACK does not name a built asset pack")
+        world = self.start_world()
+        host = world.client_environment()["REEF_DOWNLOAD_HOST"] + "/"
+        for where, _, names in os.walk(self.env["REEF_RESOURCE_DIR"]):
+            for name in (n for n in names if n.endswith(".manifest")):
+                path = os.path.join(where, name)
+                with open(path, encoding="utf-8") as f:
+                    text = f.read()
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text.replace(host, "http://127.0.0.1:1/"))
+        run = self.client("--headless", "--frames", str(FRAMES))
+        output, _ = run.communicate(timeout=RUN_TIMEOUT_SECONDS)
+        self.assertEqual(run.returncode, 1, output)
+        self.assertIn("start-up failed: hot update", output)
+        self.assertNotIn("AddressSanitizer", output)
+
     def test_a_second_launch_hands_its_url_to_the_running_client(self):
         signal = os.path.join(self.folder, "signal.log")
         open(signal, "w").close()
