@@ -82,16 +82,15 @@ class TableRun(unittest.TestCase):
         self.assertEqual([s[0] for s in shots], list(range(1, len(shots) + 1)))
 
         # A fish under a bullet: the table pays the catch, and the own gold label rises, after the
-        # exchange's rise to the table's score, by no more than a catch paid (a shot of the same
-        # frame may take one off).
+        # exchange's rise to the table's score, by no more than the catches paid (a frame's shots
+        # take some off, and catches that land in one frame make one rise).
         wins = [int(m.group(2)) for m in PAID.finditer(log)]
         self.assertTrue(wins, log[-4000:])
         rises = [(int(m.group(1)), int(m.group(2))) for m in GOLD_RISE.finditer(out)]
         self.assertEqual(rises[0], (0, int(EXCHANGE.search(log).group(1))))
         self.assertGreater(len(rises), 1, out[-4000:])
         self.assertLessEqual(len(rises) - 1, len(wins))
-        for before, after in rises[1:]:
-            self.assertLessEqual(after - before, max(wins))
+        self.assertLessEqual(sum(after - before for before, after in rises[1:]), sum(wins))
 
         # The exit box's confirm stands up (the game's record: table 1, chair 2) and the room list
         # is shown again.
