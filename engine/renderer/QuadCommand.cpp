@@ -36,12 +36,15 @@ void QuadCommand::generateMaterialID()
     _materialID = materialHash(_glProgramState->getGLProgram()->getProgram(), _textureID, _blendType);
 }
 
-void QuadCommand::useMaterial() const
+void QuadCommand::useMaterial() const { useMaterial(_textureID, _blendType, _glProgramState, _mv); }
+
+void QuadCommand::useMaterial(GLuint textureId, const BlendFunc& blend, GLProgramState* programState,
+                              const Mat4& modelView)
 {
-    GL::bindTexture2D(_textureID);
-    GL::blendFunc(_blendType.src, _blendType.dst);
-    if (_glProgramState) {
-        _glProgramState->apply(_mv);
+    GL::bindTexture2D(textureId);
+    GL::blendFunc(blend.src, blend.dst);
+    if (programState) {
+        programState->apply(modelView);
     }
 }
 

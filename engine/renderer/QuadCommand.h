@@ -26,6 +26,9 @@ public:
 
     // Binds the texture, sets the blend function and applies the program state.
     void useMaterial() const;
+    // What useMaterial does, for a material copied out of a command.
+    static void useMaterial(GLuint textureId, const BlendFunc& blend, GLProgramState* programState,
+                            const Mat4& modelView);
     // Same texture, blend function and program state: what equal material ids promise.
     bool hasSameMaterial(const QuadCommand& other) const;
 

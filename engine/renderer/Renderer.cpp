@@ -467,7 +467,10 @@ void Renderer::drawPendingQuadsNow()
                 start += count;
                 count = 0;
             }
-            run.command->useMaterial();
+            // From the material copied while batching: by now the command itself has left the cache
+            // (only a program that reads the model-view fetches it).
+            QuadCommand::useMaterial(run.material.texture, run.material.blend, run.material.programState,
+                                     run.command->getModelView());
             _lastMaterialID = material;
             _lastQuadMaterial = run.material;
             _hasLastQuadMaterial = true;
