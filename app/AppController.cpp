@@ -5,6 +5,10 @@
 #include <cstdlib>
 
 #include "RootViewController.h"
+#include "2d/Label.h"
+#include "2d/LabelAtlas.h"
+#include "2d/ProtectedNode.h"
+#include "2d/TextFieldTTF.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
@@ -293,6 +297,44 @@ std::string AppController::runningSceneName()
     }
     reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
     return scene != nullptr ? scene->getName() : std::string();
+}
+
+namespace {
+
+void collectShownTexts(reef::Node* node, std::vector<std::string>& out)
+{
+    // An input field's string is what was typed, not what it draws: a password stays out.
+    if (node == nullptr || !node->isVisible() || dynamic_cast<reef::TextFieldTTF*>(node) != nullptr) {
+        return;
+    }
+    if (auto* label = dynamic_cast<reef::Label*>(node)) {
+        if (!label->getString().empty()) {
+            out.push_back(label->getString());
+        }
+    } else if (auto* atlas = dynamic_cast<reef::LabelAtlas*>(node)) {
+        if (!atlas->getString().empty()) {
+            out.push_back(atlas->getString());
+        }
+    }
+    if (auto* holder = dynamic_cast<reef::ProtectedNode*>(node)) {
+        for (reef::Node* child : holder->getProtectedChildren()) {
+            collectShownTexts(child, out);
+        }
+    }
+    for (reef::Node* child : node->getChildren()) {
+        collectShownTexts(child, out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> AppController::shownTexts()
+{
+    std::vector<std::string> texts;
+    if (_engineRunning) {
+        collectShownTexts(reef::Director::getInstance()->getRunningScene(), texts);
+    }
+    return texts;
 }
 
 int AppController::runMainLoop()

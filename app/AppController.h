@@ -54,6 +54,7 @@ public:
     unsigned framesDrawn() override { return _framesDrawn; }
     void requestScreenshot(const std::string& path) override;
     void setBackground(bool background) override;
+    std::vector<std::string> shownTexts() override;
 
 private:
     // The window's frame in points: the design size fitted to the screen.

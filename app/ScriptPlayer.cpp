@@ -24,6 +24,7 @@ const Name kNames[] = {
     {"timeout", ScriptPlayer::Kind::TIMEOUT},     {"screenshot", ScriptPlayer::Kind::SCREENSHOT},
     {"background", ScriptPlayer::Kind::BACKGROUND}, {"foreground", ScriptPlayer::Kind::FOREGROUND},
     {"open-url", ScriptPlayer::Kind::OPEN_URL},   {"quit", ScriptPlayer::Kind::QUIT},
+    {"texts", ScriptPlayer::Kind::TEXTS},
 };
 
 bool toCount(const std::string& word, unsigned& out)
@@ -127,6 +128,7 @@ bool parseLine(const std::string& line, ScriptPlayer::Command& command, std::str
         return true;
     case Kind::BACKGROUND:
     case Kind::FOREGROUND:
+    case Kind::TEXTS:
     case Kind::QUIT:
         if (!args.empty()) {
             why = "takes no arguments";
@@ -288,7 +290,15 @@ ScriptPlayer::State ScriptPlayer::tick(ScriptHost& host)
             _timeout = command.count;
             break;
         case Kind::SCREENSHOT:
-            host.requestScreenshot(command.text);
+            // The next step waits until the frame is drawn: input it sends must not show on the picture.
+            if (_waited == 0) {
+                host.requestScreenshot(command.text);
+                _screenshotFrame = host.framesDrawn();
+            }
+            done = host.framesDrawn() > _screenshotFrame;
+            if (!done && _waited >= _timeout) {
+                return fail(command, "no frame was drawn for the screenshot " + command.text);
+            }
             break;
         case Kind::BACKGROUND:
         case Kind::FOREGROUND:
@@ -297,6 +307,14 @@ ScriptPlayer::State ScriptPlayer::tick(ScriptHost& host)
         case Kind::OPEN_URL:
             host.openURL(command.text);
             break;
+        case Kind::TEXTS: {
+            std::string shown;
+            for (const std::string& text : host.shownTexts()) {
+                shown += (shown.empty() ? "" : " | ") + text;
+            }
+            reef::log("script: line %d: texts: %s", command.line, shown.c_str());
+            break;
+        }
         case Kind::QUIT:
             _next = _commands.size();
             return State::QUIT;

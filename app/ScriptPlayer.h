@@ -12,9 +12,11 @@
 //   wait-log TEXT            wait until the local world's log has a line containing the rest of the line,
 //                            after the line the previous wait-log found
 //   timeout N                later waits fail after N ticks (default 900, 30 s)
-//   screenshot FILE          write the next drawn frame to FILE (PNG)
+//   screenshot FILE          write the next drawn frame to FILE (PNG); the next step waits for that frame
 //   background | foreground the app leaves the screen or comes back
 //   open-url URL             reopen the app with the URL, as the desktop would
+//   texts                    log the texts the running scene shows ("script: line N: texts: a | b"),
+//                            input fields left out, so that a test can compare them with the world
 //   quit                     end the run
 #pragma once
 
@@ -38,6 +40,9 @@ public:
     virtual void requestScreenshot(const std::string& path) = 0;
     virtual void setBackground(bool background) = 0;
     virtual bool openURL(const std::string& url) = 0;
+    // The texts of the visible labels of the running scene, in drawing-tree order; input fields
+    // (which may hold a password) are never among them.
+    virtual std::vector<std::string> shownTexts() = 0;
 };
 
 class ScriptPlayer {
@@ -49,7 +54,7 @@ public:
 
     enum class Kind {
         WAIT, FRAME, TAP, DRAG, TEXT, KEY, WAIT_SCENE, WAIT_LOG, TIMEOUT, SCREENSHOT, BACKGROUND,
-        FOREGROUND, OPEN_URL, QUIT,
+        FOREGROUND, OPEN_URL, TEXTS, QUIT,
     };
     struct Command {
         Kind kind = Kind::WAIT;
@@ -79,6 +84,7 @@ private:
     unsigned _waited = 0;   // ticks spent on the current command
     bool _pressed = false;  // a tap or drag is down
     unsigned _timeout = kDefaultTimeoutTicks;
+    unsigned _screenshotFrame = 0;  // frames drawn when the pending screenshot was asked for
     std::string _worldLogPath;
     std::ifstream _worldLog;
     std::string _worldLogTail;  // text read but not yet used up by a wait-log

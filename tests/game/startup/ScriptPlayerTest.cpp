@@ -31,6 +31,7 @@ public:
         calls.push_back("url " + url);
         return false;
     }
+    std::vector<std::string> shownTexts() override { return {"2600000", "存入成功"}; }
 
     std::vector<std::string> calls;
     std::string scene;
@@ -63,6 +64,7 @@ TEST(ScriptPlayer, LinesParseOrNameTheirFault)
         {"key space\n", "line 1: needs escape, return or backspace"},
         {"text\n", "line 1: needs a text"},
         {"quit now\n", "line 1: takes no arguments"},
+        {"texts\ntexts all\n", "line 2: takes no arguments"},
         {"jump 1 2\n", "line 1: unknown command \"jump\""},
     };
     for (const Case& c : cases) {
@@ -87,7 +89,8 @@ TEST(ScriptPlayer, CommandsActTickByTick)
         {"move 50 25"},
         {"move 100 50", "up 100 50", "text abc", "key escape"},  // then wait 2 begins
         {},
-        {"background", "foreground", "screenshot /tmp/x.png", "url reedPay://y"},  // frame 5 waits
+        {"background", "foreground", "screenshot /tmp/x.png"},
+        {},  // no frame drawn yet: the screenshot's frame is awaited before the next step
     };
     for (size_t tick = 0; tick < perTick.size(); ++tick) {
         SCOPED_TRACE(tick);
@@ -95,6 +98,10 @@ TEST(ScriptPlayer, CommandsActTickByTick)
         EXPECT_EQ(player.tick(host), State::RUNNING);
         EXPECT_EQ(host.calls, perTick[tick]);
     }
+    host.frames = 1;
+    host.calls.clear();
+    EXPECT_EQ(player.tick(host), State::RUNNING);  // frame 5 waits
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"url reedPay://y"}));
     host.frames = 5;
     EXPECT_EQ(player.tick(host), State::RUNNING);  // the scene has not come yet
     host.scene = "LoginLayer";
