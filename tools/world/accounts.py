@@ -65,6 +65,9 @@ class AccountStore:
     def __len__(self):
         return len(self._by_name)
 
+    def __iter__(self):
+        return iter(list(self._by_name.values()))
+
 
 def parse_account(text):
     """NAME:PASSWORD[:BANKPASSWORD[:SCORE]] from the command line."""

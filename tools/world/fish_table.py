@@ -11,7 +11,7 @@ Test hooks: every table runs the commands of a script file (SECONDS COMMAND per 
 moment its first player was seated) and the lines appended to a control file, at once. Commands:
 traces [N] | fish KIND near|far CHAIR | school [SHAPE] | formation TYPE | group TYPE | background |
 bonus CHAIR TYPE | match COUNT KIND | match-result | special CHAIR MULTIPLE | split FISHID |
-burst CHAIR FISHID COUNT | idle
+burst CHAIR FISHID COUNT | idle | drop (the room links of the table's players are closed)
 """
 
 import asyncio
@@ -164,6 +164,13 @@ class FishTable:
     def leave(self, user):
         if self.players.get(user.chair) is user:
             del self.players[user.chair]
+            # The score goes back into the player's gold at the exchange's rate, never lost.
+            gold = self.scores[user.chair] * (EXCHANGE_AMOUNT // EXCHANGE_DIVISOR) // EXCHANGE_AMOUNT
+            user.score += gold
+            if user.account is not None:
+                user.account.score = user.score
+            log.info("table %d: chair %d leaves with score %d: gold %d", self.index, user.chair,
+                     self.scores[user.chair], user.score)
             self.scores[user.chair] = 0
             self.specials[user.chair] = 0
             for key in [k for k in self.bullets if k[0] == user.chair]:
@@ -511,6 +518,11 @@ class FishTable:
             self.broadcast(fl.SUB_BULLET_BURST, fl.bullet_burst(count, fish_id, chair))
         elif name == "idle":
             self.broadcast(fl.SUB_IDLE_NOTICE)
+        elif name == "drop":
+            # The room links of the table's players break, as a lost network would break them.
+            for chair, user in sorted(self.players.items()):
+                log.info("table %d: dropping the room link of chair %d", self.index, chair)
+                user.session.close("dropped by the table")
         else:
             raise ValueError("unknown command")
 

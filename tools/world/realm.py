@@ -1,6 +1,8 @@
 """The platform as the client meets it: one login server, its room servers and the account store
 they share."""
 
+import logging
+
 from world import fish_table, login, room
 from world.accounts import AccountStore, parse_account
 from world.server import World
@@ -10,6 +12,8 @@ from world.server import World
 ROOMS = [("房间三", 3), ("房间一", 1), ("房间二", 2)]
 # Players who sit in every room from the start: (user id, game id, nickname, table, chair).
 RESIDENTS = [(9001, 900001, "渔夫甲", 0, 1), (9002, 900002, "渔夫乙", 2, 0)]
+
+log = logging.getLogger("world")
 
 
 class Realm:
@@ -34,7 +38,15 @@ def build_world(port, accounts=(), room_ports=(), table=None, **options):
         place.listener = world.add_listener(_room_factory(place), room_port)
         realm.rooms.append(place)
     world.realm = realm
+    world.on_stop = lambda: log_accounts(realm)
     return world
+
+
+def log_accounts(realm):
+    """The records a run leaves: every account's gold and bank, for a test to compare with the screens."""
+    for account in realm.accounts:
+        log.info("account %r (game id %d): gold %d, bank %d", account.account, account.game_id, account.score,
+                 account.insure)
 
 
 def _room_factory(place):

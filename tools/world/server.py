@@ -226,6 +226,7 @@ class World:
         self._stop = None
         self._server = None
         self._count = 0
+        self.on_stop = None  # called once the world has stopped serving, before its last log line
 
     @property
     def port(self):
@@ -284,6 +285,8 @@ class World:
                 session.close("world stopped")
             for listener in listeners:
                 await listener.server.wait_closed()
+            if self.on_stop is not None:
+                self.on_stop()
             log.info("world stopped: check failures=%d", self.check_failures)
         return self.sessions
 

@@ -19,8 +19,13 @@ class FakeSession:
         self.name = name
         self.sent = []
 
+        self.closed = None
+
     def send(self, main, sub, payload=b""):
         self.sent.append((main, sub, bytes(payload)))
+
+    def close(self, reason):
+        self.closed = reason
 
     def tag(self):
         return self.name
@@ -239,6 +244,20 @@ class TableTest(unittest.TestCase):
         self.clock.now += 4.0
         self.request(relay, place, me, 3, catch_request(CHAIR_NEAR, [far], 3))
         self.assertEqual(catch(me.session.take(104)[0][2])[1][0], far)
+
+    def test_the_score_goes_back_into_gold_on_leaving_and_a_drop_closes_the_links(self):
+        place, relay = self.make_room()
+        me = self.seat(place, relay, 1, CHAIR_NEAR, gold=5000)
+        self.request(relay, place, me, 12, b"\1")  # 100 gold for 100 score
+        near, _ = self.fish_near_and_far(relay, place, me)
+        self.request(relay, place, me, 2, fire(1))
+        self.request(relay, place, me, 3, catch_request(CHAIR_NEAR, [near], 1))
+        self.assertEqual(me.score, 4900)
+        relay.tables[0].command("drop")
+        self.assertEqual(me.session.closed, "dropped by the table")
+        relay.on_stand_up(place, me)
+        self.assertEqual(me.score, 4900 + 100 - 10 + 40)  # the shot's cost and the catch's win
+        self.assertEqual(relay.tables[0].scores[CHAIR_NEAR], 0)
 
     def test_sweep_claims(self):
         place, relay = self.make_room()
