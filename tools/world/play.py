@@ -5,11 +5,22 @@ the run's payment keys and default bank password in its secure store), and stops
 client ends. The client's exit status is this program's.
 
 Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless] [--frames N] [--screenshot FILE]
-                                           [--script FILE] [--pack DIR] [--log-dir DIR]
+                                           [--script FILE] [--pack DIR] [--log-dir DIR] [--world FILE]
 All world servers write one log (--log-dir/world.log); the client's scripts can wait on its lines.
+
+A world file (JSON) sets the world up for a scripted run; every member is optional:
+  "accounts":     ["NAME:PASSWORD[:BANKPASSWORD[:SCORE]]", ...]   the accounts the world knows
+  "table_script": ["SECONDS COMMAND", ...]   what every fish table does after its first seat
+                                             (fish_table.py lists the commands)
+  "download_rules": [{...}, ...]             scripted replies and faults of the download host
+                                             (http_host.py's rules)
+  "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
+                  publishes this version, in which the pack's file NAME (a path in the pack's search
+                  folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
 """
 
 import argparse
+import hashlib
 import json
 import os
 import shutil
@@ -60,9 +71,10 @@ class World:
     """The login server, the HTTP host and the payment service as child processes."""
 
     def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=DEFAULT_ACCOUNTS,
-                 world_args=()):
+                 world_args=(), table_script=(), download_rules=()):
         """`world_args` are further options of the login server (e.g. its fish tables' settings,
-        --table-script FILE, --catch-factor F; see server.py)."""
+        --table-script FILE, --catch-factor F; see server.py); `table_script` and `download_rules`
+        are members of a world file (see the top of this file)."""
         self.log_path = os.path.join(log_dir, "world.log")
         # The download host serves this folder; files may be added while it runs.
         self.http_root = http_root or os.path.join(log_dir, "http-root")
@@ -78,12 +90,19 @@ class World:
         for account in accounts:
             command += ["--account", account]
         command += list(world_args)
+        if table_script:
+            command += ["--table-script", write_lines(os.path.join(log_dir, "table.script"), table_script)]
         login = subprocess.Popen(command, env=env)
         self.processes.append(login)
         http_command = ["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "http_host.py"),
                         "--port", str(http_port), "--log", self.log_path,
                         "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS),
                         "--root", self.http_root]
+        if download_rules:
+            rules = os.path.join(log_dir, "download-rules.json")
+            with open(rules, "w", encoding="utf-8") as f:
+                json.dump(list(download_rules), f)
+            http_command += ["--script", rules]
         http = subprocess.Popen(http_command, env=env, stdout=subprocess.PIPE, text=True)
         self.processes.append(http)
         try:
@@ -133,10 +152,68 @@ class World:
             self.secrets.remove_files()
 
 
-def stage_pack(pack_dir, folder, world):
+def write_lines(path, lines):
+    with open(path, "w", encoding="utf-8") as f:
+        f.writelines("%s\n" % line for line in lines)
+    return path
+
+
+def read_world_file(path):
+    """The members of a world file (see the top of this file), checked for their types."""
+    with open(path, encoding="utf-8") as f:
+        setup = json.load(f)
+    kinds = {"accounts": list, "table_script": list, "download_rules": list, "hot_update": dict}
+    if not isinstance(setup, dict):
+        raise ValueError("%s: a world file holds one JSON object" % path)
+    for name, value in setup.items():
+        if name not in kinds or not isinstance(value, kinds[name]):
+            raise ValueError("%s: unknown member or wrong type: %s" % (path, name))
+    return setup
+
+
+def pack_file(resources, name):
+    """The pack's file NAME in its search folders, or None."""
+    top = os.path.join(resources, "assets", "tarpo")
+    for folder in sorted(os.listdir(top)):
+        path = os.path.join(top, folder, name)
+        if os.path.isfile(path):
+            return path
+    return None
+
+
+def publish_update(resources, http_root, update):
+    """Makes the download host publish a newer version of the pack's manifest with the files of
+    `update["assets"]` changed (see the world file); the client downloads them on its update check."""
+    folder = os.path.join(http_root, "hotupdate")
+    assets = {}
+    for name, source in sorted(update.get("assets", {}).items()):
+        parts = name.split("/")
+        if name.startswith("/") or ".." in parts or not parts[-1]:
+            raise ValueError("hot update: %r is no plain relative name" % name)
+        source_path = pack_file(resources, source)
+        if source_path is None or pack_file(resources, name) is None:
+            raise ValueError("hot update: %s or %s is not in the pack" % (name, source))
+        target = os.path.join(folder, *parts)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(source_path, target)
+        with open(target, "rb") as f:
+            assets[name] = {"md5": hashlib.md5(f.read()).hexdigest()}
+    for manifest in ("version.manifest", "project.manifest"):
+        path = os.path.join(folder, manifest)
+        with open(path, encoding="utf-8") as f:
+            document = json.load(f)
+        document["version"] = update.get("version", document["version"])
+        if manifest == "project.manifest":
+            document["assets"] = assets
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(document, f, indent=4)
+
+
+def stage_pack(pack_dir, folder, world, update=None):
     """A copy of the built asset pack (its Resources and world-http folders) in `folder` whose
     hot-update manifests name this world's download host instead of the one the pack was built
-    for, with world-http served by the world's HTTP host. Returns the copy's resource folder."""
+    for, with world-http served by the world's HTTP host, publishing `update` when given (see
+    publish_update). Returns the copy's resource folder."""
     resources = os.path.join(folder, "Resources")
     shutil.rmtree(resources, ignore_errors=True)
     shutil.copytree(os.path.join(pack_dir, "Resources"), resources, symlinks=True)
@@ -158,6 +235,8 @@ def stage_pack(pack_dir, folder, world):
                 text = f.read()
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text.replace(built_for + "/", host + "/"))
+    if update:
+        publish_update(resources, world.http_root, update)
     return resources
 
 
@@ -189,6 +268,7 @@ def parse_args(argv):
     parser.add_argument("--login-port", type=int, default=0, help="0 picks a free port")
     parser.add_argument("--http-port", type=int, default=0, help="0 picks a free port")
     parser.add_argument("--log-dir", help="where the world's log goes (default: a new temporary folder)")
+    parser.add_argument("--world", help="a world file (JSON) that sets the world up for a scripted run")
     parser.add_argument("--account", action="append",
                         help="an account the world knows, NAME:PASSWORD[:BANKPASSWORD[:SCORE]] "
                              "(repeatable; default %s)" % " and ".join(DEFAULT_ACCOUNTS))
@@ -199,7 +279,10 @@ def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     log_dir = args.log_dir or tempfile.mkdtemp(prefix="fishworld_")
     os.makedirs(log_dir, exist_ok=True)
-    world = World(log_dir, args.login_port, args.http_port, accounts=args.account or DEFAULT_ACCOUNTS)
+    setup = read_world_file(args.world) if args.world else {}
+    accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
+    world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
+                  table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()))
     sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
                      % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
     env = dict(os.environ, **world.client_environment())
@@ -207,7 +290,7 @@ def main(argv=None):
     try:
         world.give_client_secrets(env)
         if args.pack:
-            env["REEF_RESOURCE_DIR"] = stage_pack(args.pack, log_dir, world)
+            env["REEF_RESOURCE_DIR"] = stage_pack(args.pack, log_dir, world, setup.get("hot_update"))
         client = subprocess.Popen(client_command(args, world), env=env)
         status = client.wait()
     except KeyboardInterrupt:
