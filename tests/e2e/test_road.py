@@ -1,0 +1,156 @@
+"""The road, end to end: scripts/play runs the real client headless against the local world with
+road.script and road.world.json (a player's first evening, see the script), and the run is checked:
+the client's exit status is 0 within the time bound; no world server logged a refused or malformed
+message; no file the client asked for was missing; the changed asset of the hot update was
+downloaded and is drawn; the figures the bank screens and the lobby showed are the world's records;
+no password, key or their digests appear in any log. The screenshots end in one contact sheet.
+
+Run: REEF_PLAY_BUILD_DIR=<test build> REEF_ASSETS_TOOL=<build>/tools/assets/reef-assets \
+     ROAD_OUTPUT=<folder for the screenshots, logs and sheet> /usr/bin/python3 -m unittest -v test_road
+(in tests/e2e). The build needs the client and the asset pack.
+"""
+
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
+import contact_sheet  # noqa: E402
+import play  # noqa: E402  (the runner scripts/play uses: its look-up of the pack's files)
+
+BUILD = os.environ.get("REEF_PLAY_BUILD_DIR", "")
+ASSETS_TOOL = os.environ.get("REEF_ASSETS_TOOL", "")
+# The run must end within this; the process is stopped a little later so that the failure says why.
+RUN_LIMIT_SECONDS = 180
+KILL_AFTER_SECONDS = 240
+
+# What the road types, as the script has it: none of these, nor their MD5 digests, may be logged.
+SECRETS = ["demo123", "roadpass1", "654321", "508263"]
+# The figures the road leaves in the world (road.world.json and the script's amounts): the first
+# account deposits 500000, withdraws 100000 and transfers 100000 (1 % tax) to the new account.
+FIRST, NEW = "demo", "road_new"
+FIRST_BANK = 300000
+NEW_GOLD, NEW_BANK = 10000, 99000
+# The hot update: the background the login screen draws now has the pixels of this pack file.
+UPDATED_PICTURE, SOURCE_PICTURE = "scene/bg3.start", "scene/bg0.start"
+BACKGROUND_POINT = (100, 400)  # image pixels of the login screenshot beside the panel
+
+BAD_WORLD_LINES = re.compile(r"check failure:|refused|wire error|echo mismatch|not carried out| -> [45]\d\d ")
+MISSING_FILE = re.compile(r"FileUtils: (\S+) is under no search path|is missing")
+BANK_LINE = re.compile(r"bank (\d+): (\w+) \(gold (\d+), bank (\d+)\)")
+ACCOUNT_LINE = re.compile(r"account '([^']*)' \(game id \d+\): gold (\d+), bank (\d+)")
+TEXTS_LINE = re.compile(r"script: line (\d+): texts: (.*)")
+
+
+class Road(unittest.TestCase):
+    script = os.path.join(HERE, "road.script")
+    world_file = os.path.join(HERE, "road.world.json")
+    name = "road"
+
+    def setUp(self):
+        client = os.path.join(BUILD, "app", "fishclient")
+        if not BUILD or not os.access(client, os.X_OK):
+            self.skipTest("REEF_PLAY_BUILD_DIR does not hold the built client")
+        if not os.path.isdir(os.path.join(BUILD, "asset-pack", "Resources")):
+            self.skipTest("the build holds no asset pack")
+        output = os.environ.get("ROAD_OUTPUT") or tempfile.mkdtemp(prefix="road_")
+        self.out = os.path.join(output, self.name)
+        shutil.rmtree(self.out, ignore_errors=True)
+        self.shots = os.path.join(self.out, "screenshots")
+        os.makedirs(self.shots)
+        self.home = tempfile.mkdtemp(prefix="road_home_")
+        self.addCleanup(shutil.rmtree, self.home, True)
+
+    def play(self):
+        """Runs scripts/play; returns (status, seconds, client output, world log)."""
+        env = dict(os.environ)
+        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+            env[name] = os.path.join(self.home, name.lower())
+        env["REEF_HANDOFF_SOCKET"] = os.path.join(self.home, "handoff.sock")
+        env["ASAN_OPTIONS"] = "detect_leaks=0"  # as the other whole-client runs (see test_startup)
+        env["REEF_PLAY_JOBS"] = "2"  # the build is there already; a change is rebuilt gently
+        log_dir = os.path.join(self.out, "world")
+        started = time.monotonic()
+        run = subprocess.run([os.path.join(ROOT, "scripts", "play"), "--headless", "--fixed-step",
+                              "--script", self.script, "--world", self.world_file, "--log-dir", log_dir],
+                             cwd=self.shots, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             timeout=KILL_AFTER_SECONDS)
+        # The log is read as UTF-8; a byte that is not (a text in another encoding) shows as U+FFFD.
+        run.stdout = run.stdout.decode("utf-8", "replace")
+        seconds = time.monotonic() - started
+        with open(os.path.join(self.out, "client.log"), "w") as f:
+            f.write(run.stdout)
+        with open(os.path.join(log_dir, "world.log")) as f:
+            world_log = f.read()
+        self.resources = os.path.join(log_dir, "Resources")
+        sheet = os.path.join(self.out, "contact-sheet.png")
+        shots = contact_sheet.pictures_of([self.shots])
+        if shots:
+            contact_sheet.compose(shots, 4, 320).save(sheet)
+            sys.stderr.write("%s: contact sheet %s\n" % (self.name, sheet))
+        return run.returncode, seconds, run.stdout, world_log
+
+    def assert_clean(self, status, seconds, out, world_log):
+        self.assertEqual(status, 0, out[-4000:])
+        self.assertLess(seconds, RUN_LIMIT_SECONDS)
+        failures = [line for line in out.splitlines() if line.startswith("script: line") and ": texts: " not in line]
+        self.assertEqual(failures, [])
+        self.assertEqual(BAD_WORLD_LINES.findall(world_log), [], "the world logged a refused or malformed message")
+        missing = [m.group(0) for m in MISSING_FILE.finditer(out)
+                   if m.group(1) is None or "/" in m.group(1) or "." in m.group(1)]  # bare names are fonts
+        self.assertEqual(missing, [])
+        for number, secret in enumerate(SECRETS):
+            for text in (secret, hashlib.md5(secret.encode()).hexdigest()):
+                for where, log in (("the client's output", out), ("the world's log", world_log)):
+                    self.assertFalse(text in log or text.upper() in log, "secret %d in %s" % (number, where))
+
+    def test_the_road(self):
+        status, seconds, out, world_log = self.play()
+        self.assert_clean(status, seconds, out, world_log)
+        sys.stderr.write("road: %.0f s\n" % seconds)
+
+        # The changed background was downloaded and drawn.
+        self.assertIn("GET /hotupdate/vesk/%s -> 200" % UPDATED_PICTURE, world_log)
+        shot = Image.open(os.path.join(self.shots, "road-01-login-after-the-update.png")).convert("RGB")
+        drawn = shot.getpixel(BACKGROUND_POINT)
+        self.assertEqual(drawn, self.picture_pixel(SOURCE_PICTURE))
+        self.assertNotEqual(drawn, self.picture_pixel(UPDATED_PICTURE))
+
+        # The bank screens showed the world's figures after each deposit, withdrawal and transfer,
+        # and the lobby after the table shows the gold the world keeps.
+        texts = [m.group(2).split(" | ") for m in TEXTS_LINE.finditer(out)]
+        moves = [m for m in BANK_LINE.finditer(world_log) if m.group(1) in ("400", "401", "402")]
+        self.assertEqual([(m.group(1), m.group(2)) for m in moves],
+                         [("400", "success"), ("401", "success"), ("402", "success")])
+        self.assertEqual(len(texts), len(moves) + 1, texts)
+        for move, shown in zip(moves, texts):
+            self.assertIn(move.group(4), shown, "bank %s" % move.group(1))
+        self.assertIn(moves[0].group(3), texts[0])
+        self.assertIn(moves[1].group(3), texts[1])
+        records = {m.group(1): (int(m.group(2)), int(m.group(3))) for m in ACCOUNT_LINE.finditer(world_log)}
+        self.assertEqual(records[NEW], (NEW_GOLD, NEW_BANK))
+        self.assertEqual(records[FIRST][1], FIRST_BANK)
+        self.assertIn(str(records[FIRST][0]), texts[-1], "the lobby's gold after the table")
+
+    def picture_pixel(self, name):
+        if not os.access(ASSETS_TOOL, os.X_OK):
+            self.skipTest("REEF_ASSETS_TOOL does not name the asset tool")
+        plain = os.path.join(self.home, os.path.basename(name) + ".png")
+        subprocess.run([ASSETS_TOOL, "unscramble", play.pack_file(self.resources, "vesk/" + name), plain], check=True,
+                       stdout=subprocess.DEVNULL)
+        return Image.open(plain).convert("RGB").getpixel(BACKGROUND_POINT)
+
+
+if __name__ == "__main__":
+    unittest.main()
