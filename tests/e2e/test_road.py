@@ -12,6 +12,7 @@ Run: REEF_PLAY_BUILD_DIR=<test build> REEF_ASSETS_TOOL=<build>/tools/assets/reef
 
 import hashlib
 import os
+import plistlib
 import re
 import shutil
 import subprocess
@@ -51,6 +52,9 @@ MISSING_FILE = re.compile(r"FileUtils: (\S+) is under no search path|is missing"
 BANK_LINE = re.compile(r"bank (\d+): (\w+) \(gold (\d+), bank (\d+)\)")
 ACCOUNT_LINE = re.compile(r"account '([^']*)' \(game id \d+\): gold (\d+), bank (\d+)")
 TEXTS_LINE = re.compile(r"script: line (\d+): texts: (.*)")
+ORDER_LINE = re.compile(r"created for channel 7: (\d+) fen, order number (\S+)")
+# The wallet channel's exchange ratio in the payment service (0.1 per fen) times 100.
+GOLD_PER_FEN = 10
 
 
 class Road(unittest.TestCase):
@@ -70,6 +74,7 @@ class Road(unittest.TestCase):
         self.shots = os.path.join(self.out, "screenshots")
         os.makedirs(self.shots)
         self.home = tempfile.mkdtemp(prefix="road_home_")
+        self.keys = []
         self.addCleanup(shutil.rmtree, self.home, True)
 
     def play(self):
@@ -93,6 +98,11 @@ class Road(unittest.TestCase):
             f.write(run.stdout)
         with open(os.path.join(log_dir, "world.log")) as f:
             world_log = f.read()
+        # The run's payment keys, which no log may show either.
+        store = os.path.join(env["XDG_CONFIG_HOME"], "reef2d", "SecureStore.plist")
+        if os.path.exists(store):
+            with open(store, "rb") as f:
+                self.keys = [value for key, value in plistlib.load(f).items() if key.startswith("Pay")]
         self.resources = os.path.join(log_dir, "Resources")
         sheet = os.path.join(self.out, "contact-sheet.png")
         shots = contact_sheet.pictures_of([self.shots])
@@ -110,7 +120,8 @@ class Road(unittest.TestCase):
         missing = [m.group(0) for m in MISSING_FILE.finditer(out)
                    if m.group(1) is None or "/" in m.group(1) or "." in m.group(1)]  # bare names are fonts
         self.assertEqual(missing, [])
-        for number, secret in enumerate(SECRETS):
+        self.assertTrue(self.keys, "the client's secure store holds no payment keys")
+        for number, secret in enumerate(SECRETS + self.keys):
             for text in (secret, hashlib.md5(secret.encode()).hexdigest()):
                 for where, log in (("the client's output", out), ("the world's log", world_log)):
                     self.assertFalse(text in log or text.upper() in log, "secret %d in %s" % (number, where))
@@ -127,21 +138,27 @@ class Road(unittest.TestCase):
         self.assertEqual(drawn, self.picture_pixel(SOURCE_PICTURE))
         self.assertNotEqual(drawn, self.picture_pixel(UPDATED_PICTURE))
 
-        # The bank screens showed the world's figures after each deposit, withdrawal and transfer,
-        # and the lobby after the table shows the gold the world keeps.
-        texts = [m.group(2).split(" | ") for m in TEXTS_LINE.finditer(out)]
+        # What the screens showed ("texts" steps of the script: after the deposit, the withdrawal and
+        # the transfer, in the lobby after the table, on the order records) against the world.
+        deposit, withdrawal, transfer, lobby, orders = [m.group(2).split(" | ") for m in TEXTS_LINE.finditer(out)]
         moves = [m for m in BANK_LINE.finditer(world_log) if m.group(1) in ("400", "401", "402")]
         self.assertEqual([(m.group(1), m.group(2)) for m in moves],
                          [("400", "success"), ("401", "success"), ("402", "success")])
-        self.assertEqual(len(texts), len(moves) + 1, texts)
-        for move, shown in zip(moves, texts):
-            self.assertIn(move.group(4), shown, "bank %s" % move.group(1))
-        self.assertIn(moves[0].group(3), texts[0])
-        self.assertIn(moves[1].group(3), texts[1])
+        for move, shown in zip(moves, (deposit, withdrawal, transfer)):
+            self.assertIn(move.group(4), shown, "the bank after request %s" % move.group(1))
+        for move, shown in zip(moves, (deposit, withdrawal)):
+            self.assertIn(move.group(3), shown, "the gold after request %s" % move.group(1))
         records = {m.group(1): (int(m.group(2)), int(m.group(3))) for m in ACCOUNT_LINE.finditer(world_log)}
         self.assertEqual(records[NEW], (NEW_GOLD, NEW_BANK))
         self.assertEqual(records[FIRST][1], FIRST_BANK)
-        self.assertIn(str(records[FIRST][0]), texts[-1], "the lobby's gold after the table")
+        self.assertIn(str(records[FIRST][0]), lobby, "the lobby's gold after the table")
+        order = ORDER_LINE.search(world_log)
+        self.assertIsNotNone(order, "no order was created")
+        self.assertIn("status 10 -> 39", world_log)
+        self.assertIn("订单号:" + order.group(2), orders)
+        self.assertIn("%d 金币" % (int(order.group(1)) * GOLD_PER_FEN), orders)
+        self.assertIn("支付完成", orders)
+        self.assertRegex(out, r"open URL \(\d+ characters\): payment result taken")
 
     def picture_pixel(self, name):
         if not os.access(ASSETS_TOOL, os.X_OK):

@@ -367,8 +367,8 @@ class Handler(http_host.Handler):
         order = self.state.new_order(values["platform_user"], values["target_username"], channel,
                                      values.get("total_fee", 0), custom_fee)
         order["card_inputs"] = inputs  # never listed or logged
-        self.state.log("order %s created for channel %d: %d fen" % (order["trade_no"], channel["id"],
-                                                                   order["total_fee"]))
+        self.state.log("order %s created for channel %d: %d fen, order number %s"
+                       % (order["trade_no"], channel["id"], order["total_fee"], order["order_no"]))
         return self._json({key: order[key] for key in ("order_no", "trade_no", "total_fee", "rch_exchange_ratio",
                                                       "rch_method", "rch_method_name", "rch_custom_fee",
                                                       "generate_time")})
