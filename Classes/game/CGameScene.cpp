@@ -723,6 +723,12 @@ void CGameScene::flipView()
 void CGameScene::sendStandUp()
 {
     IClientUserItem* self = CClientKernel::getInstance()->GetSelfUserItem();
+    // After a reconnect whose room logon gave the player no table, there is no seat to leave: a
+    // stand-up would name the old chair at no table, which the room refuses.
+    if (self != nullptr && self->GetTableID() == kInvalidTable) {
+        reef::log("CGameScene: the player sits at no table; no stand-up is sent");
+        return;
+    }
     const uint16_t table = self != nullptr ? static_cast<uint16_t>(self->GetTableID()) : 0;
     const CMD_GR_StandUpRequest record = makeStandUpRequest(table, static_cast<uint16_t>(SelfChairID));
     m_pSocketEngine->Send(kStandUpMainCommand, kStandUpSubCommand, &record, sizeof(record));

@@ -134,6 +134,24 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     engine.connected = true;
     step(10001);
     EXPECT_EQ(engine.of(3, 4).size(), 1u);
+    TearDown();
+    SetUp();
+
+    // A reconnect whose room logon names no table for the player: he sits nowhere, so the way
+    // back sends no stand-up (it would name his old chair at no table).
+    seatAndPlay(2);
+    engine.connected = false;
+    step(3000);
+    engine.connected = true;
+    UserInfo seatless;
+    seatless.userId = kOwnUserId;
+    seatless.tableId = kInvalidTable;
+    seatless.chairId = kInvalidChair;
+    seatless.score = 5000;
+    CClientKernel::getInstance()->GetUserManage()->ActiveUser(&seatless);
+    step(10001);
+    EXPECT_TRUE(scene->m_bLeaving);
+    EXPECT_TRUE(engine.of(3, 4).empty());
 }
 
 }  // namespace
