@@ -14,6 +14,7 @@ A world file (JSON) sets the world up for a scripted run; every member is option
                                              (fish_table.py lists the commands)
   "download_rules": [{...}, ...]             scripted replies and faults of the download host
                                              (http_host.py's rules)
+  "pay_rules":    [{...}, ...]               the same for the payment service (pay_service.py)
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
@@ -71,10 +72,10 @@ class World:
     """The login server, the HTTP host and the payment service as child processes."""
 
     def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=DEFAULT_ACCOUNTS,
-                 world_args=(), table_script=(), download_rules=()):
+                 world_args=(), table_script=(), download_rules=(), pay_rules=()):
         """`world_args` are further options of the login server (e.g. its fish tables' settings,
-        --table-script FILE, --catch-factor F; see server.py); `table_script` and `download_rules`
-        are members of a world file (see the top of this file)."""
+        --table-script FILE, --catch-factor F; see server.py); `table_script`, `download_rules` and
+        `pay_rules` are members of a world file (see the top of this file)."""
         self.log_path = os.path.join(log_dir, "world.log")
         # The download host serves this folder; files may be added while it runs.
         self.http_root = http_root or os.path.join(log_dir, "http-root")
@@ -99,20 +100,19 @@ class World:
                         "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS),
                         "--root", self.http_root]
         if download_rules:
-            rules = os.path.join(log_dir, "download-rules.json")
-            with open(rules, "w", encoding="utf-8") as f:
-                json.dump(list(download_rules), f)
-            http_command += ["--script", rules]
+            http_command += ["--script", write_rules(os.path.join(log_dir, "download-rules.json"), download_rules)]
         http = subprocess.Popen(http_command, env=env, stdout=subprocess.PIPE, text=True)
         self.processes.append(http)
         try:
             # Fresh payment keys for each world; the client gets them through give_client_secrets.
             self.secrets = run_secrets.RunSecrets(log_dir)
-            pay = subprocess.Popen(["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "pay_service.py"),
-                                    "--port", "0", "--log", self.log_path, "--sign-key-file",
-                                    self.secrets.sign_key_file, "--public-key-file", self.secrets.public_key_file,
-                                    "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS)],
-                                   env=env, stdout=subprocess.PIPE, text=True)
+            pay_command = ["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "pay_service.py"),
+                           "--port", "0", "--log", self.log_path, "--sign-key-file",
+                           self.secrets.sign_key_file, "--public-key-file", self.secrets.public_key_file,
+                           "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS)]
+            if pay_rules:
+                pay_command += ["--script", write_rules(os.path.join(log_dir, "pay-rules.json"), pay_rules)]
+            pay = subprocess.Popen(pay_command, env=env, stdout=subprocess.PIPE, text=True)
             self.processes.append(pay)
             self.login_port = wait_for_file(port_file, login, "the login server")
             self.http_port = read_port(http, "http_host")
@@ -158,11 +158,17 @@ def write_lines(path, lines):
     return path
 
 
+def write_rules(path, rules):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(list(rules), f)
+    return path
+
+
 def read_world_file(path):
     """The members of a world file (see the top of this file), checked for their types."""
     with open(path, encoding="utf-8") as f:
         setup = json.load(f)
-    kinds = {"accounts": list, "table_script": list, "download_rules": list, "hot_update": dict}
+    kinds = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list, "hot_update": dict}
     if not isinstance(setup, dict):
         raise ValueError("%s: a world file holds one JSON object" % path)
     for name, value in setup.items():
@@ -282,7 +288,8 @@ def main(argv=None):
     setup = read_world_file(args.world) if args.world else {}
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
     world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
-                  table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()))
+                  table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
+                  pay_rules=setup.get("pay_rules", ()))
     sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
                      % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
     env = dict(os.environ, **world.client_environment())
