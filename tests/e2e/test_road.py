@@ -41,7 +41,7 @@ SECRETS = ["demo123", "roadpass1", "654321", "508263"]
 # The figures the road leaves in the world (road.world.json and the script's amounts): the first
 # account deposits 500000, withdraws 100000 and transfers 100000 (1 % tax) to the new account.
 FIRST, NEW = "demo", "road_new"
-FIRST_BANK = 300000
+FIRST_GOLD, FIRST_BANK = 3000000, 300000  # the gold as the world file gives it
 NEW_GOLD, NEW_BANK = 10000, 99000
 # The hot update: the background the login screen draws now has the pixels of this pack file.
 UPDATED_PICTURE, SOURCE_PICTURE = "scene/bg3.start", "scene/bg0.start"
@@ -111,12 +111,14 @@ class Road(unittest.TestCase):
             sys.stderr.write("%s: contact sheet %s\n" % (self.name, sheet))
         return run.returncode, seconds, run.stdout, world_log
 
-    def assert_clean(self, status, seconds, out, world_log):
+    def assert_clean(self, status, seconds, out, world_log, allowed=()):
         self.assertEqual(status, 0, out[-4000:])
         self.assertLess(seconds, RUN_LIMIT_SECONDS)
         failures = [line for line in out.splitlines() if line.startswith("script: line") and ": texts: " not in line]
         self.assertEqual(failures, [])
-        self.assertEqual(BAD_WORLD_LINES.findall(world_log), [], "the world logged a refused or malformed message")
+        bad = [line for line in world_log.splitlines()
+               if BAD_WORLD_LINES.search(line) and not any(a in line for a in allowed)]
+        self.assertEqual(bad, [], "the world logged a refused or malformed message")
         missing = [m.group(0) for m in MISSING_FILE.finditer(out)
                    if m.group(1) is None or "/" in m.group(1) or "." in m.group(1)]  # bare names are fonts
         self.assertEqual(missing, [])
@@ -131,12 +133,7 @@ class Road(unittest.TestCase):
         self.assert_clean(status, seconds, out, world_log)
         sys.stderr.write("road: %.0f s\n" % seconds)
 
-        # The changed background was downloaded and drawn.
-        self.assertIn("GET /hotupdate/vesk/%s -> 200" % UPDATED_PICTURE, world_log)
-        shot = Image.open(os.path.join(self.shots, "road-01-login-after-the-update.png")).convert("RGB")
-        drawn = shot.getpixel(BACKGROUND_POINT)
-        self.assertEqual(drawn, self.picture_pixel(SOURCE_PICTURE))
-        self.assertNotEqual(drawn, self.picture_pixel(UPDATED_PICTURE))
+        self.assert_update_drawn(world_log, "road-01-login-after-the-update.png")
 
         # What the screens showed ("texts" steps of the script: after the deposit, the withdrawal and
         # the transfer, in the lobby after the table, on the order records) against the world.
@@ -160,6 +157,14 @@ class Road(unittest.TestCase):
         self.assertIn("支付完成", orders)
         self.assertRegex(out, r"open URL \(\d+ characters\): payment result taken")
 
+    def assert_update_drawn(self, world_log, screenshot):
+        """The changed background was downloaded and is what the login screen draws."""
+        self.assertIn("GET /hotupdate/vesk/%s -> 200 (" % UPDATED_PICTURE, world_log)
+        shot = Image.open(os.path.join(self.shots, screenshot)).convert("RGB")
+        drawn = shot.getpixel(BACKGROUND_POINT)
+        self.assertEqual(drawn, self.picture_pixel(SOURCE_PICTURE))
+        self.assertNotEqual(drawn, self.picture_pixel(UPDATED_PICTURE))
+
     def picture_pixel(self, name):
         if not os.access(ASSETS_TOOL, os.X_OK):
             self.skipTest("REEF_ASSETS_TOOL does not name the asset tool")
@@ -167,6 +172,51 @@ class Road(unittest.TestCase):
         subprocess.run([ASSETS_TOOL, "unscramble", play.pack_file(self.resources, "vesk/" + name), plain], check=True,
                        stdout=subprocess.DEVNULL)
         return Image.open(plain).convert("RGB").getpixel(BACKGROUND_POINT)
+
+
+class RoadWithFaults(Road):
+    """The same world with its faults switched on (road_faults.world.json and its script)."""
+
+    script = os.path.join(HERE, "road_faults.script")
+    world_file = os.path.join(HERE, "road_faults.world.json")
+    name = "road-faults"
+    # The faults the world file switches on, as the world logs them.
+    ALLOWED = ("fault=close", "create_order -> 500 (14 bytes) scripted")
+
+    def test_the_road(self):
+        pass  # the road without faults is the parent's
+
+    def test_each_fault_ends_in_its_message_and_recovery_with_nothing_lost(self):
+        status, seconds, out, world_log = self.play()
+        self.assert_clean(status, seconds, out, world_log, self.ALLOWED)
+        sys.stderr.write("road with faults: %.0f s\n" % seconds)
+        for allowed in self.ALLOWED:
+            self.assertEqual(world_log.count(allowed), 1, allowed)
+
+        # The cut-off asset: the update failed once, was retried and finished; the asset is drawn.
+        failed, retried = out.find("EventCode::UPDATE_FAILED"), out.find("EventCode::UPDATE_FINISHED")
+        self.assertTrue(0 <= out.find("EventCode::ERROR_UPDATING") < failed < retried, "update failed, then finished")
+        self.assertNotIn("start-up failed", out)
+        self.assert_update_drawn(world_log, "faults-01-login-after-the-retried-update.png")
+
+        # The dropped room link: the game entered the room again and went back to the room list;
+        # the table's score went back into the gold, which the lobby shows.
+        self.assertIn("table 1: dropping the room link of chair 2", world_log)
+        self.assertIn("CGameScene: link lost; entering room 0 again", out)
+        self.assertEqual(world_log.count("room logon of user 1001"), 2)
+        self.assertIn("CGameScene: no seat information within", out)
+        lobby, refused, paid = [m.group(2).split(" | ") for m in TEXTS_LINE.finditer(out)]
+        records = {m.group(1): (int(m.group(2)), int(m.group(3))) for m in ACCOUNT_LINE.finditer(world_log)}
+        self.assertEqual(records[FIRST], (FIRST_GOLD, 0), "the gold before the table is all there")
+        self.assertIn(str(FIRST_GOLD), lobby)
+
+        # The order answered with 500: the screen's message, no payment for it; the next one is paid.
+        self.assertIn("网络错误，请稍后再试", refused)
+        orders = ORDER_LINE.findall(world_log)
+        self.assertEqual(len(orders), 2)
+        self.assertIn("order T00000002 status 10 -> 39", world_log)
+        self.assertNotIn("order T00000001 status", world_log)
+        self.assertIn(orders[1][1], paid)
 
 
 if __name__ == "__main__":
