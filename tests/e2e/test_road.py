@@ -49,7 +49,7 @@ BACKGROUND_POINT = (100, 400)  # image pixels of the login screenshot beside the
 
 BAD_WORLD_LINES = re.compile(r"check failure:|refused|wire error|echo mismatch|not carried out| -> [45]\d\d ")
 MISSING_FILE = re.compile(r"FileUtils: (\S+) is under no search path|is missing")
-BANK_LINE = re.compile(r"bank (\d+): (\w+) \(gold (\d+), bank (\d+)\)")
+BANK_LINE = re.compile(r"bank (\d+): (\w+) \(carried (\d+), bank (\d+)")
 ACCOUNT_LINE = re.compile(r"account '([^']*)' \(game id \d+\): gold (\d+), bank (\d+)")
 TEXTS_LINE = re.compile(r"script: line (\d+): texts: (.*)")
 ORDER_LINE = re.compile(r"created for channel 7: (\d+) fen, order number (\S+)")
@@ -136,7 +136,8 @@ class Road(unittest.TestCase):
         self.assert_update_drawn(world_log, "road-01-login-after-the-update.png")
 
         # What the screens showed ("texts" steps of the script: after the deposit, the withdrawal and
-        # the transfer, in the lobby after the table, on the order records) against the world.
+        # the transfer, in the lobby after the table and the recharge, on the order records) against
+        # the world.
         deposit, withdrawal, transfer, lobby, orders = [m.group(2).split(" | ") for m in TEXTS_LINE.finditer(out)]
         moves = [m for m in BANK_LINE.finditer(world_log) if m.group(1) in ("400", "401", "402")]
         self.assertEqual([(m.group(1), m.group(2)) for m in moves],
@@ -148,7 +149,16 @@ class Road(unittest.TestCase):
         records = {m.group(1): (int(m.group(2)), int(m.group(3))) for m in ACCOUNT_LINE.finditer(world_log)}
         self.assertEqual(records[NEW], (NEW_GOLD, NEW_BANK))
         self.assertEqual(records[FIRST][1], FIRST_BANK)
-        self.assertIn(str(records[FIRST][0]), lobby, "the lobby's gold after the table")
+        self.assertIn(str(records[FIRST][0]), lobby, "the lobby's gold after the table and the recharge")
+        # The table: a formation with a background change started by the world, shots taken, a
+        # catch paid; the score went back into the gold on leaving, and the world keeps that gold.
+        for line in ("table 1: command: background", "shot accepted: chair 2", "catch paid: chair 2"):
+            self.assertIn(line, world_log)
+        left = re.search(r"chair 2 leaves with score (\d+): gold (\d+)", world_log)
+        self.assertIsNotNone(left, "the player did not leave the table")
+        self.assertGreater(int(left.group(1)), 0)
+        self.assertEqual(int(left.group(2)), records[FIRST][0])
+
         order = ORDER_LINE.search(world_log)
         self.assertIsNotNone(order, "no order was created")
         self.assertIn("status 10 -> 39", world_log)

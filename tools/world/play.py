@@ -12,6 +12,8 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "accounts":     ["NAME:PASSWORD[:BANKPASSWORD[:SCORE]]", ...]   the accounts the world knows
   "table_script": ["SECONDS COMMAND", ...]   what every fish table does after its first seat
                                              (fish_table.py lists the commands)
+  "table_options": ["--catch-factor", "1000", ...]   the login server's options for its fish
+                                             tables (see server.py)
   "download_rules": [{...}, ...]             scripted replies and faults of the download host
                                              (http_host.py's rules)
   "pay_rules":    [{...}, ...]               the same for the payment service (pay_service.py)
@@ -168,7 +170,8 @@ def read_world_file(path):
     """The members of a world file (see the top of this file), checked for their types."""
     with open(path, encoding="utf-8") as f:
         setup = json.load(f)
-    kinds = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list, "hot_update": dict}
+    kinds = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list, "hot_update": dict,
+             "table_options": list}
     if not isinstance(setup, dict):
         raise ValueError("%s: a world file holds one JSON object" % path)
     for name, value in setup.items():
@@ -288,6 +291,7 @@ def main(argv=None):
     setup = read_world_file(args.world) if args.world else {}
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
     world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
+                  world_args=[str(option) for option in setup.get("table_options", ())],
                   table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
                   pay_rules=setup.get("pay_rules", ()))
     sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
