@@ -150,9 +150,11 @@ class Road(unittest.TestCase):
         self.assertEqual(records[NEW], (NEW_GOLD, NEW_BANK))
         self.assertEqual(records[FIRST][1], FIRST_BANK)
         self.assertIn(str(records[FIRST][0]), lobby, "the lobby's gold after the table and the recharge")
-        # The table: a formation with a background change started by the world, shots taken, a
-        # catch paid; the score went back into the gold on leaving, and the world keeps that gold.
-        for line in ("table 1: command: background", "shot accepted: chair 2", "catch paid: chair 2"):
+        # The table: a bonus game and a formation with a background change started by the world,
+        # shots taken, catches paid; the score went back into the gold on leaving, and the world
+        # keeps that gold.
+        for line in ("table 1: command: bonus 2 1", "table 1: command: background", "shot accepted: chair 2",
+                     "catch paid: chair 2"):
             self.assertIn(line, world_log)
         left = re.search(r"chair 2 leaves with score (\d+): gold (\d+)", world_log)
         self.assertIsNotNone(left, "the player did not leave the table")
