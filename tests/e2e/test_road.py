@@ -57,10 +57,10 @@ ORDER_LINE = re.compile(r"created for channel 7: (\d+) fen, order number (\S+)")
 GOLD_PER_FEN = 10
 
 
-class Road(unittest.TestCase):
-    script = os.path.join(HERE, "road.script")
-    world_file = os.path.join(HERE, "road.world.json")
-    name = "road"
+class RoadRun(unittest.TestCase):
+    """One run of scripts/play on a script and world file, and the checks every run passes."""
+
+    script = world_file = name = None
 
     def setUp(self):
         client = os.path.join(BUILD, "app", "fishclient")
@@ -128,6 +128,28 @@ class Road(unittest.TestCase):
                 for where, log in (("the client's output", out), ("the world's log", world_log)):
                     self.assertFalse(text in log or text.upper() in log, "secret %d in %s" % (number, where))
 
+    def assert_update_drawn(self, world_log, screenshot):
+        """The changed background was downloaded and is what the login screen draws."""
+        self.assertIn("GET /hotupdate/vesk/%s -> 200 (" % UPDATED_PICTURE, world_log)
+        shot = Image.open(os.path.join(self.shots, screenshot)).convert("RGB")
+        drawn = shot.getpixel(BACKGROUND_POINT)
+        self.assertEqual(drawn, self.picture_pixel(SOURCE_PICTURE))
+        self.assertNotEqual(drawn, self.picture_pixel(UPDATED_PICTURE))
+
+    def picture_pixel(self, name):
+        if not os.access(ASSETS_TOOL, os.X_OK):
+            self.skipTest("REEF_ASSETS_TOOL does not name the asset tool")
+        plain = os.path.join(self.home, os.path.basename(name) + ".png")
+        subprocess.run([ASSETS_TOOL, "unscramble", play.pack_file(self.resources, "vesk/" + name), plain], check=True,
+                       stdout=subprocess.DEVNULL)
+        return Image.open(plain).convert("RGB").getpixel(BACKGROUND_POINT)
+
+
+class Road(RoadRun):
+    script = os.path.join(HERE, "road.script")
+    world_file = os.path.join(HERE, "road.world.json")
+    name = "road"
+
     def test_the_road(self):
         status, seconds, out, world_log = self.play()
         self.assert_clean(status, seconds, out, world_log)
@@ -169,24 +191,8 @@ class Road(unittest.TestCase):
         self.assertIn("支付完成", orders)
         self.assertRegex(out, r"open URL \(\d+ characters\): payment result taken")
 
-    def assert_update_drawn(self, world_log, screenshot):
-        """The changed background was downloaded and is what the login screen draws."""
-        self.assertIn("GET /hotupdate/vesk/%s -> 200 (" % UPDATED_PICTURE, world_log)
-        shot = Image.open(os.path.join(self.shots, screenshot)).convert("RGB")
-        drawn = shot.getpixel(BACKGROUND_POINT)
-        self.assertEqual(drawn, self.picture_pixel(SOURCE_PICTURE))
-        self.assertNotEqual(drawn, self.picture_pixel(UPDATED_PICTURE))
 
-    def picture_pixel(self, name):
-        if not os.access(ASSETS_TOOL, os.X_OK):
-            self.skipTest("REEF_ASSETS_TOOL does not name the asset tool")
-        plain = os.path.join(self.home, os.path.basename(name) + ".png")
-        subprocess.run([ASSETS_TOOL, "unscramble", play.pack_file(self.resources, "vesk/" + name), plain], check=True,
-                       stdout=subprocess.DEVNULL)
-        return Image.open(plain).convert("RGB").getpixel(BACKGROUND_POINT)
-
-
-class RoadWithFaults(Road):
+class RoadWithFaults(RoadRun):
     """The same world with its faults switched on (road_faults.world.json and its script)."""
 
     script = os.path.join(HERE, "road_faults.script")
@@ -194,9 +200,6 @@ class RoadWithFaults(Road):
     name = "road-faults"
     # The faults the world file switches on, as the world logs them.
     ALLOWED = ("fault=close", "create_order -> 500 (14 bytes) scripted")
-
-    def test_the_road(self):
-        pass  # the road without faults is the parent's
 
     def test_each_fault_ends_in_its_message_and_recovery_with_nothing_lost(self):
         status, seconds, out, world_log = self.play()
