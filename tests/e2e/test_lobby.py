@@ -17,7 +17,6 @@ import client_run
 from client_run import play
 
 RUN_TIMEOUT_SECONDS = 240
-PACK_HTTP_PORT = 8081
 SCRIPT = os.path.join(client_run.HERE, "lobby_table.script")
 TABLE_INFO = re.compile(r"recv main=3 sub=9 size=6 .*payload=\[ff ff 00 00 ([0-9a-f]{2}) ([0-9a-f]{2})\]")
 
@@ -29,8 +28,10 @@ class LobbyRun(unittest.TestCase):
             self.skipTest(why)
         pack = client_run.PACK
         self.folder, self.env = client_run.home("fishclient_lobby_")
-        self.env["REEF_RESOURCE_DIR"] = os.path.join(pack, "Resources")
-        self.world = play.World(self.folder, http_port=PACK_HTTP_PORT, http_root=os.path.join(pack, "world-http"))
+        # A copy of the pack whose manifests name this world's download host, on a free port, so
+        # that runs side by side do not meet on one.
+        self.world = play.World(self.folder)
+        self.env["REEF_RESOURCE_DIR"] = play.stage_pack(pack, self.folder, self.world)
 
     def tearDown(self):
         if hasattr(self, "world"):
