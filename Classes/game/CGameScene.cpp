@@ -666,6 +666,7 @@ void CGameScene::stopScrollNotice()
 
 void CGameScene::flipView()
 {
+    reef::log("CGameScene: the view turns for own chair %d", SelfChairID);
     setScaleY(-1.0f);
     for (reef::Node* layer : {static_cast<reef::Node*>(m_pPlayUI), static_cast<reef::Node*>(m_pCannonUI),
                               static_cast<reef::Node*>(m_pScrollText)}) {

@@ -1,6 +1,7 @@
 """End-to-end road of the real client to the fish table, headless, against the local world, driven by
 the script scripts/play --script takes (fish_table.script) and the world's table script
-(fish_table.table): login, lobby, table chooser, a free chair, the loading screen and the seated game;
+(fish_table.table): login, lobby, table chooser, a free chair (the script's chair 2, and chair 1 with
+the view turned), the loading screen and the seated game;
 the table's scene status ends the notice and starts a background change; touches aim and fire paced
 shots the table accepts, a fish under a bullet gives a catch request the table pays and the gold
 label rises; the back key opens and closes the exit box, the menu's return button and the box's
@@ -30,9 +31,13 @@ ACCOUNT = "demo:demo123:%s" % run_secrets.DEFAULT_BANK_PASSWORD
 TABLE_OPTIONS = ["--table-script", TABLE_SCRIPT, "--trace-interval", "0", "--resident-interval", "0",
                  "--catch-factor", "1000"]
 
-SHOT = re.compile(r"shot accepted: chair 2 bullet (\d+) kind (\d+) multiple (\d+)")
-PAID = re.compile(r"catch paid: chair 2 fish \[([\d, ]+)\] win (\d+)")
-EXCHANGE = re.compile(r"exchange: chair 2 score (\d+)")
+# The script's chair (2, the own cannon at the bottom) and the chooser's point of chair 1, whose
+# view is turned.
+SCRIPT_CHAIR, SCRIPT_CHAIR_POINT = 2, "tap 684 266"
+TURNED_CHAIR, TURNED_CHAIR_POINT = 1, "tap 684 388"
+EXCHANGE = r"exchange: chair %d score (\d+)"
+SHOT = r"shot accepted: chair %d bullet (\d+) kind (\d+) multiple (\d+)"
+PAID = r"catch paid: chair %d fish \[([\d, ]+)\] win (\d+)"
 GOLD_RISE = re.compile(r"CGameScene: the gold label rises from (\d+) to (\d+)")
 # The engine's line for a file name found under none of its search folders; a name without a folder
 # is a system font's, looked up as a file first.
@@ -60,42 +65,58 @@ class TableRun(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_the_road_to_a_catch_at_the_table_and_back(self):
-        run = client_run.run(SCRIPT, self.world, self.env, RUN_TIMEOUT_SECONDS)
+        self.check_road(SCRIPT_CHAIR, SCRIPT)
+
+    def test_the_same_road_in_the_turned_view_of_chair_1(self):
+        # The script with the other chair: the HUD stays upright in the turned view, so its taps
+        # stay where they are, and the touch aims across the table as well.
+        with open(SCRIPT, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn(SCRIPT_CHAIR_POINT, text)
+        script = os.path.join(self.folder, "turned.script")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(text.replace(SCRIPT_CHAIR_POINT, TURNED_CHAIR_POINT)
+                    .replace("chair %d" % SCRIPT_CHAIR, "chair %d" % TURNED_CHAIR))
+        self.check_road(TURNED_CHAIR, script)
+
+    def check_road(self, chair, script):
+        run = client_run.run(script, self.world, self.env, RUN_TIMEOUT_SECONDS)
         self.world.stop()
         out = run.stdout
         with open(self.world.log_path) as f:
             log = f.read()
         self.assertEqual(run.returncode, 0, out[-6000:] + "\n--- world log ---\n" + log[-6000:])
 
-        # Seated at chair 2; the table's first message after the seat is the scene status, which
-        # ends the notice and starts the background change.
-        self.assertIn("table 1: chair 2 seated", log)
+        # Seated; the view turned for chairs 0 and 1 only. The table's first message after the
+        # seat is the scene status, which ends the notice and starts the background change.
+        self.assertIn("table 1: chair %d seated" % chair, log)
         self.assertIn("scene CGameScene shown", out)
+        self.assertEqual("CGameScene: the view turns for own chair %d" % chair in out, chair < 2)
         self.assertIn("GameMessageDispatcher: the scene status ends the notice", out)
         self.assertNotIn("fish traces end the notice", out)
         self.assertIn("CGameScene: background change to picture 1 begins", out)
         self.assertIn("CGameScene: background change ends", out)
 
         # Touches and the auto-fire button fire shots the table takes, with ids from 1 on.
-        shots = [tuple(int(v) for v in m.groups()) for m in SHOT.finditer(log)]
+        shots = [tuple(int(v) for v in m.groups()) for m in re.finditer(SHOT % chair, log)]
         self.assertGreater(len(shots), 1, log[-4000:])
         self.assertEqual([s[0] for s in shots], list(range(1, len(shots) + 1)))
 
         # A fish under a bullet: the table pays the catch, and the own gold label rises, after the
         # exchange's rise to the table's score, by no more than the catches paid (a frame's shots
         # take some off, and catches that land in one frame make one rise).
-        wins = [int(m.group(2)) for m in PAID.finditer(log)]
+        wins = [int(m.group(2)) for m in re.finditer(PAID % chair, log)]
         self.assertTrue(wins, log[-4000:])
         rises = [(int(m.group(1)), int(m.group(2))) for m in GOLD_RISE.finditer(out)]
-        self.assertEqual(rises[0], (0, int(EXCHANGE.search(log).group(1))))
+        self.assertEqual(rises[0], (0, int(re.search(EXCHANGE % chair, log).group(1))))
         self.assertGreater(len(rises), 1, out[-4000:])
         self.assertLessEqual(len(rises) - 1, len(wins))
         self.assertLessEqual(sum(after - before for before, after in rises[1:]), sum(wins))
 
-        # The exit box's confirm stands up (the game's record: table 1, chair 2) and the room list
-        # is shown again.
-        self.assertIn("recv main=3 sub=4 size=5 payload=[01 00 02 00 01]", log)
-        self.assertIn("table 1: chair 2 left", log)
+        # The exit box's confirm stands up (the game's record: table 1, the own chair) and the room
+        # list is shown again.
+        self.assertIn("recv main=3 sub=4 size=5 payload=[01 00 %02x 00 01]" % chair, log)
+        self.assertIn("table 1: chair %d left" % chair, log)
         self.assertEqual(out.count("scene RoomLayer shown"), 2)
 
         # Nothing refused or malformed on the world's side, nothing missing on the client's.
