@@ -3,7 +3,8 @@ room's tables.
 
 Each table keeps its own record of the fish it has sent (by id) and of the bullets its players fired,
 and treats every catch a client sends as a claim: a catch of a fish it does not know, by a bullet it
-never saw, or of a fish the bullet cannot have reached yet is refused and logged. Fish, the shots of
+never saw (neither fired nor of a sunflower ring it ordered), or of a fish the bullet cannot have
+reached yet is refused and logged. Fish, the shots of
 the residents (the seats without a client) and the catch rolls come from seeded random sources, so
 that the same seed gives the same game. A player's own shots are never sent back to him.
 
@@ -48,6 +49,10 @@ BONUS_ITEM_KINDS = {1: 33, 2: 34, 3: 35, 4: 36}
 BONUS_ITEMS = 5
 FREE_GAME_SHOTS = 10
 SPLIT_FISH = 3
+RING_FIRE_KIND = 10  # the bullets of a sunflower ring the table orders
+RING_BULLETS_MAX = 60  # the client keeps 60 bullet slots of a chair for rings
+SPECIAL_FIRE_KIND = 11
+TRIPLE_FIRE_KIND = 9
 RESIDENT_MULTIPLE = 10
 RESIDENT_START_SCORE = 10000
 
@@ -82,9 +87,10 @@ class LiveFish:
 
 
 class Bullet:
-    __slots__ = ("chair", "bullet_id", "fire_kind", "multiple", "shot_mode", "fired", "report_chair")
+    __slots__ = ("chair", "bullet_id", "fire_kind", "multiple", "shot_mode", "fired", "report_chair", "origin")
 
-    def __init__(self, chair, bullet_id, fire_kind, multiple, shot_mode, fired, report_chair=fl.NO_CHAIR):
+    def __init__(self, chair, bullet_id, fire_kind, multiple, shot_mode, fired, report_chair=fl.NO_CHAIR,
+                 origin=None):
         self.chair = chair
         self.bullet_id = bullet_id
         self.fire_kind = fire_kind
@@ -92,6 +98,9 @@ class Bullet:
         self.shot_mode = shot_mode
         self.fired = fired
         self.report_chair = report_chair
+        # Where it started: a line it left from somewhere along (a cannon's single point, the path
+        # of the fish a ring burst from), or None where the table cannot know.
+        self.origin = origin
 
 
 def path_distance(point, path):
@@ -104,6 +113,25 @@ def path_distance(point, path):
         t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length2))
         best = min(best, math.hypot(px - (ax + t * dx), py - (ay + t * dy)))
     return best
+
+
+def _segments_cross(a, b, c, d):
+    def side(p, q, r):
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
+
+    return side(a, b, c) * side(a, b, d) < 0 and side(c, d, a) * side(c, d, b) < 0
+
+
+def paths_distance(first, second):
+    """The shortest distance between two polylines, either of them maybe a single point: none
+    where they cross, else that of the corner of one nearest to the other."""
+    if len(first) == 1 and len(second) == 1:
+        return math.dist(first[0], second[0])
+    for a, b in zip(first, first[1:]):
+        for c, d in zip(second, second[1:]):
+            if _segments_cross(a, b, c, d):
+                return 0.0
+    return min(min(path_distance(p, second) for p in first), min(path_distance(q, first) for q in second))
 
 
 class Refused(Exception):
@@ -128,6 +156,10 @@ class FishTable:
         self.scores = [0] * fl.CHAIRS
         self.energies = [0.0] * fl.CHAIRS
         self.specials = [0] * fl.CHAIRS  # multiple of a granted special mode, 0 none
+        self.free_shots = [0] * fl.CHAIRS  # shots left of a free bonus game
+        self.free_triple = [False] * fl.CHAIRS  # the last triple shot was a free one: its extras are too
+        self.multiples = [1] * fl.CHAIRS  # each cannon's multiple, as its last shot showed it
+        self.rings = {}  # chair -> the bullets of the sunflower rings ordered for it, oldest first
         self.next_fish_id = 1
         self.resident_bullet_id = 1
         self.scene_index = 0
@@ -173,6 +205,10 @@ class FishTable:
                      self.scores[user.chair], user.score)
             self.scores[user.chair] = 0
             self.specials[user.chair] = 0
+            self.free_shots[user.chair] = 0
+            self.free_triple[user.chair] = False
+            self.multiples[user.chair] = 1
+            self.rings.pop(user.chair, None)
             for key in [k for k in self.bullets if k[0] == user.chair]:
                 del self.bullets[key]
             log.info("table %d: chair %d left", self.index, user.chair)
@@ -202,6 +238,8 @@ class FishTable:
             del self.fish[fish_id]
         for key in [k for k, b in self.bullets.items() if now - b.fired > BULLET_MEMORY_SECONDS]:
             del self.bullets[key]
+        for ring in self.rings.values():
+            ring[:] = [b for b in ring if now - b.fired <= BULLET_MEMORY_SECONDS]
         if self.settings.trace_interval > 0 and now >= self.next_traces:
             self.next_traces = now + self.settings.trace_interval
             self.send_traces(self.settings.traces_per_batch)
@@ -312,26 +350,36 @@ class FishTable:
                 raise Refused("angle is not a number")
             if not 0 < multiple <= MULTIPLE_MAX:
                 raise Refused("multiple %d" % multiple)
-            if (kind == 11) != (mode == 1):
+            if (kind == SPECIAL_FIRE_KIND) != (mode == 1):
                 raise Refused("fire kind %d with shot mode %d" % (kind, mode))
             if mode == 1 and self.specials[chair] == 0:
                 raise Refused("special shot without a special cannon")
-            if mode == 2 and kind != 9:
+            if mode == 2 and kind != TRIPLE_FIRE_KIND:
                 raise Refused("triple-shot bullet of fire kind %d" % kind)
             if (chair, bullet_id) in self.bullets:
                 raise Refused("bullet %d is already flying" % bullet_id)
             if sum(1 for c, _ in self.bullets if c == chair) >= BULLETS_IN_FLIGHT:
                 raise Refused("%d bullets already in flight" % BULLETS_IN_FLIGHT)
-            cost = 0 if mode == 1 else multiple
+            # In a free bonus game every shot costs nothing (the extras of a triple shot with it)
+            # and its bullet flies as a special-mode one: the client sends the shot as it would
+            # any other and reports the bullet's hits with shot mode 1.
+            free = mode != 2 and self.free_shots[chair] > 0
+            cost = 0 if mode == 1 or free or (mode == 2 and self.free_triple[chair]) else multiple
             if self.scores[chair] < cost:
                 raise Refused("score %d is below the shot's %d" % (self.scores[chair], cost))
         except Refused as why:
             self.refuse(user, "shot", why)
             return
         self.scores[chair] -= cost
-        self.bullets[(chair, bullet_id)] = Bullet(chair, bullet_id, kind, multiple, mode, self.clock())
-        log.info("table %d: shot accepted: chair %d bullet %d kind %d multiple %d", self.index, chair, bullet_id,
-                 kind, multiple)
+        if mode != 2:
+            self.free_triple[chair] = free and kind == TRIPLE_FIRE_KIND
+            self.free_shots[chair] -= 1 if free else 0
+        if mode != 1:
+            self.multiples[chair] = multiple
+        self.bullets[(chair, bullet_id)] = Bullet(chair, bullet_id, kind, multiple, 1 if free else mode, self.clock(),
+                                                  origin=[CANNONS[chair]])
+        log.info("table %d: shot accepted: chair %d bullet %d kind %d multiple %d%s", self.index, chair, bullet_id,
+                 kind, multiple, ", free (%d left)" % self.free_shots[chair] if free else "")
         # The other players draw it; its own client drew it when it fired.
         self.broadcast(fl.SUB_USER_FIRE_RELAY, fl.user_fire(kind, bullet_id, chair, fl.NO_CHAIR, angle, multiple, mode),
                        skip_chair=chair)
@@ -345,6 +393,8 @@ class FishTable:
     def claimed_bullet(self, user, fields):
         chair = fields["chair"]
         bullet = self.bullets.get((chair, fields["bullet id"]))
+        if bullet is None and fields["bullet id"] == 0 and self.rings.get(chair):
+            bullet = self.rings[chair][0]  # a ring's bullets carry no id of their own
         if bullet is None:
             raise Refused("bullet %d of chair %d was never seen" % (fields["bullet id"], chair))
         if chair != user.chair and bullet.report_chair != user.chair:
@@ -369,13 +419,19 @@ class FishTable:
                 if not 0 < fish_id < self.next_fish_id:
                     raise Refused("unknown fish %d" % fish_id)
                 continue
-            if fish.path is not None:
-                distance = path_distance(CANNONS[bullet.chair], fish.path)
+            if fish.path is not None and bullet.origin is not None:
+                distance = paths_distance(bullet.origin, fish.path)
                 if distance > reach:
                     raise Refused("fish %d beyond reach: %.0f points away, the bullet can have flown %.0f"
                                   % (fish_id, distance, reach))
             found.append(fish)
         return found
+
+    def spend(self, bullet):
+        if self.bullets.get((bullet.chair, bullet.bullet_id)) is bullet:
+            del self.bullets[(bullet.chair, bullet.bullet_id)]
+        else:
+            self.rings[bullet.chair].remove(bullet)
 
     def on_catch(self, user, fields):
         try:
@@ -390,7 +446,7 @@ class FishTable:
         except Refused as why:
             self.refuse(user, "catch", why)
             return
-        del self.bullets[(bullet.chair, bullet.bullet_id)]
+        self.spend(bullet)
         if not fish:
             log.info("table %d: catch missed: chair %d bullet %d: fish %s gone already", self.index, bullet.chair,
                      bullet.bullet_id, wanted)
@@ -413,7 +469,7 @@ class FishTable:
     def on_sweep(self, user, fields):
         try:
             bullet = self.claimed_bullet(user, fields)
-            multiple = self.specials[bullet.chair] if bullet.shot_mode == 1 else bullet.multiple
+            multiple = self.specials[bullet.chair] if bullet.fire_kind == SPECIAL_FIRE_KIND else bullet.multiple
             if fields["multiple"] != multiple:
                 raise Refused("multiple %d, the shot had %d" % (fields["multiple"], multiple))
             count = fields["count"]
@@ -429,7 +485,7 @@ class FishTable:
         except Refused as why:
             self.refuse(user, "sweep", why)
             return
-        del self.bullets[(bullet.chair, bullet.bullet_id)]
+        self.spend(bullet)
         if not hits:
             log.info("table %d: sweep missed: chair %d bullet %d: fish %d gone already", self.index, bullet.chair,
                      bullet.bullet_id, fields["fish id"])
@@ -515,6 +571,7 @@ class FishTable:
             self.broadcast(fl.SUB_FISH_SPLIT, fl.fish_split(kinds, [f.fish_id for f in fish], parent))
         elif name == "burst":
             chair, fish_id, count = args
+            self.order_ring(chair, fish_id, count)
             self.broadcast(fl.SUB_BULLET_BURST, fl.bullet_burst(count, fish_id, chair))
         elif name == "idle":
             self.broadcast(fl.SUB_IDLE_NOTICE)
@@ -526,10 +583,26 @@ class FishTable:
         else:
             raise ValueError("unknown command")
 
+    def order_ring(self, chair, fish_id, count):
+        """Remembers the bullets of a sunflower ring: the chair's client fires them from the fish
+        with its cannon's multiple, and reports their hits with bullet id 0."""
+        fish = self.fish.get(fish_id)
+        if fish is None or not 0 <= chair < fl.CHAIRS or count <= 0:
+            # Sent all the same: the client is to ignore such an order too.
+            log.info("table %d: no ring bullets for chair %d from fish %d, count %d", self.index, chair, fish_id,
+                     count)
+            return
+        ring = self.rings.setdefault(chair, [])
+        now = self.clock()
+        ring.extend(Bullet(chair, 0, RING_FIRE_KIND, self.multiples[chair], 0, now, origin=fish.path)
+                    for _ in range(min(count, RING_BULLETS_MAX)))
+        del ring[:-RING_BULLETS_MAX]
+
     def start_bonus(self, chair, game_type):
         if not 0 <= chair < fl.CHAIRS or not 0 <= game_type <= 4:
             raise ValueError("bonus CHAIR TYPE")
         if game_type == 0:
+            self.free_shots[chair] = FREE_GAME_SHOTS
             payload = fl.small_game(chair, 0, 0, [0] * FREE_GAME_SHOTS, [0] * FREE_GAME_SHOTS)
         else:
             kind = BONUS_ITEM_KINDS[game_type]

@@ -245,6 +245,93 @@ class TableTest(unittest.TestCase):
         self.request(relay, place, me, 3, catch_request(CHAIR_NEAR, [far], 3))
         self.assertEqual(catch(me.session.take(104)[0][2])[1][0], far)
 
+    def claim(self, relay, place, me, payload, refusal):
+        """Sends a catch claim; returns the catches paid, after checking the refusal (None: none)."""
+        before = len(self.refusals())
+        self.request(relay, place, me, 3, payload)
+        if refusal:
+            self.assertEqual(len(self.refusals()), before + 1)
+            self.assertIn(refusal, self.refusals()[-1])
+        else:
+            self.assertEqual(len(self.refusals()), before)
+        return [catch(m[2]) for m in me.session.take(104)]
+
+    def test_ring_bullets_the_table_ordered_are_claimed_with_bullet_id_0(self):
+        place, relay = self.make_room()
+        me = self.seat(place, relay, 1, CHAIR_NEAR)
+        self.request(relay, place, me, 12, b"\1")
+        table = relay.tables[0]
+        near, far = self.fish_near_and_far(relay, place, me)
+        table.command("traces 1")
+        other = traces(me.session.take(101)[0][2])[0][2]
+        ring = dict(kind=10, multiple=20)
+        # Neither shot nor ordered: bullet 0 is refused.
+        self.assertEqual(self.claim(relay, place, me, catch_request(CHAIR_NEAR, [near], 0, **ring),
+                                    "bullet 0 of chair 2 was never seen"), [])
+        self.request(relay, place, me, 2, fire(1, multiple=20))  # the cannon's multiple is 20 now
+        table.command("burst %d %d 2" % (CHAIR_NEAR, far))
+        self.assertEqual(len(table.rings[CHAIR_NEAR]), 2)
+        cases = [  # (request, refusal or None when paid)
+            (catch_request(3, [far], 0, **ring), "bullet 0 of chair 3 was never seen"),
+            (catch_request(CHAIR_NEAR, [far], 0, kind=10, multiple=10), "multiple 10, the shot had 20"),
+            (catch_request(CHAIR_NEAR, [far], 0, multiple=20), "was fired as kind 10 mode 0"),
+            # The ring starts on the far fish's path: the near fish is out of its reach at first.
+            (catch_request(CHAIR_NEAR, [near], 0, **ring), "fish %d beyond reach" % near),
+            (catch_request(CHAIR_NEAR, [far], 0, **ring), None),
+        ]
+        for payload, refusal in cases:
+            with self.subTest(refusal):
+                paid = self.claim(relay, place, me, payload, refusal)
+                self.assertEqual(paid, [] if refusal else [(CHAIR_NEAR, [far, -1, -1, -1, -1], [5 * 20, 0, 0, 0, 0],
+                                                            20)])
+        self.clock.now += 4.0
+        self.assertEqual(self.claim(relay, place, me, catch_request(CHAIR_NEAR, [other], 0, **ring), None)[0][1][0],
+                         other)
+        # Both ring bullets are spent; the shot's own bullet is still there.
+        self.assertEqual(self.claim(relay, place, me, catch_request(CHAIR_NEAR, [near], 0, **ring),
+                                    "bullet 0 of chair 2 was never seen"), [])
+        self.assertEqual(list(table.bullets), [(CHAIR_NEAR, 1)])
+        # A ring from a fish the table does not know brings no bullets.
+        table.command("burst %d 999 6" % CHAIR_NEAR)
+        self.assertEqual(table.rings[CHAIR_NEAR], [])
+
+    def test_free_game_shots_cost_nothing_and_fly_as_special_mode_ones(self):
+        place, relay = self.make_room()
+        me = self.seat(place, relay, 1, CHAIR_NEAR)
+        other = self.seat(place, relay, 2, 3)
+        self.request(relay, place, me, 12, b"\1")
+        table = relay.tables[0]
+        near, _ = self.fish_near_and_far(relay, place, me)
+        table.command("bonus %d 0" % CHAIR_NEAR)
+        other.session.take()
+        # The client sends its free shots as ordinary ones; a triple shot is one free shot.
+        self.request(relay, place, me, 2, fire(1))
+        self.request(relay, place, me, 2, fire(2, kind=9))
+        self.request(relay, place, me, 2, fire(3, kind=9, mode=2))
+        self.request(relay, place, me, 2, fire(4, kind=9, mode=2))
+        self.assertEqual([shot(m[2])[6] for m in other.session.take(103)], [0, 0, 2, 2])
+        self.assertEqual((table.scores[CHAIR_NEAR], table.free_shots[CHAIR_NEAR]), (100, 8))
+        # Its bullets' hits come with shot mode 1, and only so.
+        self.assertEqual(self.claim(relay, place, me, catch_request(CHAIR_NEAR, [near], 1),
+                                    "bullet 1 was fired as kind 0 mode 1"), [])
+        self.assertEqual(self.claim(relay, place, me, catch_request(CHAIR_NEAR, [near], 1, mode=1), None),
+                         [(CHAIR_NEAR, [near, -1, -1, -1, -1], [4 * 10, 0, 0, 0, 0], 10)])
+        self.assertEqual([table.bullets[(CHAIR_NEAR, b)].shot_mode for b in (3, 4)], [2, 2])
+        # A free bullet's sweep is paid with its own multiple, not a special cannon's.
+        table.command("fish 17 near %d" % CHAIR_NEAR)
+        bomb = traces(me.session.take(101)[0][2])[0][2]
+        self.request(relay, place, me, 4, sweep_request(CHAIR_NEAR, bomb, 17, 2, [], kind=9, multiple=10, mode=1))
+        self.assertEqual(struct.unpack_from("<Hiq", me.session.take(108)[0][2], 8), (CHAIR_NEAR, bomb, 50 * 10))
+        # Once the free shots are used up, shots cost again and fly as ordinary ones.
+        for bullet in range(5, 13):
+            self.request(relay, place, me, 2, fire(bullet))
+        self.assertEqual((table.scores[CHAIR_NEAR], table.free_shots[CHAIR_NEAR]), (640, 0))
+        self.request(relay, place, me, 2, fire(13))
+        self.assertEqual(table.scores[CHAIR_NEAR], 630)
+        self.assertEqual(table.bullets[(CHAIR_NEAR, 13)].shot_mode, 0)
+        self.assertEqual(self.claim(relay, place, me, catch_request(CHAIR_NEAR, [near], 13, mode=1),
+                                    "bullet 13 was fired as kind 0 mode 0"), [])
+
     def test_the_score_goes_back_into_gold_on_leaving_and_a_drop_closes_the_links(self):
         place, relay = self.make_room()
         me = self.seat(place, relay, 1, CHAIR_NEAR, gold=5000)
