@@ -7,17 +7,22 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "2d/LabelAtlas.h"
 #include "base/Scheduler.h"
+#include "base/Vector.h"
+#include "game/BaseFish.h"
 #include "game/CBullet.h"
 #include "game/CCannon.h"
 #include "game/CPlayUI.h"
+#include "game/FishManager.h"
 #include "game/handle/KernelReset.h"
 #include "game/handle/Screens.h"
 #include "game/handle/WorldProcess.h"
@@ -33,6 +38,8 @@ constexpr uint16_t kTable = 1;
 constexpr uint16_t kChair = 1;
 constexpr int kFrameWaitMs = 4;
 constexpr int kMaxFrames = 3000;  // about 12 s of frames
+constexpr float kOwnCannonLine = 686.0f;  // y of chair 1's cannon in the scene's coordinates
+constexpr float kOnScreenX = 900.0f;
 
 // Records what the scene sends and passes it on to the kernel's link.
 class ForwardingEngine : public RecordingEngine {
@@ -90,6 +97,7 @@ protected:
         CGameScene::setRoomListFactory(nullptr);
         mission->ReleaseCallbacks(&login);
         mission->ReleaseCallbacks(&enter);
+        heldFish.clear();
         SceneFixture::TearDown();
         releaseKernel();
         const std::string log = world.stop();
@@ -140,6 +148,34 @@ protected:
 
     size_t worldCount(const std::string& what) { return occurrences(world.log(), what); }
 
+    // Has the table send a fish of kind 3 along the own cannon's line and brings it onto the
+    // screen (it swims in from beyond the left edge); null when none came. The fish is held until
+    // the test ends, so that a catch that removes it leaves no dangling pointer in the test.
+    BaseFish* fishPassingOwnCannon()
+    {
+        std::set<int32_t> known;
+        for (BaseFish* f : scene->m_pFishManager->m_liveFish) {
+            known.insert(f->fishId);
+        }
+        command("fish 3 near 1");
+        BaseFish* fish = nullptr;
+        frames([&] {
+            for (BaseFish* f : scene->m_pFishManager->m_liveFish) {
+                if (f->kind == 3 && f->lifeState == BaseFish::kAlive && known.count(f->fishId) == 0 &&
+                    std::fabs(f->pathPos.y - kOwnCannonLine) < 1.0f) {
+                    fish = f;
+                }
+            }
+            return fish != nullptr;
+        });
+        if (fish != nullptr) {
+            heldFish.pushBack(fish);
+            fish->pathPos.x = kOnScreenX;
+            fish->setPosition(fish->pathPos);
+        }
+        return fish;
+    }
+
     // Holds an own flying bullet on the point `where` gives (scene coordinates) until the catch
     // request for `fishId` has gone out; false when no bullet flies or none went out.
     bool shootAt(const std::function<reef::Vec2()>& where, int32_t fishId)
@@ -172,6 +208,7 @@ protected:
     RecordingScreen login, enter;
     ForwardingEngine engine;
     reef::Scene* roomList = nullptr;
+    reef::Vector<BaseFish*> heldFish;
     std::string controlFile;
 };
 

@@ -2,7 +2,7 @@
 // conversation: the turned view of chair 1, the notice until the first fish, touches that fire
 // paced shots the table accepts, a fish under a bullet caught and paid into the gold label, the
 // background change of a formation, and the stand-up after the exit box and after 80 s idle.
-#include <cmath>
+#include <vector>
 
 #include "base/EventTouch.h"
 #include "game/BaseFish.h"
@@ -51,19 +51,8 @@ TEST_F(SceneWorld, SeatedPlayCatchesAndTheIdleTimeOutStandsUp)
 
     // A fish made to pass the own cannon, and a flying own bullet put under it: the catch request
     // names the fish, the table pays it and the gold label rises.
-    command("fish 3 near 1");
-    BaseFish* fish = nullptr;
-    ASSERT_TRUE(frames([&] {
-        for (BaseFish* f : scene->m_pFishManager->m_liveFish) {
-            if (f->kind == 3 && f->lifeState == BaseFish::kAlive && std::fabs(f->pathPos.y - 686.0f) < 1.0f) {
-                fish = f;
-            }
-        }
-        return fish != nullptr;
-    })) << world.log();
-    // It swims in from beyond the left edge: moved ahead along its path onto the screen.
-    fish->pathPos.x = 900.0f;
-    fish->setPosition(fish->pathPos);
+    BaseFish* fish = fishPassingOwnCannon();
+    ASSERT_NE(fish, nullptr) << world.log();
     const int32_t fishId = fish->fishId;
     const int64_t goldBefore = ownGold();
     ASSERT_GE(goldBefore, 0);
@@ -117,8 +106,9 @@ TEST_F(SceneWorld, TheExitBoxStandsUp)
 }
 
 // The table's triggers: a shell game for the own chair caught through the table and paid with the
-// award tray, a sunflower ring from a fish, and the catch match with its event award, rank and reward.
-TEST_F(SceneWorld, TableTriggersRunABonusGameASunflowerRingAndTheCatchMatch)
+// award tray, a free game whose free shots cost nothing and catch, a sunflower ring from a fish whose
+// bullet catches, and the catch match with its event award, rank and reward.
+TEST_F(SceneWorld, TableTriggersRunBonusGamesASunflowerRingAndTheCatchMatch)
 {
     seatScene();
     ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
@@ -153,29 +143,62 @@ TEST_F(SceneWorld, TableTriggersRunABonusGameASunflowerRingAndTheCatchMatch)
     EXPECT_FALSE(cannon->m_bInBonusGame);
     shells->release();
 
-    // A sunflower ring from a fish of the table.
-    command("fish 3 near 1");
-    BaseFish* fish = nullptr;
-    ASSERT_TRUE(frames([&] {
-        for (BaseFish* f : scene->m_pFishManager->m_liveFish) {
-            fish = f->kind == 3 && f->lifeState == BaseFish::kAlive ? f : fish;
-        }
-        return fish != nullptr;
-    })) << world.log();
-    command("burst 1 " + std::to_string(fish->fishId) + " 6");
-    ASSERT_TRUE(frames([&] {
-        int ring = 0;
-        for (CBullet* b : cannon->m_bullets) {
-            ring += b->m_state != CBullet::kFree && b->m_visualKind == CBullet::kSunflowerKind ? 1 : 0;
-        }
-        return ring == 6;
-    })) << world.log();
-    // The ring is not flown on here: a hit would ask the table for bullet 0, which it never saw fired.
-    for (CBullet* b : cannon->m_bullets) {
-        if (b->m_visualKind == CBullet::kSunflowerKind) {
-            b->setFree();
+    // A free game: its shots cost nothing, and a free bullet's catch (shot mode 1) is paid.
+    command("bonus 1 0");
+    ASSERT_TRUE(frames([&] { return cannon->m_bFreeShots && scene->m_smallGames.size() == 1; })) << world.log();
+    const int64_t scoreBefore = cannon->m_score;
+    const size_t shotsBefore = engine.of(200, 2).size();
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() >= shotsBefore + 2; }));
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    EXPECT_EQ(cannon->m_score, scoreBefore);
+    BaseFish* fish = fishPassingOwnCannon();
+    ASSERT_NE(fish, nullptr) << world.log();
+    const size_t paidBefore = worldCount("catch paid: chair 1 ");
+    ASSERT_TRUE(shootAt([&] { return fish->getPosition(); }, fish->fishId)) << world.log();
+    for (const Sent& s : engine.of(200, 3)) {
+        const auto request = s.as<CMD_C_CatchFish>();
+        if (request.nFishID[0] == fish->fishId) {
+            EXPECT_EQ(+request.cbShotMode, kShotModeSpecial);
         }
     }
+    ASSERT_TRUE(frames([&] { return worldCount("catch paid: chair 1 ") > paidBefore; })) << world.log();
+    // The rest of the free shots, the last of which ends the game.
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    ASSERT_TRUE(frames([&] { return !cannon->m_bFreeShots; })) << world.log();
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    ASSERT_TRUE(frames([&] { return worldCount(", free (0 left)") == 1 && scene->m_smallGames.empty(); }))
+        << world.log();
+
+    // A sunflower ring from a fish of the table: a ring bullet's hit is reported with bullet id 0
+    // and paid.
+    fish = fishPassingOwnCannon();
+    ASSERT_NE(fish, nullptr) << world.log();
+    command("burst 1 " + std::to_string(fish->fishId) + " 6");
+    std::vector<CBullet*> ring;
+    ASSERT_TRUE(frames([&] {
+        ring.clear();
+        for (CBullet* b : cannon->m_bullets) {
+            if (b->m_state != CBullet::kFree && b->m_visualKind == CBullet::kSunflowerKind) {
+                ring.push_back(b);
+            }
+        }
+        return ring.size() == 6;
+    })) << world.log();
+    const size_t ringPaidBefore = worldCount("catch paid: chair 1 ");
+    ASSERT_TRUE(frames([&] {
+        if (ring[0]->m_state == CBullet::kFlying) {
+            ring[0]->setPosition(fish->getPosition());
+        }
+        for (const Sent& s : engine.of(200, 3)) {
+            const auto request = s.as<CMD_C_CatchFish>();
+            if (request.nBulletID == 0 && request.nFireKind == CBullet::kSunflowerKind) {
+                return true;
+            }
+        }
+        return false;
+    })) << world.log();
+    ASSERT_TRUE(frames([&] { return worldCount("catch paid: chair 1 ") > ringPaidBefore; })) << world.log();
 
     // The catch match: one match fish caught, the others gone; then the table's result.
     command("match 2 32");
