@@ -1,8 +1,9 @@
 """End-to-end login of the real client, headless, against the local world, driven by --script: a
 first launch logs in with a typed account and reaches the lobby, a second launch in the same home
 picks the remembered account and logs in, a wrong password shows the server's text, and a
-registration reaches the lobby. The secure store's file is the owner's only, and no password or its
-digest appears in the client's output or the world's log.
+registration reaches the lobby. The secure store's file is the owner's only, no password or its
+digest appears in the client's output or the world's log, and the world refuses nothing (but the
+wrong password) and finds nothing malformed.
 
 Run: FISHCLIENT=path/to/fishclient FISHCLIENT_PACK=path/to/asset-pack \
      /usr/bin/python3 -m unittest -v test_login   (in tests/e2e)
@@ -63,6 +64,8 @@ class LoginRun(unittest.TestCase):
         self.env["ASAN_OPTIONS"] = "detect_leaks=0"
         self.outputs = []
         self.world = play.World(self.folder, accounts=("%s:%s" % (ACCOUNT, PASSWORD),))
+        self.world.give_client_secrets(self.env)
+        self.expected_refusals = []  # texts of the refusals a test brings about on purpose
         self.env["REEF_RESOURCE_DIR"] = play.stage_pack(PACK, self.folder, self.world)
 
     def tearDown(self):
@@ -75,6 +78,10 @@ class LoginRun(unittest.TestCase):
                     self.assertNotIn(text, world_log)
                     for output in self.outputs:
                         self.assertNotIn(text, output)
+            problems = [line for line in world_log.splitlines()
+                        if "check failure:" in line
+                        or ("refused" in line and not any(e in line for e in self.expected_refusals))]
+            self.assertEqual(problems, [])
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def run_script(self, name, body):
@@ -114,6 +121,7 @@ class LoginRun(unittest.TestCase):
         self.assertEqual(self.world_log().count("logon of '%s'" % ACCOUNT), 2)
 
     def test_a_wrong_password_shows_the_servers_text(self):
+        self.expected_refusals = ["logon refused for '%s'" % ACCOUNT]
         out = self.run_script("wrong", tap(ACCOUNT_FIELD) + "text %s\n" % ACCOUNT + tap(PASSWORD_FIELD)
                               + "text wrongpass\n" + tap(LOGIN_BUTTON)
                               + "wait-log logon refused for '%s'\nwait 30\n" % ACCOUNT)
