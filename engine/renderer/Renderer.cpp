@@ -202,13 +202,57 @@ void Renderer::resetQueues()
 void Renderer::clear()
 {
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // With the depth test or the scissor on, the clear cannot wait: it happens as it always did.
+    if (_isDepthTestFor2D || glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_SCISSOR_TEST)) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        _depthClearPending = false;
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_depthClearFramebuffer);
+        _depthClearPending = true;
+    }
     glDepthMask(GL_FALSE);
+}
+
+void Renderer::clearDepthIfTested()
+{
+    if (_depthClearPending && glIsEnabled(GL_DEPTH_TEST)) {
+        clearPendingDepth();
+    }
+}
+
+void Renderer::clearPendingDepth()
+{
+    if (!_depthClearPending) {
+        return;
+    }
+    _depthClearPending = false;
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    GLboolean depthWrite = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (framebuffer != _depthClearFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_depthClearFramebuffer));
+    }
+    if (scissor) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(depthWrite);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    if (framebuffer != _depthClearFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    }
 }
 
 void Renderer::setDepthTest(bool enable)
 {
     if (enable) {
+        clearPendingDepth();
         glClearDepthf(1.0f);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -223,6 +267,7 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
     queue.saveRenderState();
     const auto set2DDepth = [this]() {
         if (_isDepthTestFor2D) {
+            clearPendingDepth();
             glEnable(GL_DEPTH_TEST);
             glDepthMask(GL_TRUE);
         } else {
@@ -245,11 +290,13 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         process(RenderQueue::GLOBALZ_NEG);
     }
     if (!queue.getSubQueue(RenderQueue::OPAQUE_3D).empty()) {
+        clearPendingDepth();
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
         process(RenderQueue::OPAQUE_3D);
     }
     if (!queue.getSubQueue(RenderQueue::TRANSPARENT_3D).empty()) {
+        clearPendingDepth();
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         process(RenderQueue::TRANSPARENT_3D);
@@ -290,7 +337,15 @@ void Renderer::prefetchCommand(const std::vector<RenderCommand*>& commands, size
 
 void Renderer::processRenderCommand(RenderCommand* command)
 {
-    switch (command->getType()) {
+    const RenderCommand::Type type = command->getType();
+    // Custom and mesh commands run GL code of their own, which may use the depth buffer; batch and
+    // primitive commands draw with the depth state as it is.
+    if (type == RenderCommand::Type::CUSTOM_COMMAND || type == RenderCommand::Type::MESH_COMMAND) {
+        clearPendingDepth();
+    } else if (type == RenderCommand::Type::BATCH_COMMAND || type == RenderCommand::Type::PRIMITIVE_COMMAND) {
+        clearDepthIfTested();
+    }
+    switch (type) {
     case RenderCommand::Type::QUAD_COMMAND:
         processQuadCommand(static_cast<QuadCommand*>(command));
         break;
@@ -429,6 +484,7 @@ void Renderer::appendTriangles(const IndexedTrianglesCommand* command, ssize_t v
 
 void Renderer::drawElements(GLsizei count, ssize_t firstIndex)
 {
+    clearDepthIfTested();
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
                    reinterpret_cast<const GLvoid*>(static_cast<uintptr_t>(firstIndex) * sizeof(GLushort)));
     _drawnBatches += 1;

@@ -47,8 +47,15 @@ public:
 
     // Sorts and draws every queued command, then forgets them.
     void render();
-    // Clears the colour and depth buffers.
+    // Clears the colour and depth buffers. While the depth test is off, the depth buffer's clear waits
+    // until something may use it: the first draw with the depth test on, the renderer turning it on,
+    // or a command that runs its own GL code. A frame that never tests depth then never clears it
+    // (on a software rasteriser a full-screen clear and write-back a frame). Code that turns the
+    // depth test on outside a render command calls clearPendingDepth() first.
     void clear();
+    // Carries out a depth clear that clear() left waiting, on the framebuffer and with the scissor
+    // state it would have had then.
+    void clearPendingDepth();
     void setDepthTest(bool enable);
 
     // Whether a node of this size under this transform can be on screen with the default camera.
@@ -112,6 +119,8 @@ private:
     void endMeshBatch();
     void flush();
     void drawElements(GLsizei count, ssize_t firstIndex);
+    // Before a draw with the depth state as it is: a waiting depth clear happens if depth is tested.
+    void clearDepthIfTested();
 
     std::vector<int> _commandGroupStack;
     std::vector<RenderQueue> _renderGroups;
@@ -145,6 +154,8 @@ private:
     ssize_t _drawnVertices = 0;
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
+    bool _depthClearPending = false;
+    GLint _depthClearFramebuffer = 0;
 
     GroupCommandManager* _groupCommandManager = nullptr;
 };

@@ -324,6 +324,52 @@ TEST_F(RendererTest, TwoDimensionalListsDrawWithoutDepthTest)
     glDisable(GL_DEPTH_TEST);
 }
 
+// A frame that does not test depth leaves the depth clear waiting; whatever turns the test on later in
+// the frame still finds the buffer cleared. The buffer is first filled with 0 (nearest), so a quad at
+// depth 0.5 passes only if it was cleared to 1 in between.
+TEST_F(RendererTest, DepthIsClearedBeforeTheFirstDepthTestedDraw)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Renderer*, std::vector<std::unique_ptr<CustomCommand>>*)> turnDepthTestOn;
+    };
+    const Case cases[] = {
+        {"by a custom command before the positive list",
+         [](Renderer* renderer, std::vector<std::unique_ptr<CustomCommand>>* owned) {
+             owned->push_back(std::make_unique<CustomCommand>());
+             owned->back()->init(0);
+             owned->back()->func = []() {
+                 glEnable(GL_DEPTH_TEST);
+                 glDepthFunc(GL_LESS);
+             };
+             renderer->addCommand(owned->back().get());
+         }},
+        {"outside the renderer before it draws",
+         [](Renderer*, std::vector<std::unique_ptr<CustomCommand>>*) {
+             glEnable(GL_DEPTH_TEST);
+             glDepthFunc(GL_LESS);
+         }},
+        {"by the renderer's 2D depth test", [](Renderer* renderer, std::vector<std::unique_ptr<CustomCommand>>*) {
+             renderer->setDepthTest(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(0.0f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepthf(1.0f);
+        _renderer->clear();
+        std::vector<std::unique_ptr<CustomCommand>> owned;
+        c.turnDepthTestOn(_renderer.get(), &owned);
+        _renderer->addCommand(quad(1, 0, 0, 8, 8, Color4B::GREEN));
+        _renderer->render();
+        EXPECT_EQ(test::readPixel(4, 4), kGreen);
+        _renderer->setDepthTest(false);
+        glDepthFunc(GL_LESS);
+    }
+}
+
 // The same frame drawn with and without vertex array objects.
 std::vector<uint8_t> drawMixedFrame(Renderer* renderer,
                                     const std::function<QuadCommand*(float, float, float, float, float, Color4B,
