@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <regex>
@@ -41,6 +42,9 @@ constexpr int kModelViewStack = 0;
 constexpr ssize_t kPrefetchChildrenAhead = 12;
 constexpr uintptr_t kVisitedBytes = 600;
 constexpr uintptr_t kCacheLineBytes = 64;
+
+// The rotation of a node that is not turned.
+constexpr Quaternion kNotTurned(0.0f, 0.0f, 0.0f, 1.0f);
 
 // The process-wide arrival counter; every insert and re-order draws from it.
 int s_globalOrderOfArrival = 1;
@@ -1098,7 +1102,14 @@ const Mat4& Node::getNodeToParentTransform() const
         y -= anchorPoint.y;
     }
 
-    Mat4::createRotation(_rotationQuat, &_transform);
+    // Built in a local and stored once: reading back what was just stored element by element stalls.
+    // A node that is not turned (the common case in 2D) starts from the identity, which is what the
+    // quaternion's matrix then is, bit for bit.
+    Mat4 local;
+    if (std::memcmp(&_rotationQuat, &kNotTurned, sizeof(Quaternion)) != 0) {
+        Mat4::createRotation(_rotationQuat, &local);
+    }
+    float* m = local.m;
 
     if (_rotationZ_X != _rotationZ_Y) {
         // Unequal skews turn the two axes separately: a skewed rotation instead of the quaternion's Z turn.
@@ -1106,7 +1117,6 @@ const Mat4& Node::getNodeToParentTransform() const
         const float radiansY = -_rotationZ_Y * kDegreesToRadians;
         const float cx = std::cos(radiansX), sx = std::sin(radiansX);
         const float cy = std::cos(radiansY), sy = std::sin(radiansY);
-        float* m = _transform.m;
         for (int column = 0; column < 3; ++column) {
             const float p = m[column * 4];
             const float q = m[column * 4 + 1];
@@ -1119,7 +1129,6 @@ const Mat4& Node::getNodeToParentTransform() const
     // rotation's last row and column are (0, 0, 0, 1), so the first product only sets the last
     // column, and the second adds the turned anchor to it (the same sums a 4 x 4 product makes,
     // without its terms that are exactly zero).
-    float* m = _transform.m;
     m[12] = x + anchorPoint.x;
     m[13] = y + anchorPoint.y;
     m[14] = z;
@@ -1141,6 +1150,8 @@ const Mat4& Node::getNodeToParentTransform() const
         m[9] *= _scaleZ;
         m[10] *= _scaleZ;
     }
+    _transform = local;
+    m = _transform.m;
 
     if (needsSkewMatrix) {
         Mat4 skew;
