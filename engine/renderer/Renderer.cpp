@@ -452,9 +452,15 @@ void Renderer::processMeshCommand(MeshCommand* command)
 
 void Renderer::appendQuads(const QuadCommand* command, ssize_t first, ssize_t count)
 {
-    _queuedQuadCommands.push_back({command, count,
-                                   {command->getMaterialID(), command->getTextureID(),
-                                    command->getGLProgramState(), command->getBlendType()}});
+    // Filled field by field where it lies: a record built aside and copied over is read back in
+    // wider pieces than it was written in, which stalls.
+    QuadRun& run = _queuedQuadCommands.emplace_back();
+    run.command = command;
+    run.quadCount = count;
+    run.material.id = command->getMaterialID();
+    run.material.texture = command->getTextureID();
+    run.material.programState = command->getGLProgramState();
+    run.material.blend = command->getBlendType();
     if (count <= 0) {
         return;
     }
