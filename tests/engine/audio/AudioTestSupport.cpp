@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "audio/SimpleAudioEngine.h"
+
 namespace audiotest {
 
 namespace {
@@ -42,6 +44,10 @@ public:
 
     void TearDown() override
     {
+        // A suite whose code under test played sound leaves the device open; closing it here joins
+        // the audio library's mixing threads, so none is still running when the leak check stops
+        // the process's threads at exit.
+        audio::SimpleAudioEngine::end();
         std::error_code ignored;
         std::filesystem::remove_all(s_tempDir, ignored);
     }
