@@ -390,11 +390,15 @@ class FishTable:
 
     # --- catches --------------------------------------------------------------------------------
 
-    def claimed_bullet(self, user, fields):
+    def claimed_bullet(self, user, fields, fish_ids):
         chair = fields["chair"]
         bullet = self.bullets.get((chair, fields["bullet id"]))
         if bullet is None and fields["bullet id"] == 0 and self.rings.get(chair):
-            bullet = self.rings[chair][0]  # a ring's bullets carry no id of their own
+            # A ring's bullets carry no id of their own: the claim is of the oldest one that can
+            # have reached its fish (rings from two fish may fly at once).
+            known = [self.fish[i] for i in fish_ids if i in self.fish]
+            ring = self.rings[chair]
+            bullet = next((b for b in ring if not any(self.beyond_reach(b, f) for f in known)), ring[0])
         if bullet is None:
             raise Refused("bullet %d of chair %d was never seen" % (fields["bullet id"], chair))
         if chair != user.chair and bullet.report_chair != user.chair:
@@ -411,21 +415,28 @@ class FishTable:
         found = []
         if len(set(fish_ids)) != len(fish_ids):
             raise Refused("fish ids repeat")
-        now = self.clock()
-        reach = BULLET_SPEED * max(0.0, now - bullet.fired) + REACH_SLACK
         for fish_id in fish_ids:
             fish = self.fish.get(fish_id)
             if fish is None:
                 if not 0 < fish_id < self.next_fish_id:
                     raise Refused("unknown fish %d" % fish_id)
                 continue
-            if fish.path is not None and bullet.origin is not None:
-                distance = paths_distance(bullet.origin, fish.path)
-                if distance > reach:
-                    raise Refused("fish %d beyond reach: %.0f points away, the bullet can have flown %.0f"
-                                  % (fish_id, distance, reach))
+            why = self.beyond_reach(bullet, fish)
+            if why:
+                raise Refused(why)
             found.append(fish)
         return found
+
+    def beyond_reach(self, bullet, fish):
+        """Why the bullet cannot have reached the fish yet, or None."""
+        if fish.path is None or bullet.origin is None:
+            return None
+        reach = BULLET_SPEED * max(0.0, self.clock() - bullet.fired) + REACH_SLACK
+        distance = paths_distance(bullet.origin, fish.path)
+        if distance <= reach:
+            return None
+        return "fish %d beyond reach: %.0f points away, the bullet can have flown %.0f" % (fish.fish_id, distance,
+                                                                                         reach)
 
     def spend(self, bullet):
         if self.bullets.get((bullet.chair, bullet.bullet_id)) is bullet:
@@ -435,11 +446,10 @@ class FishTable:
 
     def on_catch(self, user, fields):
         try:
-            bullet = self.claimed_bullet(user, fields)
+            wanted = [i for i in fl.ids_of(fields["fish ids"]) if i != -1]
+            bullet = self.claimed_bullet(user, fields, wanted)
             if fields["multiple"] != bullet.multiple:
                 raise Refused("multiple %d, the shot had %d" % (fields["multiple"], bullet.multiple))
-            ids = fl.ids_of(fields["fish ids"])
-            wanted = [i for i in ids if i != -1]
             if not wanted:
                 raise Refused("no fish")
             fish = self.claimed_fish(wanted, bullet)
@@ -468,7 +478,7 @@ class FishTable:
 
     def on_sweep(self, user, fields):
         try:
-            bullet = self.claimed_bullet(user, fields)
+            bullet = self.claimed_bullet(user, fields, [fields["fish id"]])
             multiple = self.specials[bullet.chair] if bullet.fire_kind == SPECIAL_FIRE_KIND else bullet.multiple
             if fields["multiple"] != multiple:
                 raise Refused("multiple %d, the shot had %d" % (fields["multiple"], multiple))

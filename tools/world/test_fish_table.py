@@ -294,6 +294,15 @@ class TableTest(unittest.TestCase):
         # A ring from a fish the table does not know brings no bullets.
         table.command("burst %d 999 6" % CHAIR_NEAR)
         self.assertEqual(table.rings[CHAIR_NEAR], [])
+        # Two rings at once, from the near fish and from a far one: a claim is of the ring that
+        # can have reached its fish.
+        table.command("fish 4 far %d" % CHAIR_NEAR)
+        far2 = traces(me.session.take(101)[0][2])[0][2]
+        table.command("burst %d %d 1" % (CHAIR_NEAR, near))
+        table.command("burst %d %d 1" % (CHAIR_NEAR, far2))
+        self.assertEqual(self.claim(relay, place, me, catch_request(CHAIR_NEAR, [far2], 0, **ring), None)[0][1][0],
+                         far2)
+        self.assertEqual([b.origin for b in table.rings[CHAIR_NEAR]], [table.fish[near].path])
 
     def test_free_game_shots_cost_nothing_and_fly_as_special_mode_ones(self):
         place, relay = self.make_room()
