@@ -15,6 +15,7 @@ import os
 import plistlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -35,6 +36,7 @@ ASSETS_TOOL = os.environ.get("REEF_ASSETS_TOOL", "")
 # The run must end within this; the process is stopped a little later so that the failure says why.
 RUN_LIMIT_SECONDS = 180
 KILL_AFTER_SECONDS = 240
+STOP_SECONDS = 30  # for a stopped run to end its client and world
 
 # What the road types, as the script has it: none of these, nor their MD5 digests, may be logged.
 SECRETS = ["demo123", "roadpass1", "654321", "508263"]
@@ -87,15 +89,27 @@ class RoadRun(unittest.TestCase):
         env["REEF_PLAY_JOBS"] = "2"  # the build is there already; a change is rebuilt gently
         log_dir = os.path.join(self.out, "world")
         started = time.monotonic()
-        run = subprocess.run([os.path.join(ROOT, "scripts", "play"), "--headless", "--fixed-step",
-                              "--script", self.script, "--world", self.world_file, "--log-dir", log_dir],
-                             cwd=self.shots, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             timeout=KILL_AFTER_SECONDS)
-        # The log is read as UTF-8; a byte that is not (a text in another encoding) shows as U+FFFD.
-        run.stdout = run.stdout.decode("utf-8", "replace")
+        # Its own process group, so that a run that has to be stopped takes its world along.
+        process = subprocess.Popen([os.path.join(ROOT, "scripts", "play"), "--headless", "--fixed-step",
+                                    "--script", self.script, "--world", self.world_file, "--log-dir", log_dir],
+                                   cwd=self.shots, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
+        try:
+            output, _ = process.communicate(timeout=KILL_AFTER_SECONDS)
+            status = process.returncode
+        except subprocess.TimeoutExpired:
+            process.send_signal(signal.SIGINT)  # the runner stops the client and then the world
+            try:
+                output, _ = process.communicate(timeout=STOP_SECONDS)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                output, _ = process.communicate()
+            status = None
         seconds = time.monotonic() - started
+        # The log is read as UTF-8; a byte that is not (a text in another encoding) shows as U+FFFD.
+        output = output.decode("utf-8", "replace")
         with open(os.path.join(self.out, "client.log"), "w") as f:
-            f.write(run.stdout)
+            f.write(output)
         with open(os.path.join(log_dir, "world.log")) as f:
             world_log = f.read()
         # The run's payment keys, which no log may show either.
@@ -109,7 +123,9 @@ class RoadRun(unittest.TestCase):
         if shots:
             contact_sheet.compose(shots, 4, 320).save(sheet)
             sys.stderr.write("%s: contact sheet %s\n" % (self.name, sheet))
-        return run.returncode, seconds, run.stdout, world_log
+        if status is None:
+            self.fail("the run was stopped after %d s; its output is in %s" % (KILL_AFTER_SECONDS, self.out))
+        return status, seconds, output, world_log
 
     def assert_clean(self, status, seconds, out, world_log, allowed=()):
         self.assertEqual(status, 0, out[-4000:])
