@@ -36,12 +36,19 @@ constexpr ssize_t kInitialChildCapacity = 4;
 constexpr int kModelViewStack = 0;
 
 // A large scene's nodes are far more than the caches hold: while one child is visited, the memory of
-// a later one is fetched: its first cache line (the object header and the fields a move writes) and
-// its second block of per-frame fields, which in a sprite runs on to the end of its quad command,
-// kVisitedBytes into the object. Only a hint: nothing is read.
-constexpr ssize_t kPrefetchChildrenAhead = 12;
-constexpr uintptr_t kVisitedBytes = 600;
-constexpr uintptr_t kCacheLineBytes = 64;
+// a later one is fetched. Its fields that a visit reads and a sprite's draw writes lie in its first
+// kVisitedBytes bytes. Only a hint: nothing is read.
+constexpr ssize_t kPrefetchChildrenAhead = 4;
+constexpr size_t kVisitedBytes = 768;
+constexpr size_t kCacheLineBytes = 64;
+
+void prefetchForVisit(const Node* node)
+{
+    const char* bytes = reinterpret_cast<const char*>(node);
+    for (size_t offset = 0; offset < kVisitedBytes; offset += kCacheLineBytes) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
 
 // The rotation of a node that is not turned.
 constexpr Quaternion kNotTurned(0.0f, 0.0f, 0.0f, 1.0f);
@@ -50,17 +57,6 @@ constexpr Quaternion kNotTurned(0.0f, 0.0f, 0.0f, 1.0f);
 int s_globalOrderOfArrival = 1;
 
 }  // namespace
-
-void Node::prefetchForVisit(const Node* node)
-{
-    const auto header = reinterpret_cast<uintptr_t>(node);
-    __builtin_prefetch(node);
-    const uintptr_t end = header + kVisitedBytes;
-    for (uintptr_t line = reinterpret_cast<uintptr_t>(&node->_skewX) & ~(kCacheLineBytes - 1); line < end;
-         line += kCacheLineBytes) {
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-    }
-}
 
 bool compareChildOrder(Node* a, Node* b)
 {

@@ -310,8 +310,6 @@ protected:
     bool doEnumerateRecursive(const Node* node, const std::string& name,
                               const std::function<bool(Node*)>& callback) const;
     void setTransformFlags();
-    // Asks the cache for the memory a visit of the node will touch, ahead of its turn.
-    static void prefetchForVisit(const Node* node);
     void rebuildRotationQuat();
     void rebuildRotationAngles();
 
@@ -327,32 +325,46 @@ protected:
     };
     Extras& extras() const;
 
-    // The fields that every frame reads or writes (update, visit, draw) lie in two blocks: what a
-    // move writes (and the transform reads) shares the first cache line with the object header, and
-    // the rest follows at the end, where a subclass's own per-frame fields continue it. What a frame
-    // does not touch lies in between. A drawn node then costs few cache lines per frame.
+    // The fields that every frame reads or writes (update, visit, draw) come first and together, so
+    // that a node costs few cache lines per frame; the rest follow.
     Vec2 _position;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _rotationZ_X = 0.0f;  // rotation skew X, degrees
+    float _rotationZ_Y = 0.0f;  // rotation skew Y, degrees
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    Vec2 _anchorPointInPoints;
+    Size _contentSize;
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    bool _visible = true;
     bool _transformUpdated = true;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
-    bool _usingNormalizedPosition = false;
-    bool _visible = true;
     bool _contentSizeDirty = true;
+    bool _usingNormalizedPosition = false;
     bool _normalizedPositionDirty = false;
     bool _useAdditionalTransform = false;
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
     unsigned short _cameraMask = 1;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _rotationZ_X = 0.0f;  // rotation skew X, degrees
-    float _rotationZ_Y = 0.0f;  // rotation skew Y, degrees
+    Director* _director = nullptr;  // not retained
+    mutable Mat4 _transform;  // node to parent
+    Mat4 _modelViewTransform;
+    Vector<Node*> _children;
+    GLProgramState* _glProgramState = nullptr;
 
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
+    Quaternion _rotationQuat;
+    float _scaleZ = 1.0f;
+    float _positionZ = 0.0f;
     Vec2 _normalizedPosition;
     Vec2 _anchorPoint;
     Node* _parent = nullptr;  // not retained
+    int _tag = INVALID_TAG;
+    int _orderOfArrival = 0;
     std::string _name;
     size_t _hashOfName = 0;
     void* _userData = nullptr;
@@ -360,10 +372,6 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
-    ComponentContainer* _componentContainer = nullptr;
-    mutable std::unique_ptr<Extras> _extras;
-    int _tag = INVALID_TAG;
-    int _orderOfArrival = 0;
     bool _running = false;
     bool _isTransitionFinished = false;
     bool _cascadeColorEnabled = false;
@@ -372,22 +380,8 @@ protected:
     uint8_t _realOpacity = 255;
     Color3B _displayedColor = Color3B(255, 255, 255);
     Color3B _realColor = Color3B(255, 255, 255);
-
-    // The second per-frame block: a visit fetches a node's memory ahead from here on.
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
-    Vec2 _anchorPointInPoints;
-    Size _contentSize;
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
-    Quaternion _rotationQuat;
-    float _scaleZ = 1.0f;
-    float _positionZ = 0.0f;
-    Director* _director = nullptr;  // not retained
-    mutable Mat4 _transform;  // node to parent
-    Mat4 _modelViewTransform;
-    Vector<Node*> _children;
-    GLProgramState* _glProgramState = nullptr;
+    ComponentContainer* _componentContainer = nullptr;
+    mutable std::unique_ptr<Extras> _extras;
 
 private:
     REEF_DISALLOW_COPY_AND_ASSIGN(Node)

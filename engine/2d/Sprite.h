@@ -126,8 +126,7 @@ protected:
     // Quad positions of a self-rendered sprite from the offset position and the rect.
     void updateSelfRenderedPositions();
 
-    // Per frame, continuing the node's per-frame fields: what a self-rendered sprite's move and draw
-    // touch, then the command the draw fills, then the quad the renderer reads with it.
+    // Read every frame by a self-rendered sprite's draw, kept together after the node's hot fields.
     bool _insideBounds = true;
     bool _dirty = false;
     bool _recursiveDirty = false;
@@ -136,11 +135,10 @@ protected:
     bool _flippedX = false;
     bool _rectRotated = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    Texture2D* _texture = nullptr;  // retained
-    QuadCommand _quadCommand;
-    V3F_C4B_T2F_Quad _quad;
-
+    Texture2D* _texture = nullptr;          // retained
     SpriteBatchNode* _batchNode = nullptr;  // not retained
+    V3F_C4B_T2F_Quad _quad;
+    QuadCommand _quadCommand;
 
     TextureAtlas* _textureAtlas = nullptr;  // the batch's; not owned
     ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
