@@ -5,6 +5,6 @@ if(TARGET fishclient AND TARGET asset_pack AND EXISTS ${PROJECT_SOURCE_DIR}/Clas
   add_test(NAME fishclient_lobby
            COMMAND /usr/bin/python3 -m unittest -v test_lobby
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/e2e)
-  set_tests_properties(fishclient_lobby PROPERTIES TIMEOUT 300 RESOURCE_LOCK pack_http_port
+  set_tests_properties(fishclient_lobby PROPERTIES TIMEOUT 300
                        ENVIRONMENT "FISHCLIENT=$<TARGET_FILE:fishclient>;REEF_ASSET_PACK=${CMAKE_BINARY_DIR}/asset-pack;PYTHONDONTWRITEBYTECODE=1")
 endif()
