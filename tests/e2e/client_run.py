@@ -28,15 +28,22 @@ def unavailable():
     return None
 
 
-def home(prefix):
-    """A new temporary folder, and the client's environment with its settings, data and cache in it."""
-    folder = tempfile.mkdtemp(prefix=prefix)
+def private_environment(folder):
+    """This process's environment with the client's settings, data, cache and URL hand-off socket
+    inside `folder`, so that runs see neither the user's nor each other's; the leak checker is off
+    (the engine keeps its singletons to the end)."""
     env = dict(os.environ)
     for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
         env[name] = os.path.join(folder, name.lower())
     env["REEF_HANDOFF_SOCKET"] = os.path.join(folder, "handoff.sock")
     env["ASAN_OPTIONS"] = "detect_leaks=0"
-    return folder, env
+    return env
+
+
+def home(prefix):
+    """A new temporary folder, and the client's environment with its settings, data and cache in it."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    return folder, private_environment(folder)
 
 
 def run(script, world, env, timeout):

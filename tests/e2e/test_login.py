@@ -16,13 +16,14 @@ import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
 import play  # noqa: E402  (the same runner scripts/play uses)
+
+import client_run  # noqa: E402
 
 CLIENT = os.environ.get("FISHCLIENT", "")
 # The built asset pack (the taps need its pictures' sizes).
@@ -56,12 +57,7 @@ class LoginRun(unittest.TestCase):
             self.skipTest("FISHCLIENT does not name the client executable")
         if not os.path.isdir(os.path.join(PACK, "Resources")):
             self.skipTest("FISHCLIENT_PACK does not name a built asset pack")
-        self.folder = tempfile.mkdtemp(prefix="fishclient_login_")
-        self.env = dict(os.environ)
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-            self.env[name] = os.path.join(self.folder, name.lower())
-        self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
-        self.env["ASAN_OPTIONS"] = "detect_leaks=0"
+        self.folder, self.env = client_run.home("fishclient_login_")
         self.outputs = []
         self.world = play.World(self.folder, accounts=("%s:%s" % (ACCOUNT, PASSWORD),))
         self.world.give_client_secrets(self.env)

@@ -13,10 +13,11 @@ import os
 import plistlib
 import shutil
 import subprocess
-import tempfile
 import unittest
 
 from PIL import Image
+
+import client_run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -41,11 +42,8 @@ class RechargeRun(unittest.TestCase):
         self.pack = os.environ.get("REEF_ASSET_PACK", "")
         if not os.path.isdir(os.path.join(self.pack, "Resources")):
             self.skipTest("REEF_ASSET_PACK does not name a built asset pack")
-        self.folder = tempfile.mkdtemp(prefix="fishclient_recharge_")
-        self.env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", PYTHONDONTWRITEBYTECODE="1")
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-            self.env[name] = os.path.join(self.folder, name.lower())
-        self.env["REEF_HANDOFF_SOCKET"] = os.path.join(self.folder, "handoff.sock")
+        self.folder, self.env = client_run.home("fishclient_recharge_")
+        self.env["PYTHONDONTWRITEBYTECODE"] = "1"
 
     def tearDown(self):
         if hasattr(self, "folder"):

@@ -28,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
+import client_run  # noqa: E402
 import contact_sheet  # noqa: E402
 import play  # noqa: E402  (the runner scripts/play uses: its look-up of the pack's files)
 
@@ -81,11 +82,7 @@ class RoadRun(unittest.TestCase):
 
     def play(self):
         """Runs scripts/play; returns (status, seconds, client output, world log)."""
-        env = dict(os.environ)
-        for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-            env[name] = os.path.join(self.home, name.lower())
-        env["REEF_HANDOFF_SOCKET"] = os.path.join(self.home, "handoff.sock")
-        env["ASAN_OPTIONS"] = "detect_leaks=0"  # as the other whole-client runs (see test_startup)
+        env = client_run.private_environment(self.home)
         env["REEF_PLAY_JOBS"] = "2"  # the build is there already; a change is rebuilt gently
         log_dir = os.path.join(self.out, "world")
         started = time.monotonic()
