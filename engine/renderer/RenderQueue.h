@@ -4,7 +4,7 @@
 
 #include "renderer/GL.h"
 #include <cstddef>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace reef {
@@ -36,15 +36,27 @@ public:
     void restoreRenderState();
 
 private:
-    using KeyedCommand = std::pair<float, RenderCommand*>;
+    struct KeyedCommand {
+        uint32_t key;
+        RenderCommand* command;
+    };
 
-    // Stable sort of the list by ascending keyOf(command).
-    template <typename KeyOf>
-    void sortByKey(std::vector<RenderCommand*>& list, KeyOf keyOf);
+    // Files the command with its sort key into one of the sorted lists.
+    void pushKeyed(QueueGroup group, RenderCommand* command, float key);
+    // Stable sort of the list by its keys.
+    void sortList(QueueGroup group);
 
     std::vector<RenderCommand*> _commands[QUEUE_COUNT];
-    // Keys and commands of the list being sorted, kept between frames to avoid reallocating.
+    // The sort keys of the lists that are sorted, taken when a command is added (it is in cache then;
+    // by sort time a large frame's commands are not), as unsigned integers in the floats' order.
+    std::vector<uint32_t> _keys[QUEUE_COUNT];
+    // Whether a list's keys arrived in order, so that it needs no sort (the common case: one Z for a
+    // whole layer).
+    bool _inOrder[QUEUE_COUNT] = {true, true, true, true, true};
+    // Keys and commands of the list being sorted, in two buffers that the radix passes move between;
+    // kept between frames to avoid reallocating.
     std::vector<KeyedCommand> _sortScratch;
+    std::vector<KeyedCommand> _sortSpare;
     bool _isCullEnabled = false;
     bool _isDepthEnabled = false;
     GLboolean _isDepthWrite = GL_FALSE;
