@@ -45,19 +45,10 @@ void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3
     }
 }
 
-// Uploads size bytes into the bound array buffer, orphaning its old storage first when the buffer
-// can be mapped, so that GL never waits for a draw that still reads it.
+// Uploads size bytes into the bound array buffer as new storage, so that GL never waits for a draw
+// that still reads the old.
 void uploadArrayBuffer(const void* data, size_t size)
 {
-    if (GLExtensions::hasMapBuffer()) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_DYNAMIC_DRAW);
-        void* mapped = GLExtensions::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-        if (mapped) {
-            std::memcpy(mapped, data, size);
-            GLExtensions::unmapBufferOES(GL_ARRAY_BUFFER);
-            return;
-        }
-    }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), data, GL_DYNAMIC_DRAW);
 }
 
