@@ -36,17 +36,26 @@ constexpr ssize_t kInitialChildCapacity = 4;
 constexpr int kModelViewStack = 0;
 
 // A large scene's nodes are far more than the caches hold: while one child is visited, the memory of
-// a later one is fetched. Its fields that a visit reads and a sprite's draw writes lie in its first
-// kVisitedBytes bytes. Only a hint: nothing is read.
+// a later one is fetched, but only the lines its visit touches: the node's own per-frame fields,
+// which come first and end with its Z position, and those of its subclass's draw, which come first
+// after the node's (a sprite's bounds flag, texture, blend and render command; its quad, which only
+// the renderer reads, comes after them). Fetching the whole object brought in its cold lines as
+// well, and was slower.
 constexpr ssize_t kPrefetchChildrenAhead = 4;
-constexpr size_t kVisitedBytes = 768;
+constexpr size_t kNodeVisitedBytes = 320;
+constexpr size_t kSubclassVisitedBytes = 168;
 constexpr size_t kCacheLineBytes = 64;
 
 void prefetchForVisit(const Node* node)
 {
+    // Only a hint: nothing is read.
     const char* bytes = reinterpret_cast<const char*>(node);
-    for (size_t offset = 0; offset < kVisitedBytes; offset += kCacheLineBytes) {
+    for (size_t offset = 0; offset < kNodeVisitedBytes; offset += kCacheLineBytes) {
         __builtin_prefetch(bytes + offset);
+    }
+    const char* subclass = bytes + sizeof(Node);
+    for (size_t offset = 0; offset < kSubclassVisitedBytes; offset += kCacheLineBytes) {
+        __builtin_prefetch(subclass + offset);
     }
 }
 

@@ -137,8 +137,9 @@ protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     Texture2D* _texture = nullptr;          // retained
     SpriteBatchNode* _batchNode = nullptr;  // not retained
-    V3F_C4B_T2F_Quad _quad;
     QuadCommand _quadCommand;
+    // Read by the renderer, not by the visit: after the command, outside what a visit fetches.
+    V3F_C4B_T2F_Quad _quad;
 
     TextureAtlas* _textureAtlas = nullptr;  // the batch's; not owned
     ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
