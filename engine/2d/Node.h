@@ -326,18 +326,8 @@ protected:
     Extras& extras() const;
 
     // The fields that every frame reads or writes (update, visit, draw) come first and together, so
-    // that a node costs few cache lines per frame; the rest follow.
-    Vec2 _position;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _rotationZ_X = 0.0f;  // rotation skew X, degrees
-    float _rotationZ_Y = 0.0f;  // rotation skew Y, degrees
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
-    Vec2 _anchorPointInPoints;
-    Size _contentSize;
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
+    // that a node costs few cache lines per frame; the rest follow. The flags come before the
+    // position, so that moving a node (what an update does most) usually touches one line.
     bool _visible = true;
     bool _transformUpdated = true;
     mutable bool _transformDirty = true;
@@ -349,6 +339,17 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;
     unsigned short _cameraMask = 1;
+    Vec2 _position;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _rotationZ_X = 0.0f;  // rotation skew X, degrees
+    float _rotationZ_Y = 0.0f;  // rotation skew Y, degrees
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    Vec2 _anchorPointInPoints;
+    Size _contentSize;
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
     Director* _director = nullptr;  // not retained
     mutable Mat4 _transform;  // node to parent
     Mat4 _modelViewTransform;
