@@ -313,6 +313,8 @@ void Renderer::prefetchCommand(const std::vector<RenderCommand*>& commands, size
         for (size_t offset = 0; offset < sizeof(QuadCommand); offset += kCacheLineBytes) {
             __builtin_prefetch(bytes + offset);
         }
+        // The command starts anywhere in a line: its last line too.
+        __builtin_prefetch(bytes + sizeof(QuadCommand) - 1);
     }
     const size_t near = index + kPrefetchQuadsAhead;
     if (near < commands.size() && commands[near]->getType() == RenderCommand::Type::QUAD_COMMAND) {
@@ -322,6 +324,7 @@ void Renderer::prefetchCommand(const std::vector<RenderCommand*>& commands, size
             for (size_t offset = 0; offset < sizeof(V3F_C4B_T2F_Quad); offset += kCacheLineBytes) {
                 __builtin_prefetch(quads + offset);
             }
+            __builtin_prefetch(quads + sizeof(V3F_C4B_T2F_Quad) - 1);
         }
     }
 }
