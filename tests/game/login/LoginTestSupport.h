@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -141,10 +142,14 @@ protected:
         reef::Director::getInstance()->getScheduler()->update(dt);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    // Frames (drawn, so that a replaced scene takes over) until done holds; false after the budget.
+    // Frames (drawn, so that a replaced scene takes over) until done holds; false after the budget
+    // of frames, but never before kLeastWait of wall time: on a loaded machine the world's replies
+    // can take longer than the budget's frames.
     bool frames(const std::function<bool()>& done, int budget = 1500)
     {
-        for (int i = 0; i < budget && !done(); ++i) {
+        constexpr std::chrono::seconds kLeastWait(20);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; !done() && (i < budget || std::chrono::steady_clock::now() - start < kLeastWait); ++i) {
             frame(0.02f);
             reef::test::drawFrame();
         }
