@@ -11,21 +11,6 @@ QuadCommand::QuadCommand()
     _type = Type::QUAD_COMMAND;
 }
 
-void QuadCommand::init(float globalOrder, GLuint textureId, GLProgramState* programState, const BlendFunc& blend,
-                       const V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& modelView, uint32_t flags)
-{
-    RenderCommand::init(globalOrder, modelView, flags);
-    _quads = quads;
-    _quadsCount = quadCount;
-    _mv = modelView;
-    if (_textureID != textureId || _blendType != blend || _glProgramState != programState) {
-        _textureID = textureId;
-        _blendType = blend;
-        _glProgramState = programState;
-        generateMaterialID();
-    }
-}
-
 void QuadCommand::generateMaterialID()
 {
     // A state with uniform values of its own cannot share a draw call: id 0 never merges.

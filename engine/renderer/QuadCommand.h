@@ -20,9 +20,22 @@ public:
     QuadCommand();
 
     // Stores the quads (borrowed) and a copy of the model-view; the material id is regenerated only
-    // when the texture, blend function or program state changed.
+    // when the texture, blend function or program state changed. Inline: every sprite calls it every
+    // frame.
     void init(float globalOrder, GLuint textureId, GLProgramState* programState, const BlendFunc& blend,
-              const V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& modelView, uint32_t flags);
+              const V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& modelView, uint32_t flags)
+    {
+        RenderCommand::init(globalOrder, modelView, flags);
+        _quads = quads;
+        _quadsCount = quadCount;
+        _mv = modelView;
+        if (_textureID != textureId || _blendType != blend || _glProgramState != programState) {
+            _textureID = textureId;
+            _blendType = blend;
+            _glProgramState = programState;
+            generateMaterialID();
+        }
+    }
 
     // Binds the texture, sets the blend function and applies the program state.
     void useMaterial() const;

@@ -27,7 +27,17 @@ public:
     virtual ~RenderCommand() = default;
 
     // Stores the global Z; with the 3D flag, takes the depth of the transform in the visiting camera.
-    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags);
+    // Inline: every drawn node calls it every frame.
+    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
+    {
+        _globalOrder = globalZOrder;
+        if ((flags & kFlagRender3D) != 0) {
+            initDepth(modelViewTransform);
+        } else {
+            _is3D = false;
+            _depth = 0.0f;
+        }
+    }
 
     Type getType() const { return _type; }
     float getGlobalOrder() const { return _globalOrder; }
@@ -41,6 +51,11 @@ public:
 
 protected:
     RenderCommand() = default;
+
+private:
+    void initDepth(const Mat4& modelViewTransform);
+
+protected:
 
     Type _type = Type::UNKNOWN_COMMAND;
     float _globalOrder = 0.0f;
