@@ -9,6 +9,7 @@
 #include "math/Mat4.h"
 #include "renderer/GL.h"
 #include "renderer/RenderCommand.h"
+#include "renderer/RendererUtils.h"
 
 namespace reef {
 
@@ -29,23 +30,21 @@ public:
     void init(float globalOrder, GLuint textureId, GLProgramState* programState, const BlendFunc& blend,
               const Triangles& triangles, const Mat4& modelView, uint32_t flags);
 
-    void useMaterial() const;
-    bool hasSameMaterial(const IndexedTrianglesCommand& other) const;
+    // Binds the texture, sets the blend function and applies the program state.
+    void useMaterial() const { _material.use(_mv); }
+    // Same texture, blend function and program state: what equal material ids promise.
+    bool hasSameMaterial(const IndexedTrianglesCommand& other) const { return _material == other._material; }
 
-    uint32_t getMaterialID() const { return _materialID; }
-    GLuint getTextureID() const { return _textureID; }
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
-    const BlendFunc& getBlendType() const { return _blendType; }
+    const RenderMaterial& getMaterial() const { return _material; }
+    uint32_t getMaterialID() const { return _material.id; }
+    GLuint getTextureID() const { return _material.texture; }
+    GLProgramState* getGLProgramState() const { return _material.programState; }
+    const BlendFunc& getBlendType() const { return _material.blend; }
     const Triangles& getTriangles() const { return _triangles; }
     const Mat4& getModelView() const { return _mv; }
 
 private:
-    void generateMaterialID();
-
-    uint32_t _materialID = 0;
-    GLuint _textureID = 0;
-    GLProgramState* _glProgramState = nullptr;
-    BlendFunc _blendType = BlendFunc::DISABLE;
+    RenderMaterial _material;
     Triangles _triangles;
     Mat4 _mv;
 };

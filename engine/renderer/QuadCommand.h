@@ -10,6 +10,7 @@
 #include "math/Mat4.h"
 #include "renderer/GL.h"
 #include "renderer/RenderCommand.h"
+#include "renderer/RendererUtils.h"
 
 namespace reef {
 
@@ -29,37 +30,25 @@ public:
         _quads = quads;
         _quadsCount = quadCount;
         _mv = modelView;
-        if (_textureID != textureId || _blendType != blend || _glProgramState != programState) {
-            _textureID = textureId;
-            _blendType = blend;
-            _glProgramState = programState;
-            generateMaterialID();
-        }
+        _material.set(textureId, programState, blend);
     }
 
     // Binds the texture, sets the blend function and applies the program state.
-    void useMaterial() const;
-    // What useMaterial does, for a material copied out of a command.
-    static void useMaterial(GLuint textureId, const BlendFunc& blend, GLProgramState* programState,
-                            const Mat4& modelView);
+    void useMaterial() const { _material.use(_mv); }
     // Same texture, blend function and program state: what equal material ids promise.
-    bool hasSameMaterial(const QuadCommand& other) const;
+    bool hasSameMaterial(const QuadCommand& other) const { return _material == other._material; }
 
-    uint32_t getMaterialID() const { return _materialID; }
-    GLuint getTextureID() const { return _textureID; }
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
-    const BlendFunc& getBlendType() const { return _blendType; }
+    const RenderMaterial& getMaterial() const { return _material; }
+    uint32_t getMaterialID() const { return _material.id; }
+    GLuint getTextureID() const { return _material.texture; }
+    GLProgramState* getGLProgramState() const { return _material.programState; }
+    const BlendFunc& getBlendType() const { return _material.blend; }
     const V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
     ssize_t getQuadCount() const { return _quadsCount; }
     const Mat4& getModelView() const { return _mv; }
 
 private:
-    void generateMaterialID();
-
-    uint32_t _materialID = 0;
-    GLuint _textureID = 0;
-    GLProgramState* _glProgramState = nullptr;
-    BlendFunc _blendType = BlendFunc::DISABLE;
+    RenderMaterial _material;
     const V3F_C4B_T2F_Quad* _quads = nullptr;
     ssize_t _quadsCount = 0;
     Mat4 _mv;

@@ -525,8 +525,7 @@ void Renderer::drawPendingQuadsNow()
             }
             // From the material copied while batching: by now the command itself has left the cache
             // (only a program that reads the model-view fetches it).
-            QuadCommand::useMaterial(run.material.texture, run.material.blend, run.material.programState,
-                                     run.command->getModelView());
+            run.material.use(run.command->getModelView());
             _lastMaterialID = material;
             _lastQuadMaterial = run.material;
             _hasLastQuadMaterial = true;

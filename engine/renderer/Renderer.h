@@ -11,6 +11,7 @@
 #include "base/Types.h"
 #include "renderer/GL.h"
 #include "renderer/RenderQueue.h"
+#include "renderer/RendererUtils.h"
 
 namespace reef {
 
@@ -73,24 +74,12 @@ public:
 
 private:
     // A stretch of one quad command's quads in the pending batch (a command larger than the batch
-    // arrays is spread over several batches).
-    // The material of a quad command, copied while the command is in cache so that batching need
-    // not fetch the command again.
-    struct QuadMaterial {
-        uint32_t id;
-        GLuint texture;
-        GLProgramState* programState;
-        BlendFunc blend;
-        bool operator==(const QuadMaterial& other) const
-        {
-            return id == other.id && texture == other.texture && programState == other.programState &&
-                   blend == other.blend;
-        }
-    };
+    // arrays is spread over several batches), with the command's material copied while the command
+    // is in cache, so that batching need not fetch the command again.
     struct QuadRun {
         const QuadCommand* command;
         ssize_t quadCount;
-        QuadMaterial material;
+        RenderMaterial material;
     };
     struct TriangleRun {
         const IndexedTrianglesCommand* command;
@@ -127,7 +116,7 @@ private:
 
     uint32_t _lastMaterialID = 0;
     // The command whose material is set up; merging also compares its fields, not only the hash.
-    QuadMaterial _lastQuadMaterial{};
+    RenderMaterial _lastQuadMaterial{};
     bool _hasLastQuadMaterial = false;
     const IndexedTrianglesCommand* _lastTrianglesMaterial = nullptr;
     MeshCommand* _lastBatchedMeshCommand = nullptr;

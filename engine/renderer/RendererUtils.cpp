@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+#include "renderer/GLProgramState.h"
+#include "renderer/GLStateCache.h"
+
 namespace reef {
 
 namespace {
@@ -39,6 +42,24 @@ uint32_t materialHash(GLuint program, GLuint texture, const BlendFunc& blend)
 {
     const uint32_t material[4] = {program, texture, blend.src, blend.dst};
     return XXH32(material, sizeof(material), kMaterialHashSeed);
+}
+
+void RenderMaterial::makeId()
+{
+    if (!programState || programState->getUniformCount() > 0) {
+        id = 0;
+        return;
+    }
+    id = materialHash(programState->getGLProgram()->getProgram(), texture, blend);
+}
+
+void RenderMaterial::use(const Mat4& modelView) const
+{
+    GL::bindTexture2D(texture);
+    GL::blendFunc(blend.src, blend.dst);
+    if (programState) {
+        programState->apply(modelView);
+    }
 }
 
 }  // namespace reef
