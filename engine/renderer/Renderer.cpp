@@ -45,13 +45,6 @@ void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3
     }
 }
 
-// Uploads size bytes into the bound array buffer as new storage, so that GL never waits for a draw
-// that still reads the old.
-void uploadArrayBuffer(const void* data, size_t size)
-{
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), data, GL_DYNAMIC_DRAW);
-}
-
 }  // namespace
 
 Renderer::Renderer()
@@ -491,23 +484,29 @@ void Renderer::drawElements(GLsizei count, ssize_t firstIndex)
     _drawnVertices += count;
 }
 
+void Renderer::bindBatchVertices(GLuint vertexArray, GLuint vertexBuffer, const void* vertices, size_t bytes)
+{
+    if (_useVAO) {
+        GL::bindVAO(vertexArray);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    // New storage each time, so that GL never waits for a draw that still reads the old.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_DYNAMIC_DRAW);
+    if (_useVAO) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        pointQuadVertexAttributes();
+    }
+}
+
 void Renderer::drawPendingQuadsNow()
 {
     if (_numberQuads <= 0 || _queuedQuadCommands.empty()) {
         return;
     }
     const size_t bytes = sizeof(V3F_C4B_T2F_Quad) * static_cast<size_t>(_numberQuads);
-    if (_useVAO) {
-        GL::bindVAO(_quadVAO);
-        glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
-        uploadArrayBuffer(_quadVerts.data(), bytes);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), _quadVerts.data(), GL_DYNAMIC_DRAW);
-        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        pointQuadVertexAttributes();
-    }
+    bindBatchVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.data(), bytes);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
     ssize_t count = 0;
@@ -553,17 +552,7 @@ void Renderer::drawPendingTrianglesNow()
     }
     const size_t vertexBytes = sizeof(V3F_C4B_T2F) * static_cast<size_t>(_filledVertex);
     const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex));
-    if (_useVAO) {
-        GL::bindVAO(_buffersVAO);
-        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        uploadArrayBuffer(_verts.data(), vertexBytes);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), _verts.data(), GL_DYNAMIC_DRAW);
-        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        pointQuadVertexAttributes();
-    }
+    bindBatchVertices(_buffersVAO, _buffersVBO[0], _verts.data(), vertexBytes);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices.data(), GL_STATIC_DRAW);
 

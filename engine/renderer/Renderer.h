@@ -101,6 +101,9 @@ private:
     void appendQuads(const QuadCommand* command, ssize_t first, ssize_t count);
     void appendTriangles(const IndexedTrianglesCommand* command, ssize_t vertexCount, ssize_t firstIndex,
                          ssize_t indexCount);
+    // Binds a batch's vertex array (or, without one, its attributes) and gives its vertex buffer the
+    // vertices.
+    void bindBatchVertices(GLuint vertexArray, GLuint vertexBuffer, const void* vertices, size_t bytes);
     void drawBatchedQuads();
     void drawBatchedTriangles();
     void drawPendingQuadsNow();
