@@ -439,15 +439,23 @@ void Renderer::processMeshCommand(MeshCommand* command)
 
 void Renderer::appendQuads(const QuadCommand* command, ssize_t first, ssize_t count)
 {
-    // Filled field by field where it lies: a record built aside and copied over is read back in
-    // wider pieces than it was written in, which stalls.
-    QuadRun& run = _queuedQuadCommands.emplace_back();
-    run.command = command;
-    run.quadCount = count;
-    run.material.id = command->getMaterialID();
-    run.material.texture = command->getTextureID();
-    run.material.programState = command->getGLProgramState();
-    run.material.blend = command->getBlendType();
+    // A command of the material of the run before it joins that run: drawing would merge the two
+    // anyway (equal nonzero ids and equal materials), and the batch then keeps one record a run
+    // instead of one a command.
+    const RenderMaterial& material = command->getMaterial();
+    if (!_queuedQuadCommands.empty() && material.id != 0 && material == _queuedQuadCommands.back().material) {
+        _queuedQuadCommands.back().quadCount += count;
+    } else {
+        // Filled field by field where it lies: a record built aside and copied over is read back in
+        // wider pieces than it was written in, which stalls.
+        QuadRun& run = _queuedQuadCommands.emplace_back();
+        run.command = command;
+        run.quadCount = count;
+        run.material.id = material.id;
+        run.material.texture = material.texture;
+        run.material.programState = material.programState;
+        run.material.blend = material.blend;
+    }
     if (count <= 0) {
         return;
     }

@@ -73,10 +73,12 @@ public:
     size_t getRenderQueueCount() const { return _renderGroups.size(); }
 
 private:
-    // A stretch of one quad command's quads in the pending batch (a command larger than the batch
-    // arrays is spread over several batches), with the command's material copied while the command
-    // is in cache, so that batching need not fetch the command again.
+    // A stretch of the pending batch's quads that share one material: those of consecutive commands
+    // of that material (a command larger than the batch arrays is spread over several batches), with
+    // the material copied while its first command is in cache, so that batching need not fetch the
+    // command again.
     struct QuadRun {
+        // The first command of the run, whose model-view a program that reads one is given.
         const QuadCommand* command;
         ssize_t quadCount;
         RenderMaterial material;
