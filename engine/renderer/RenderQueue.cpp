@@ -71,39 +71,54 @@ void RenderQueue::sortList(QueueGroup group)
     }
     const std::vector<uint32_t>& keys = _keys[group];
     const size_t count = list.size();
-    // Least significant digit first; each pass is stable, and a pass whose digit is the same for the
-    // whole list (most of them: a frame has few distinct Z values) is skipped.
+    // Least significant digit first, each pass stable. Only the digits in which some key differs
+    // from the first need a pass: a frame has few distinct Z values, so usually one or two do.
+    uint32_t differing = 0;
+    for (uint32_t key : keys) {
+        differing |= key ^ keys[0];
+    }
+    int shifts[kRadixPasses];
+    int passCount = 0;
+    for (int pass = 0; pass < kRadixPasses; ++pass) {
+        if (((differing >> (pass * kRadixBits)) & (kBuckets - 1)) != 0) {
+            shifts[passCount++] = pass * kRadixBits;
+        }
+    }
     size_t histogram[kRadixPasses][kBuckets] = {};
     for (uint32_t key : keys) {
-        for (int pass = 0; pass < kRadixPasses; ++pass) {
-            ++histogram[pass][(key >> (pass * kRadixBits)) & (kBuckets - 1)];
+        for (int pass = 0; pass < passCount; ++pass) {
+            ++histogram[pass][(key >> shifts[pass]) & (kBuckets - 1)];
         }
     }
+    // The first pass reads the keys and the list as they are, the last writes the commands alone;
+    // passes between move keyed commands from one scratch buffer to the other.
     _sortScratch.resize(count);
     _sortSpare.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        _sortScratch[i] = {keys[i], list[i]};
-    }
-    for (int pass = 0; pass < kRadixPasses; ++pass) {
+    _sortedCommands.resize(count);
+    for (int pass = 0; pass < passCount; ++pass) {
         size_t* buckets = histogram[pass];
-        const int shift = pass * kRadixBits;
-        if (buckets[(_sortScratch[0].key >> shift) & (kBuckets - 1)] == count) {
-            continue;
-        }
         size_t offset = 0;
         for (size_t b = 0; b < kBuckets; ++b) {
             const size_t size = buckets[b];
             buckets[b] = offset;
             offset += size;
         }
-        for (const KeyedCommand& entry : _sortScratch) {
-            _sortSpare[buckets[(entry.key >> shift) & (kBuckets - 1)]++] = entry;
+        const int shift = shifts[pass];
+        const bool first = pass == 0;
+        const bool last = pass + 1 == passCount;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t key = first ? keys[i] : _sortScratch[i].key;
+            RenderCommand* command = first ? list[i] : _sortScratch[i].command;
+            const size_t to = buckets[(key >> shift) & (kBuckets - 1)]++;
+            if (last) {
+                _sortedCommands[to] = command;
+            } else {
+                _sortSpare[to] = {key, command};
+            }
         }
         _sortScratch.swap(_sortSpare);
     }
-    for (size_t i = 0; i < count; ++i) {
-        list[i] = _sortScratch[i].command;
-    }
+    list.swap(_sortedCommands);
 }
 
 void RenderQueue::clear()

@@ -57,6 +57,8 @@ private:
     // kept between frames to avoid reallocating.
     std::vector<KeyedCommand> _sortScratch;
     std::vector<KeyedCommand> _sortSpare;
+    // The sorted list, which then takes the list's place (and the list's buffer its own).
+    std::vector<RenderCommand*> _sortedCommands;
     bool _isCullEnabled = false;
     bool _isDepthEnabled = false;
     GLboolean _isDepthWrite = GL_FALSE;
