@@ -370,13 +370,21 @@ void Renderer::processRenderCommand(RenderCommand* command)
 
 void Renderer::processQuadCommand(QuadCommand* command)
 {
-    endMeshBatch();
-    drawBatchedTriangles();
+    if (_lastBatchedMeshCommand) {
+        endMeshBatch();
+    }
+    if (!_queuedTriangleCommands.empty()) {
+        drawBatchedTriangles();
+    }
 
     const ssize_t total = std::max<ssize_t>(command->getQuadCount(), 0);
-    if (command->isSkipBatching() || _numberQuads + total > MAX_QUADS) {
-        drawPendingQuadsNow();
+    // Most commands join the batch whole; the others start a batch of their own.
+    const bool skipBatching = command->isSkipBatching();
+    if (!skipBatching && _numberQuads + total <= MAX_QUADS) {
+        appendQuads(command, 0, total);
+        return;
     }
+    drawPendingQuadsNow();
     // A command with more quads than the arrays hold is spread over as many batches as it needs.
     ssize_t done = 0;
     for (;;) {
@@ -388,7 +396,7 @@ void Renderer::processQuadCommand(QuadCommand* command)
         }
         drawPendingQuadsNow();
     }
-    if (command->isSkipBatching()) {
+    if (skipBatching) {
         drawPendingQuadsNow();
     }
 }
