@@ -264,7 +264,13 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         const size_t count = commands.size();
         for (size_t i = 0; i < count; ++i) {
             prefetchCommand(commands, i);
-            processRenderCommand(commands[i]);
+            RenderCommand* command = commands[i];
+            // Quads are most of a frame's commands: straight to them.
+            if (command->getType() == RenderCommand::Type::QUAD_COMMAND) {
+                processQuadCommand(static_cast<QuadCommand*>(command));
+            } else {
+                processRenderCommand(command);
+            }
         }
         flush();
     };
