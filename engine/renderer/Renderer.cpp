@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "math/Mat4.h"
 #include "math/Size.h"
 #include "renderer/BatchCommand.h"
@@ -35,6 +39,23 @@ constexpr size_t kPrefetchQuadsAhead = 4;
 void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3F_C4B_T2F* destination)
 {
     const float* m = mv.m;
+#if defined(__SSE2__)
+    // The matrix's columns times x, y and z, summed in the order of the scalar form below (so the
+    // same bits): ((m0 x + m4 y) + m8 z) + m12 for each row at once. The 16-byte store of the
+    // position spills into the colour, which is written next.
+    const __m128 c0 = _mm_loadu_ps(m);
+    const __m128 c1 = _mm_loadu_ps(m + 4);
+    const __m128 c2 = _mm_loadu_ps(m + 8);
+    const __m128 c3 = _mm_loadu_ps(m + 12);
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3& p = source[i].vertices;
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(p.x)), _mm_mul_ps(c1, _mm_set1_ps(p.y)));
+        const __m128 eye = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(c2, _mm_set1_ps(p.z))), c3);
+        _mm_storeu_ps(&destination[i].vertices.x, eye);
+        destination[i].colors = source[i].colors;
+        destination[i].texCoords = source[i].texCoords;
+    }
+#else
     for (size_t i = 0; i < count; ++i) {
         const Vec3& p = source[i].vertices;
         destination[i].vertices.set(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
@@ -43,6 +64,7 @@ void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3
         destination[i].colors = source[i].colors;
         destination[i].texCoords = source[i].texCoords;
     }
+#endif
 }
 
 }  // namespace

@@ -84,7 +84,12 @@ void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* 
 }
 void __wrap_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
 {
-    ++reef::test::glCalls().bufferData;
+    reef::test::GLCallCounts& calls = reef::test::glCalls();
+    ++calls.bufferData;
+    if (target == GL_ARRAY_BUFFER && data != nullptr && size > 0) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        calls.lastArrayBufferData.assign(bytes, bytes + size);
+    }
     __real_glBufferData(target, size, data, usage);
 }
 void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)

@@ -42,6 +42,8 @@ struct GLCallCounts {
     std::vector<GLuint> enabledAttribs;
     // (index count, byte offset) of every glDrawElements.
     std::vector<std::pair<GLsizei, uintptr_t>> draws;
+    // The bytes of the last glBufferData with data on GL_ARRAY_BUFFER.
+    std::vector<uint8_t> lastArrayBufferData;
 };
 
 GLCallCounts& glCalls();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -256,6 +257,47 @@ TEST_F(RendererTest, GroupCommandsDrawTheirQueueInPlace)
     GroupCommand again;
     EXPECT_EQ(_renderer->getRenderQueueCount(), queues + 1);  // the temporary's queue
     EXPECT_NE(again.getRenderQueueID(), reusable);            // inner still holds its own
+}
+
+TEST_F(RendererTest, QuadVerticesAreUploadedInEyeSpace)
+{
+    // A model-view with every term in use (turn, scale, skew, depth, the last row too) and quads with
+    // depth, colours and texture coordinates of their own: each uploaded position is the model-view
+    // times (x, y, z, 1), summed as ((m0 x + m4 y) + m8 z) + m12, bit for bit; colour and texture
+    // coordinates arrive as they were.
+    Mat4 modelView;
+    for (int i = 0; i < 16; ++i) {
+        modelView.m[i] = 0.37f * static_cast<float>(i % 7) - 1.1f + 0.013f * static_cast<float>(i * i);
+    }
+    V3F_C4B_T2F_Quad quads[2];
+    V3F_C4B_T2F* vertices = &quads[0].tl;
+    for (int i = 0; i < 8; ++i) {
+        const float f = static_cast<float>(i);
+        vertices[i].vertices = Vec3(3.5f * f - 7.25f, 11.0f - 2.75f * f, 0.5f * f - 1.0f);
+        vertices[i].colors = Color4B(static_cast<uint8_t>(10 + i), static_cast<uint8_t>(200 - i),
+                                     static_cast<uint8_t>(31 * i), static_cast<uint8_t>(255 - 3 * i));
+        vertices[i].texCoords = Tex2F(0.125f * f, 1.0f - 0.0625f * f);
+    }
+    QuadCommand command;
+    command.init(0, _white, _state, BlendFunc::DISABLE, quads, 2, modelView, 0);
+    _renderer->addCommand(&command);
+    _renderer->render();
+
+    const std::vector<uint8_t>& bytes = test::glCalls().lastArrayBufferData;
+    ASSERT_EQ(bytes.size(), sizeof(quads));
+    V3F_C4B_T2F uploaded[8];
+    std::memcpy(uploaded, bytes.data(), sizeof(uploaded));
+    const float* m = modelView.m;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const Vec3& p = vertices[i].vertices;
+        EXPECT_EQ(uploaded[i].vertices.x, ((m[0] * p.x + m[4] * p.y) + m[8] * p.z) + m[12]);
+        EXPECT_EQ(uploaded[i].vertices.y, ((m[1] * p.x + m[5] * p.y) + m[9] * p.z) + m[13]);
+        EXPECT_EQ(uploaded[i].vertices.z, ((m[2] * p.x + m[6] * p.y) + m[10] * p.z) + m[14]);
+        EXPECT_EQ(std::memcmp(&uploaded[i].colors, &vertices[i].colors, sizeof(Color4B)), 0);
+        EXPECT_EQ(uploaded[i].texCoords.u, vertices[i].texCoords.u);
+        EXPECT_EQ(uploaded[i].texCoords.v, vertices[i].texCoords.v);
+    }
 }
 
 TEST_F(RendererTest, OversizedCommandIsSplitIntoBatches)
