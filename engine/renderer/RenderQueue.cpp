@@ -84,6 +84,9 @@ void RenderQueue::sortList(QueueGroup group)
             shifts[passCount++] = pass * kRadixBits;
         }
     }
+    if (passCount == 0) {
+        return;  // all keys equal: already in (stable) order
+    }
     size_t histogram[kRadixPasses][kBuckets] = {};
     for (uint32_t key : keys) {
         for (int pass = 0; pass < passCount; ++pass) {
