@@ -56,7 +56,6 @@ private:
     void initDepth(const Mat4& modelViewTransform);
 
 protected:
-
     Type _type = Type::UNKNOWN_COMMAND;
     float _globalOrder = 0.0f;
     bool _isTransparent = true;

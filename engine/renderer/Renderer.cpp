@@ -476,10 +476,9 @@ void Renderer::processMeshCommand(MeshCommand* command)
 void Renderer::appendQuads(const QuadCommand* command, ssize_t first, ssize_t count)
 {
     // A command of the material of the run before it joins that run: drawing would merge the two
-    // anyway (equal nonzero ids and equal materials), and the batch then keeps one record a run
-    // instead of one a command.
+    // anyway, and the batch then keeps one record a run instead of one a command.
     const RenderMaterial& material = command->getMaterial();
-    if (!_queuedQuadCommands.empty() && material.id != 0 && material == _queuedQuadCommands.back().material) {
+    if (!_queuedQuadCommands.empty() && material.mergesWith(_queuedQuadCommands.back().material)) {
         _queuedQuadCommands.back().quadCount += count;
     } else {
         // Filled field by field where it lies: a record built aside and copied over is read back in
@@ -557,9 +556,8 @@ void Renderer::drawPendingQuadsNow()
     ssize_t start = 0;
     for (const QuadRun& run : _queuedQuadCommands) {
         const uint32_t material = run.material.id;
-        // Equal hashes merge only when the material really is the same.
-        const bool merges = material != 0 && material == _lastMaterialID && _hasLastQuadMaterial &&
-                            run.material == _lastQuadMaterial;
+        const bool merges =
+            material == _lastMaterialID && _hasLastQuadMaterial && run.material.mergesWith(_lastQuadMaterial);
         if (!merges) {
             if (count > 0) {
                 drawElements(static_cast<GLsizei>(count), start);

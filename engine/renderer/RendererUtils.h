@@ -49,6 +49,9 @@ struct RenderMaterial {
         return id == other.id && texture == other.texture && programState == other.programState &&
                blend == other.blend;
     }
+    // Whether a command of this material may share a draw call with one of the other: equal hashes
+    // merge only when the material really is the same, and id 0 never merges.
+    bool mergesWith(const RenderMaterial& other) const { return id != 0 && *this == other; }
 
 private:
     void makeId();
