@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <typeinfo>
 
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
@@ -687,6 +688,25 @@ void Sprite::sortAllChildren()
 }
 
 // ---- drawing ----
+
+void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    // A plain sprite without children is most of a large scene. Its draw reads only the transform it
+    // is given, so the director's matrix stack, which a node's visit loads with its model-view for
+    // the draw and its children, is left alone: nobody would see it. Subclasses, which may draw
+    // otherwise, and sprites with children are visited as every node is.
+    if (!_children.empty() || typeid(*this) != typeid(Sprite)) {
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    if (!_visible) {
+        return;
+    }
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (isVisitableByVisitingCamera()) {
+        Sprite::draw(renderer, _modelViewTransform, flags);
+    }
+}
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {

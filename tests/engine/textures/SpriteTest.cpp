@@ -352,5 +352,50 @@ TEST_F(SpriteTest, AnEmptyBatchSubmitsNothing)
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1);
 }
 
+// A sprite whose draw reads the director's model-view, as custom drawing code may.
+class StackReadingSprite : public Sprite {
+public:
+    static StackReadingSprite* create(Texture2D* texture)
+    {
+        auto* sprite = new StackReadingSprite();
+        sprite->initWithTexture(texture);
+        sprite->autorelease();
+        return sprite;
+    }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override
+    {
+        seen = Director::getInstance()->getMatrix(Director::MATRIX_STACK_MODELVIEW);
+        Sprite::draw(renderer, transform, flags);
+    }
+    Mat4 seen;
+};
+
+TEST_F(SpriteTest, DrawsThatReadTheMatrixStackSeeTheirOwnModelView)
+{
+    // Plain sprites leave the stack alone while they are visited; a subclass, a sprite with children
+    // and those children must still find their own model-view on it.
+    StackReadingSprite* reader = StackReadingSprite::create(sheet);
+    reader->setPosition(30, 20);
+    Sprite* parent = Sprite::createWithTexture(sheet);
+    parent->setPosition(60, 40);
+    StackReadingSprite* child = StackReadingSprite::create(sheet);
+    child->setPosition(5, 7);
+    parent->addChild(child);
+    Sprite* plain = Sprite::createWithTexture(sheet);
+    plain->setPosition(90, 10);
+    scene->addChild(plain);
+    scene->addChild(reader);
+    scene->addChild(parent);
+    const Mat4 before = director->getMatrix(Director::MATRIX_STACK_MODELVIEW);
+
+    test::drawFrame(scene);
+
+    EXPECT_EQ(reader->seen, reader->getModelViewTransform());
+    EXPECT_EQ(child->seen, child->getModelViewTransform());
+    EXPECT_NE(child->seen, parent->getModelViewTransform());
+    EXPECT_EQ(director->getMatrix(Director::MATRIX_STACK_MODELVIEW), before);
+    EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1);
+}
+
 }  // namespace
 }  // namespace reef
