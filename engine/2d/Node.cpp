@@ -12,6 +12,10 @@
 #include <regex>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "2d/Action.h"
 #include "2d/ActionManager.h"
 #include "2d/Camera.h"
@@ -20,6 +24,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "base/Touch.h"
 #include "renderer/GLProgramState.h"
@@ -57,6 +62,12 @@ void prefetchForVisit(const Node* node)
     for (size_t offset = 0; offset < kSubclassVisitedBytes; offset += kCacheLineBytes) {
         __builtin_prefetch(subclass + offset);
     }
+}
+
+// What point.equals(Vec2::ZERO) answers, without a call (it is asked for every node moved).
+inline bool atOrigin(const Vec2& point)
+{
+    return std::fabs(point.x) < REEF_FLT_EPSILON && std::fabs(point.y) < REEF_FLT_EPSILON;
 }
 
 // The rotation of a node that is not turned.
@@ -938,7 +949,7 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     flags |= _contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0;
 
     if ((flags & FLAGS_DIRTY_MASK) != 0) {
-        _modelViewTransform = transform(parentTransform);
+        multiplyByLocal(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     }
     _transformUpdated = false;
     _contentSizeDirty = false;
@@ -1091,7 +1102,58 @@ const Mat4& Node::getNodeToParentTransform() const
     if (!_transformDirty) {
         return _transform;
     }
+    // Compared bit for bit, as two words (a call to memcmp otherwise).
+    uint64_t rotation[2];
+    uint64_t notTurned[2];
+    std::memcpy(rotation, &_rotationQuat, sizeof(rotation));
+    std::memcpy(notTurned, &kNotTurned, sizeof(notTurned));
+    const bool turned = rotation[0] != notTurned[0] || rotation[1] != notTurned[1];
+    if (turned || _rotationZ_X != _rotationZ_Y || _skewX != 0.0f || _skewY != 0.0f || _useAdditionalTransform) {
+        makeNodeToParentTransform(turned);
+        _transformDirty = false;
+        return _transform;
+    }
 
+    // The common case in 2D, a node moved, scaled and anchored and nothing more, made in registers
+    // and stored once: makeNodeToParentTransform's form from the identity, with the same sums and
+    // products (so the same bits), the products by the identity's ones left out.
+    const Vec2 anchorPoint(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
+    float x = _position.x;
+    float y = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
+    if (!atOrigin(_anchorPointInPoints)) {
+        x -= anchorPoint.x;
+        y -= anchorPoint.y;
+    }
+    const float ax = -anchorPoint.x;
+    const float ay = -anchorPoint.y;
+    const float tx = (ax + 0.0f * ay) + (x + anchorPoint.x);
+    const float ty = (0.0f * ax + ay) + (y + anchorPoint.y);
+    const float tz = (0.0f * ax + 0.0f * ay) + _positionZ;
+    const float zx = 0.0f * _scaleX;
+    const float zy = 0.0f * _scaleY;
+    const float zz = 0.0f * _scaleZ;
+    float* m = _transform.m;
+#if defined(__SSE2__)
+    // A column at a time from registers: one staged in memory element by element would be read back
+    // in wider pieces than it was written in, which stalls.
+    _mm_storeu_ps(m, _mm_setr_ps(_scaleX, zx, zx, 0.0f));
+    _mm_storeu_ps(m + 4, _mm_setr_ps(zy, _scaleY, zy, 0.0f));
+    _mm_storeu_ps(m + 8, _mm_setr_ps(zz, zz, _scaleZ, 0.0f));
+    _mm_storeu_ps(m + 12, _mm_setr_ps(tx, ty, tz, 1.0f));
+#else
+    const float columns[16] = {_scaleX, zx, zx, 0.0f, zy, _scaleY, zy, 0.0f, zz, zz, _scaleZ, 0.0f, tx, ty, tz, 1.0f};
+    std::memcpy(m, columns, sizeof(columns));
+#endif
+    _transformDirty = false;
+    return _transform;
+}
+
+void Node::makeNodeToParentTransform(bool turned) const
+{
     float x = _position.x;
     float y = _position.y;
     const float z = _positionZ;
@@ -1102,16 +1164,16 @@ const Mat4& Node::getNodeToParentTransform() const
 
     const bool needsSkewMatrix = _skewX != 0.0f || _skewY != 0.0f;
     const Vec2 anchorPoint(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
-    if (!needsSkewMatrix && !_anchorPointInPoints.equals(Vec2::ZERO)) {
+    if (!needsSkewMatrix && !atOrigin(_anchorPointInPoints)) {
         x -= anchorPoint.x;
         y -= anchorPoint.y;
     }
 
     // Built in a local and stored once: reading back what was just stored element by element stalls.
-    // A node that is not turned (the common case in 2D) starts from the identity, which is what the
-    // quaternion's matrix then is, bit for bit.
+    // A node that is not turned starts from the identity, which is what the quaternion's matrix then
+    // is, bit for bit.
     Mat4 local;
-    if (std::memcmp(&_rotationQuat, &kNotTurned, sizeof(Quaternion)) != 0) {
+    if (turned) {
         Mat4::createRotation(_rotationQuat, &local);
     }
     float* m = local.m;
@@ -1172,9 +1234,6 @@ const Mat4& Node::getNodeToParentTransform() const
     if (_useAdditionalTransform) {
         _transform = _transform * _extras->additionalTransform;
     }
-
-    _transformDirty = false;
-    return _transform;
 }
 
 AffineTransform Node::getNodeToParentAffineTransform() const
@@ -1255,25 +1314,52 @@ void Node::setAdditionalTransform(const Mat4* additionalTransform)
 
 Mat4 Node::transform(const Mat4& parentTransform)
 {
-    const Mat4& local = getNodeToParentTransform();
+    Mat4 result;
+    multiplyByLocal(parentTransform, getNodeToParentTransform(), &result);
+    return result;
+}
+
+void Node::multiplyByLocal(const Mat4& parentTransform, const Mat4& local, Mat4* result)
+{
     const float* c = local.m;
+    const float* p = parentTransform.m;
+    float* r = result->m;
     // A flat transform (no depth, no perspective: what 2D nodes have) leaves out the terms of the
     // 4 x 4 product that are exactly zero; the remaining sums are made in the same order.
     const bool flat = c[2] == 0.0f && c[3] == 0.0f && c[6] == 0.0f && c[7] == 0.0f && c[8] == 0.0f &&
                       c[9] == 0.0f && c[10] == 1.0f && c[11] == 0.0f && c[14] == 0.0f && c[15] == 1.0f;
     if (!flat) {
-        return parentTransform * local;
+        *result = parentTransform * local;
+        return;
     }
-    const float* p = parentTransform.m;
-    Mat4 result;
-    float* r = result.m;
+#if defined(__SSE2__)
+    // The four rows at once, in the scalar form's order of sums (so the same bits); the local
+    // transform is read an element at a time, as it was just written (a wider read of it stalls),
+    // and the parent whole before anything is stored.
+    const __m128 p0 = _mm_loadu_ps(p);
+    const __m128 p1 = _mm_loadu_ps(p + 4);
+    const __m128 p2 = _mm_loadu_ps(p + 8);
+    const __m128 p3 = _mm_loadu_ps(p + 12);
+    const auto combine = [p0, p1](float first, float second) {
+        return _mm_add_ps(_mm_mul_ps(p0, _mm_set1_ps(first)), _mm_mul_ps(p1, _mm_set1_ps(second)));
+    };
+    const __m128 r0 = combine(c[0], c[1]);
+    const __m128 r1 = combine(c[4], c[5]);
+    const __m128 r3 = _mm_add_ps(combine(c[12], c[13]), p3);
+    _mm_storeu_ps(r, r0);
+    _mm_storeu_ps(r + 4, r1);
+    _mm_storeu_ps(r + 8, p2);
+    _mm_storeu_ps(r + 12, r3);
+#else
+    float rows[16];
     for (int row = 0; row < 4; ++row) {
-        r[row] = p[row] * c[0] + p[4 + row] * c[1];
-        r[4 + row] = p[row] * c[4] + p[4 + row] * c[5];
-        r[8 + row] = p[8 + row];
-        r[12 + row] = (p[row] * c[12] + p[4 + row] * c[13]) + p[12 + row];
+        rows[row] = p[row] * c[0] + p[4 + row] * c[1];
+        rows[4 + row] = p[row] * c[4] + p[4 + row] * c[5];
+        rows[8 + row] = p[8 + row];
+        rows[12 + row] = (p[row] * c[12] + p[4 + row] * c[13]) + p[12 + row];
     }
-    return result;
+    std::memcpy(r, rows, sizeof(rows));
+#endif
 }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const

@@ -310,6 +310,12 @@ protected:
     bool doEnumerateRecursive(const Node* node, const std::string& name,
                               const std::function<bool(Node*)>& callback) const;
     void setTransformFlags();
+    // Makes _transform, the node-to-parent transform, in general: for a node turned (also by unequal
+    // rotation skews), skewed or with an additional transform (getNodeToParentTransform makes the
+    // others itself).
+    void makeNodeToParentTransform(bool turned) const;
+    // result = parentTransform x local; result may be parentTransform.
+    static void multiplyByLocal(const Mat4& parentTransform, const Mat4& local, Mat4* result);
     void rebuildRotationQuat();
     void rebuildRotationAngles();
 

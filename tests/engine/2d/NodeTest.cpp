@@ -237,6 +237,28 @@ TEST_F(NodeTest, TransformsEqualTheProductsTheyStandFor)
              n->setScale(0.7f);
          }},
         {"depth", [](Node* n) { n->setPositionZ(5.5f); n->setPosition(3.0f, 4.0f); n->setRotation(10.0f); }},
+        {"anchor and scale, not turned",
+         [](Node* n) {
+             n->setContentSize(Size(10.3f, 7.1f));
+             n->setAnchorPoint(Vec2(0.37f, 0.61f));
+             n->setScale(2.3f, -3.1f);
+             n->setPosition(123.4f, -56.7f);
+         }},
+        {"anchor ignored, not turned",
+         [](Node* n) {
+             n->setContentSize(Size(9.0f, 5.0f));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setIgnoreAnchorPointForPosition(true);
+             n->setPosition(0.1f, 0.2f);
+         }},
+        {"depth and depth scale, not turned",
+         [](Node* n) {
+             n->setContentSize(Size(4.0f, 6.0f));
+             n->setAnchorPoint(Vec2(0.25f, 0.75f));
+             n->setPositionZ(-2.5f);
+             n->setScaleZ(1.5f);
+             n->setPosition(3.0f, 4.0f);
+         }},
         {"turned in 3D", [](Node* n) { n->setRotation3D(Vec3(10.0f, 20.0f, 30.0f)); n->setPosition(7.0f, 8.0f); }},
     };
     // A turned, scaled and moved parent, as a camera's or a layer's transform would be.
