@@ -94,7 +94,7 @@ Node::Extras& Node::extras() const
     return *_extras;
 }
 
-Node::Node()
+Node::Node() : _usingNormalizedPosition(false), _normalizedPositionDirty(false), _recursiveDirty(false)
 {
     _director = Director::getInstance();
     _actionManager = _director->getActionManager();

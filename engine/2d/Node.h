@@ -339,8 +339,12 @@ protected:
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
     bool _contentSizeDirty = true;
-    bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
+    // Three flags in one byte (set in the constructor: a bit-field takes no default here).
+    bool _usingNormalizedPosition : 1;
+    bool _normalizedPositionDirty : 1;
+    // Sprite's: its quad (and its sprite children's) must be recomputed for its batch. Kept in the
+    // node's first line, which a move writes anyway, so that moving a sprite touches that line only.
+    bool _recursiveDirty : 1;
     bool _useAdditionalTransform = false;
     bool _ignoreAnchorPointForPosition = false;
     bool _reorderChildDirty = false;

@@ -131,7 +131,6 @@ protected:
     // Read every frame by a self-rendered sprite's draw, kept together after the node's hot fields.
     bool _insideBounds = true;
     bool _dirty = false;
-    bool _recursiveDirty = false;
     bool _shouldBeHidden = false;
     bool _opacityModifyRGB = false;
     bool _flippedX = false;
