@@ -47,7 +47,7 @@ constexpr int kModelViewStack = 0;
 // the renderer reads, comes after them). Fetching the whole object brought in its cold lines as
 // well, and was slower.
 constexpr ssize_t kPrefetchChildrenAhead = 4;
-constexpr size_t kNodeVisitedBytes = 320;
+constexpr size_t kNodeVisitedBytes = 232;
 constexpr size_t kSubclassVisitedBytes = 168;
 constexpr size_t kCacheLineBytes = 64;
 
@@ -949,7 +949,17 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     flags |= _contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0;
 
     if ((flags & FLAGS_DIRTY_MASK) != 0) {
-        multiplyByLocal(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+        if (_transformDirty && _transformUpdated && visitMayMakeTransform()) {
+            // Moved since its last visit: likely to move again before anything else asks for its
+            // transform, so it is made for this product and not cached (caching would write two
+            // more of the node's lines every frame). A node that stays still is cached on its next
+            // visit, or whenever its transform is asked for.
+            Mat4 local;
+            makeNodeToParentTransform(&local);
+            multiplyByLocal(parentTransform, local, &_modelViewTransform);
+        } else {
+            multiplyByLocal(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+        }
     }
     _transformUpdated = false;
     _contentSizeDirty = false;
@@ -1099,9 +1109,15 @@ void Node::updateTransform()
 
 const Mat4& Node::getNodeToParentTransform() const
 {
-    if (!_transformDirty) {
-        return _transform;
+    if (_transformDirty) {
+        makeNodeToParentTransform(&_transform);
+        _transformDirty = false;
     }
+    return _transform;
+}
+
+void Node::makeNodeToParentTransform(Mat4* out) const
+{
     // Compared bit for bit, as two words (a call to memcmp otherwise).
     uint64_t rotation[2];
     uint64_t notTurned[2];
@@ -1109,9 +1125,8 @@ const Mat4& Node::getNodeToParentTransform() const
     std::memcpy(notTurned, &kNotTurned, sizeof(notTurned));
     const bool turned = rotation[0] != notTurned[0] || rotation[1] != notTurned[1];
     if (turned || _rotationZ_X != _rotationZ_Y || _skewX != 0.0f || _skewY != 0.0f || _useAdditionalTransform) {
-        makeNodeToParentTransform(turned);
-        _transformDirty = false;
-        return _transform;
+        makeGeneralTransform(turned, out);
+        return;
     }
 
     // The common case in 2D, a node moved, scaled and anchored and nothing more, made in registers
@@ -1136,7 +1151,7 @@ const Mat4& Node::getNodeToParentTransform() const
     const float zx = 0.0f * _scaleX;
     const float zy = 0.0f * _scaleY;
     const float zz = 0.0f * _scaleZ;
-    float* m = _transform.m;
+    float* m = out->m;
 #if defined(__SSE2__)
     // A column at a time from registers: one staged in memory element by element would be read back
     // in wider pieces than it was written in, which stalls.
@@ -1148,11 +1163,9 @@ const Mat4& Node::getNodeToParentTransform() const
     const float columns[16] = {_scaleX, zx, zx, 0.0f, zy, _scaleY, zy, 0.0f, zz, zz, _scaleZ, 0.0f, tx, ty, tz, 1.0f};
     std::memcpy(m, columns, sizeof(columns));
 #endif
-    _transformDirty = false;
-    return _transform;
 }
 
-void Node::makeNodeToParentTransform(bool turned) const
+void Node::makeGeneralTransform(bool turned, Mat4* out) const
 {
     float x = _position.x;
     float y = _position.y;
@@ -1217,14 +1230,14 @@ void Node::makeNodeToParentTransform(bool turned) const
         m[9] *= _scaleZ;
         m[10] *= _scaleZ;
     }
-    _transform = local;
-    m = _transform.m;
+    *out = local;
+    m = out->m;
 
     if (needsSkewMatrix) {
         Mat4 skew;
         skew.m[1] = std::tan(_skewY * kDegreesToRadians);
         skew.m[4] = std::tan(_skewX * kDegreesToRadians);
-        _transform = _transform * skew;
+        *out = *out * skew;
         if (!_anchorPointInPoints.equals(Vec2::ZERO)) {
             m[12] += -(m[4] * _anchorPointInPoints.y) - m[0] * _anchorPointInPoints.x;
             m[13] += -(m[5] * _anchorPointInPoints.y) - m[1] * _anchorPointInPoints.x;
@@ -1232,7 +1245,7 @@ void Node::makeNodeToParentTransform(bool turned) const
     }
 
     if (_useAdditionalTransform) {
-        _transform = _transform * _extras->additionalTransform;
+        *out = *out * _extras->additionalTransform;
     }
 }
 

@@ -310,10 +310,15 @@ protected:
     bool doEnumerateRecursive(const Node* node, const std::string& name,
                               const std::function<bool(Node*)>& callback) const;
     void setTransformFlags();
-    // Makes _transform, the node-to-parent transform, in general: for a node turned (also by unequal
-    // rotation skews), skewed or with an additional transform (getNodeToParentTransform makes the
-    // others itself).
-    void makeNodeToParentTransform(bool turned) const;
+    // Makes the node-to-parent transform from position, rotation, scale, skew, anchor and the
+    // additional transform.
+    void makeNodeToParentTransform(Mat4* out) const;
+    // The general form of it, for a node turned (also by unequal rotation skews), skewed or with an
+    // additional transform.
+    void makeGeneralTransform(bool turned, Mat4* out) const;
+    // Whether a visit may make this node's transform without caching it; false for subclasses whose
+    // getNodeToParentTransform does more than make and cache it.
+    virtual bool visitMayMakeTransform() const { return true; }
     // result = parentTransform x local; result may be parentTransform.
     static void multiplyByLocal(const Mat4& parentTransform, const Mat4& local, Mat4* result);
     void rebuildRotationQuat();
@@ -361,7 +366,6 @@ protected:
     int _localZOrder = 0;
     float _globalZOrder = 0.0f;
     Director* _director = nullptr;  // not retained
-    mutable Mat4 _transform;  // node to parent
     Mat4 _modelViewTransform;
     Vector<Node*> _children;
     GLProgramState* _glProgramState = nullptr;
@@ -371,6 +375,8 @@ protected:
     Quaternion _rotationQuat;
     float _scaleZ = 1.0f;
     float _positionZ = 0.0f;
+    // A visit reads the fields up to here; this cache only for a node that stays still.
+    mutable Mat4 _transform;  // node to parent
     Vec2 _normalizedPosition;
     Vec2 _anchorPoint;
     Node* _parent = nullptr;  // not retained

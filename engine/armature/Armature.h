@@ -69,6 +69,8 @@ public:
     const reef::Mat4& getNodeToParentTransform() const override;
 
 protected:
+    // Always through getNodeToParentTransform: making the transform marks the bones' transforms dirty.
+    bool visitMayMakeTransform() const override { return false; }
     // Creates the named bone (and first its parents) unless it exists; null without bone data.
     Bone* createBone(const std::string& boneName);
 

@@ -307,6 +307,21 @@ TEST_F(NodeTest, TransformsEqualTheProductsTheyStandFor)
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(node->getModelViewTransform().m[i], modelView.m[i]) << "model view, element " << i;
         }
+
+        // Visited before anything asks for its transform (a visit then makes it without caching
+        // it), then again unmoved under a moved parent (the cache is used), then asked.
+        Node* visitedFirst = Node::create();
+        c.setUp(visitedFirst);
+        for (int visit = 0; visit < 2; ++visit) {
+            visitedFirst->visit(nullptr, parentTransform, Node::FLAGS_TRANSFORM_DIRTY);
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ(visitedFirst->getModelViewTransform().m[i], modelView.m[i])
+                    << "visit " << visit << ", model view, element " << i;
+            }
+        }
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(visitedFirst->getNodeToParentTransform().m[i], expected.m[i]) << "asked after visits, element " << i;
+        }
     }
 }
 

@@ -469,6 +469,23 @@ TEST_F(ArmatureRuntimeTest, BoneTransformsComposeThroughTheHierarchy)
     EXPECT_FLOAT_EQ(bone->getWorldInfo()->scaleX, 1.5f);
 }
 
+TEST_F(ArmatureRuntimeTest, MovingTheArmatureMarksItsTransformForTheBonesOnTheNextVisit)
+{
+    registerArmature("moved", {boneData("b")}, {}, 0.3f);
+    Armature* armature = Armature::create("moved");
+    armature->update(0);
+    EXPECT_FALSE(armature->getArmatureTransformDirty());
+
+    // The visit makes the moved armature's transform, which tells the bones' next update to carry
+    // the move to their displays.
+    armature->setPosition(40, 25);
+    armature->visit(nullptr, reef::Mat4::IDENTITY, 0);
+    EXPECT_TRUE(armature->getArmatureTransformDirty());
+    EXPECT_EQ(armature->getModelViewTransform().m[12], 40.0f);
+    armature->update(0);
+    EXPECT_FALSE(armature->getArmatureTransformDirty());
+}
+
 TEST_F(ArmatureRuntimeTest, ArmatureBuildsFromRegisteredDataAndSurvivesLoops)
 {
     Armature* empty = Armature::create("");
