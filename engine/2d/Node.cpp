@@ -24,7 +24,6 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
-#include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "base/Touch.h"
 #include "renderer/GLProgramState.h"
@@ -62,12 +61,6 @@ void prefetchForVisit(const Node* node)
     for (size_t offset = 0; offset < kSubclassVisitedBytes; offset += kCacheLineBytes) {
         __builtin_prefetch(subclass + offset);
     }
-}
-
-// What point.equals(Vec2::ZERO) answers, without a call (it is asked for every node moved).
-inline bool atOrigin(const Vec2& point)
-{
-    return std::fabs(point.x) < REEF_FLT_EPSILON && std::fabs(point.y) < REEF_FLT_EPSILON;
 }
 
 // The rotation of a node that is not turned.
@@ -1124,25 +1117,27 @@ void Node::makeNodeToParentTransform(Mat4* out) const
     std::memcpy(rotation, &_rotationQuat, sizeof(rotation));
     std::memcpy(notTurned, &kNotTurned, sizeof(notTurned));
     const bool turned = rotation[0] != notTurned[0] || rotation[1] != notTurned[1];
-    if (turned || _rotationZ_X != _rotationZ_Y || _skewX != 0.0f || _skewY != 0.0f || _useAdditionalTransform) {
-        makeGeneralTransform(turned, out);
-        return;
-    }
+    const bool needsSkewMatrix = _skewX != 0.0f || _skewY != 0.0f;
 
-    // The common case in 2D, a node moved, scaled and anchored and nothing more, made in registers
-    // and stored once: makeNodeToParentTransform's form from the identity, with the same sums and
-    // products (so the same bits), the products by the identity's ones left out.
-    const Vec2 anchorPoint(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
     float x = _position.x;
     float y = _position.y;
     if (_ignoreAnchorPointForPosition) {
         x += _anchorPointInPoints.x;
         y += _anchorPointInPoints.y;
     }
-    if (!atOrigin(_anchorPointInPoints)) {
+    const Vec2 anchorPoint(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
+    if (!needsSkewMatrix && !_anchorPointInPoints.equals(Vec2::ZERO)) {
         x -= anchorPoint.x;
         y -= anchorPoint.y;
     }
+
+    if (turned || _rotationZ_X != _rotationZ_Y || needsSkewMatrix || _useAdditionalTransform) {
+        makeGeneralTransform(turned, needsSkewMatrix, x, y, anchorPoint, out);
+        return;
+    }
+    // The common case in 2D, a node moved, scaled and anchored and nothing more, made in registers
+    // and stored once: the general form from the identity, with the same sums and products (so the
+    // same bits), the products by the identity's ones left out.
     const float ax = -anchorPoint.x;
     const float ay = -anchorPoint.y;
     const float tx = (ax + 0.0f * ay) + (x + anchorPoint.x);
@@ -1165,23 +1160,10 @@ void Node::makeNodeToParentTransform(Mat4* out) const
 #endif
 }
 
-void Node::makeGeneralTransform(bool turned, Mat4* out) const
+void Node::makeGeneralTransform(bool turned, bool needsSkewMatrix, float x, float y, const Vec2& anchorPoint,
+                                Mat4* out) const
 {
-    float x = _position.x;
-    float y = _position.y;
     const float z = _positionZ;
-    if (_ignoreAnchorPointForPosition) {
-        x += _anchorPointInPoints.x;
-        y += _anchorPointInPoints.y;
-    }
-
-    const bool needsSkewMatrix = _skewX != 0.0f || _skewY != 0.0f;
-    const Vec2 anchorPoint(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
-    if (!needsSkewMatrix && !atOrigin(_anchorPointInPoints)) {
-        x -= anchorPoint.x;
-        y -= anchorPoint.y;
-    }
-
     // Built in a local and stored once: reading back what was just stored element by element stalls.
     // A node that is not turned starts from the identity, which is what the quaternion's matrix then
     // is, bit for bit.

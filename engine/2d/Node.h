@@ -314,8 +314,9 @@ protected:
     // additional transform.
     void makeNodeToParentTransform(Mat4* out) const;
     // The general form of it, for a node turned (also by unequal rotation skews), skewed or with an
-    // additional transform.
-    void makeGeneralTransform(bool turned, Mat4* out) const;
+    // additional transform; x and y are the position less the scaled anchor where that applies.
+    void makeGeneralTransform(bool turned, bool needsSkewMatrix, float x, float y, const Vec2& anchorPoint,
+                              Mat4* out) const;
     // Whether a visit may make this node's transform without caching it; false for subclasses whose
     // getNodeToParentTransform does more than make and cache it.
     virtual bool visitMayMakeTransform() const { return true; }

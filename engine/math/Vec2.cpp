@@ -59,11 +59,6 @@ Vec2 Vec2::getNormalized() const
     return v;
 }
 
-bool Vec2::equals(const Vec2& v) const
-{
-    return std::fabs(x - v.x) < REEF_FLT_EPSILON && std::fabs(y - v.y) < REEF_FLT_EPSILON;
-}
-
 Vec2 Vec2::operator+(const Vec2& v) const
 {
     Vec2 r(*this);

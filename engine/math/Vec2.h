@@ -1,6 +1,10 @@
 // A point or vector of two floats, the coordinate type passed between all engine and game code.
 #pragma once
 
+#include <cmath>
+
+#include "base/Macros.h"
+
 namespace reef {
 
 class Vec2 {
@@ -30,8 +34,11 @@ public:
     void normalize();
     Vec2 getNormalized() const;
 
-    // True when both components differ by less than FLT_EPSILON.
-    bool equals(const Vec2& v) const;
+    // True when both components differ by less than FLT_EPSILON. Inline: asked for every moved node.
+    bool equals(const Vec2& v) const
+    {
+        return std::fabs(x - v.x) < REEF_FLT_EPSILON && std::fabs(y - v.y) < REEF_FLT_EPSILON;
+    }
 
     Vec2 operator+(const Vec2& v) const;
     Vec2 operator-(const Vec2& v) const;

@@ -52,16 +52,15 @@ public:
 protected:
     RenderCommand() = default;
 
-private:
-    void initDepth(const Mat4& modelViewTransform);
-
-protected:
     Type _type = Type::UNKNOWN_COMMAND;
     float _globalOrder = 0.0f;
     bool _isTransparent = true;
     bool _skipBatching = false;
     bool _is3D = false;
     float _depth = 0.0f;
+
+private:
+    void initDepth(const Mat4& modelViewTransform);
 };
 
 }  // namespace reef

@@ -398,6 +398,8 @@ void Renderer::processRenderCommand(RenderCommand* command)
 
 void Renderer::processQuadCommand(QuadCommand* command)
 {
+    // Checked here as well as inside: this runs for every quad command of a frame, and the two are
+    // not inlined.
     if (_lastBatchedMeshCommand) {
         endMeshBatch();
     }
