@@ -34,6 +34,9 @@ constexpr size_t kCacheLineBytes = 64;
 // How many commands ahead of the one being batched its memory (and its quads) are fetched.
 constexpr size_t kPrefetchCommandsAhead = 8;
 constexpr size_t kPrefetchQuadsAhead = 4;
+// Quads a batch gathers before they are handed to GL: few enough that the staged vertices are still
+// in cache when GL copies them, so a large batch is not written out to memory and read back.
+constexpr int kStagedQuads = 512;
 
 // Copies vertices with their positions taken to eye space: model-view x (x, y, z, 1).
 void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3F_C4B_T2F* destination)
@@ -72,7 +75,7 @@ void copyTransformed(const V3F_C4B_T2F* source, size_t count, const Mat4& mv, V3
 Renderer::Renderer()
     : _verts(VBO_SIZE),
       _indices(INDEX_VBO_SIZE),
-      _quadVerts(VBO_SIZE),
+      _quadVerts(static_cast<size_t>(kStagedQuads) * kVerticesPerQuad),
       _quadIndices(INDEX_VBO_SIZE)
 {
     _groupCommandManager = new GroupCommandManager(this);
@@ -117,7 +120,7 @@ void Renderer::createBuffers()
     };
     const Batch batches[] = {
         {&_buffersVAO, _buffersVBO, _verts.data(), _indices.data()},
-        {&_quadVAO, _quadbuffersVBO, _quadVerts.data(), _quadIndices.data()},
+        {&_quadVAO, _quadbuffersVBO, nullptr, _quadIndices.data()},
     };
     for (const Batch& batch : batches) {
         if (_useVAO) {
@@ -199,6 +202,7 @@ void Renderer::resetQueues()
     _filledVertex = 0;
     _filledIndex = 0;
     _numberQuads = 0;
+    _streamedQuads = 0;
     _lastMaterialID = 0;
     _hasLastQuadMaterial = false;
     _lastTrianglesMaterial = nullptr;
@@ -497,9 +501,35 @@ void Renderer::appendQuads(const QuadCommand* command, ssize_t first, ssize_t co
         return;
     }
     const V3F_C4B_T2F* source = &command->getQuads()[first].tl;
-    copyTransformed(source, static_cast<size_t>(count) * kVerticesPerQuad, command->getModelView(),
-                    &_quadVerts[static_cast<size_t>(_numberQuads) * kVerticesPerQuad]);
-    _numberQuads += static_cast<int>(count);
+    const Mat4& modelView = command->getModelView();
+    while (count > 0) {
+        int staged = _numberQuads - _streamedQuads;
+        if (staged == kStagedQuads) {
+            streamStagedQuads();
+            staged = 0;
+        }
+        const ssize_t part = std::min<ssize_t>(count, kStagedQuads - staged);
+        copyTransformed(source, static_cast<size_t>(part) * kVerticesPerQuad, modelView,
+                        &_quadVerts[static_cast<size_t>(staged) * kVerticesPerQuad]);
+        source += part * kVerticesPerQuad;
+        count -= part;
+        _numberQuads += static_cast<int>(part);
+    }
+}
+
+void Renderer::streamStagedQuads()
+{
+    constexpr size_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
+    if (_streamedQuads == 0) {
+        // New storage for each batch, so that GL never waits for a draw that still reads the old.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadBytes * MAX_QUADS), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(kQuadBytes * static_cast<size_t>(_streamedQuads)),
+                    static_cast<GLsizeiptr>(kQuadBytes * static_cast<size_t>(_numberQuads - _streamedQuads)),
+                    _quadVerts.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    _streamedQuads = _numberQuads;
 }
 
 void Renderer::appendTriangles(const IndexedTrianglesCommand* command, ssize_t vertexCount, ssize_t firstIndex,
@@ -535,8 +565,10 @@ void Renderer::bindBatchVertices(GLuint vertexArray, GLuint vertexBuffer, const 
         GL::bindVAO(vertexArray);
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    // New storage each time, so that GL never waits for a draw that still reads the old.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_DYNAMIC_DRAW);
+    if (vertices != nullptr) {
+        // New storage each time, so that GL never waits for a draw that still reads the old.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_DYNAMIC_DRAW);
+    }
     if (_useVAO) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
@@ -550,8 +582,16 @@ void Renderer::drawPendingQuadsNow()
     if (_numberQuads <= 0 || _queuedQuadCommands.empty()) {
         return;
     }
-    const size_t bytes = sizeof(V3F_C4B_T2F_Quad) * static_cast<size_t>(_numberQuads);
-    bindBatchVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.data(), bytes);
+    if (_streamedQuads == 0) {
+        // A batch that fits the staged quads goes to GL whole, in one call.
+        const size_t bytes = sizeof(V3F_C4B_T2F_Quad) * static_cast<size_t>(_numberQuads);
+        bindBatchVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.data(), bytes);
+    } else {
+        if (_numberQuads > _streamedQuads) {
+            streamStagedQuads();
+        }
+        bindBatchVertices(_quadVAO, _quadbuffersVBO[0], nullptr, 0);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
     ssize_t count = 0;
@@ -587,6 +627,7 @@ void Renderer::drawPendingQuadsNow()
     }
     _queuedQuadCommands.clear();
     _numberQuads = 0;
+    _streamedQuads = 0;
 }
 
 void Renderer::drawPendingTrianglesNow()

@@ -103,8 +103,10 @@ private:
     void appendQuads(const QuadCommand* command, ssize_t first, ssize_t count);
     void appendTriangles(const IndexedTrianglesCommand* command, ssize_t vertexCount, ssize_t firstIndex,
                          ssize_t indexCount);
+    // Hands the staged quads of the pending batch to GL after those handed over before them.
+    void streamStagedQuads();
     // Binds a batch's vertex array (or, without one, its attributes) and gives its vertex buffer the
-    // vertices.
+    // vertices (none: it holds them already).
     void bindBatchVertices(GLuint vertexArray, GLuint vertexBuffer, const void* vertices, size_t bytes);
     void drawBatchedQuads();
     void drawBatchedTriangles();
@@ -136,11 +138,14 @@ private:
     int _filledVertex = 0;
     int _filledIndex = 0;
 
+    // The pending batch's quads not yet handed to GL, from quad _streamedQuads on.
     std::vector<V3F_C4B_T2F> _quadVerts;
     std::vector<GLushort> _quadIndices;
     GLuint _quadVAO = 0;
     GLuint _quadbuffersVBO[2] = {0, 0};
     int _numberQuads = 0;
+    // Quads of the pending batch already in its vertex buffer; 0 while the batch fits the staging.
+    int _streamedQuads = 0;
 
     bool _glViewAssigned = false;
     bool _useVAO = false;

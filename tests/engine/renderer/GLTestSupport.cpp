@@ -1,6 +1,7 @@
 #include "GLTestSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Configuration.h"
 #include "platform/linux/GLContext.h"
@@ -86,15 +87,26 @@ void __wrap_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenu
 {
     reef::test::GLCallCounts& calls = reef::test::glCalls();
     ++calls.bufferData;
-    if (target == GL_ARRAY_BUFFER && data != nullptr && size > 0) {
+    if (target == GL_ARRAY_BUFFER && size > 0) {
         const auto* bytes = static_cast<const uint8_t*>(data);
-        calls.lastArrayBufferData.assign(bytes, bytes + size);
+        if (bytes != nullptr) {
+            calls.lastArrayBufferData.assign(bytes, bytes + size);
+            calls.arrayBufferContents.assign(bytes, bytes + size);
+        } else {
+            calls.arrayBufferContents.assign(static_cast<size_t>(size), 0);
+        }
     }
     __real_glBufferData(target, size, data, usage);
 }
 void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
 {
-    ++reef::test::glCalls().bufferSubData;
+    reef::test::GLCallCounts& calls = reef::test::glCalls();
+    ++calls.bufferSubData;
+    std::vector<uint8_t>& contents = calls.arrayBufferContents;
+    if (target == GL_ARRAY_BUFFER && data != nullptr && offset >= 0 && size > 0 &&
+        static_cast<size_t>(offset) + static_cast<size_t>(size) <= contents.size()) {
+        std::memcpy(contents.data() + offset, data, static_cast<size_t>(size));
+    }
     __real_glBufferSubData(target, offset, size, data);
 }
 }

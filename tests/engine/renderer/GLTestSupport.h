@@ -44,6 +44,9 @@ struct GLCallCounts {
     std::vector<std::pair<GLsizei, uintptr_t>> draws;
     // The bytes of the last glBufferData with data on GL_ARRAY_BUFFER.
     std::vector<uint8_t> lastArrayBufferData;
+    // The array buffer as the last glBufferData on GL_ARRAY_BUFFER made it (zeros where it was given
+    // no data), with what glBufferSubData calls on GL_ARRAY_BUFFER wrote into it since.
+    std::vector<uint8_t> arrayBufferContents;
 };
 
 GLCallCounts& glCalls();

@@ -300,6 +300,50 @@ TEST_F(RendererTest, QuadVerticesAreUploadedInEyeSpace)
     }
 }
 
+TEST_F(RendererTest, LargeBatchReachesGLWholeWhenHandedOverInParts)
+{
+    // More quads than the renderer stages before handing them to GL, from a command whose quads cross
+    // the hand-over points and then from many one-quad commands under a second model-view: the vertex
+    // buffer ends up holding every quad in order, in eye space, and the batch is still one draw.
+    constexpr int kBigQuads = 700;
+    constexpr int kSmallQuads = 650;
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    for (int i = 0; i < kBigQuads + kSmallQuads; ++i) {
+        const float x = static_cast<float>(i % 60);
+        const float y = static_cast<float>(i / 60);
+        quads.push_back(test::makeQuad(x, y, x + 1, y + 1, Color4B(static_cast<uint8_t>(i), 0, static_cast<uint8_t>(i / 256), 255)));
+    }
+    Mat4 shifted = Mat4::IDENTITY;
+    shifted.m[12] = 0.5f;
+    shifted.m[13] = -0.25f;
+    QuadCommand big;
+    big.init(0, _white, _state, BlendFunc::DISABLE, quads.data(), kBigQuads, Mat4::IDENTITY, 0);
+    _renderer->addCommand(&big);
+    std::vector<QuadCommand> small(kSmallQuads);
+    for (int i = 0; i < kSmallQuads; ++i) {
+        small[i].init(0, _white, _state, BlendFunc::DISABLE, &quads[kBigQuads + i], 1, shifted, 0);
+        _renderer->addCommand(&small[i]);
+    }
+    _renderer->render();
+
+    ASSERT_EQ(test::glCalls().drawElements, 1);
+    EXPECT_EQ(test::glCalls().draws[0].first, (kBigQuads + kSmallQuads) * 6);
+    EXPECT_GE(test::glCalls().bufferSubData, 2);
+    const std::vector<uint8_t>& bytes = test::glCalls().arrayBufferContents;
+    ASSERT_GE(bytes.size(), quads.size() * sizeof(V3F_C4B_T2F_Quad));
+    for (size_t i = 0; i < quads.size(); ++i) {
+        V3F_C4B_T2F_Quad expected = quads[i];
+        if (i >= kBigQuads) {
+            for (V3F_C4B_T2F* vertex : {&expected.bl, &expected.br, &expected.tl, &expected.tr}) {
+                vertex->vertices.x += 0.5f;
+                vertex->vertices.y -= 0.25f;
+            }
+        }
+        SCOPED_TRACE(i);
+        ASSERT_EQ(std::memcmp(bytes.data() + i * sizeof(expected), &expected, sizeof(expected)), 0);
+    }
+}
+
 TEST_F(RendererTest, OversizedCommandIsSplitIntoBatches)
 {
     constexpr int kQuads = Renderer::MAX_QUADS + 10;
@@ -430,6 +474,17 @@ std::vector<uint8_t> drawMixedFrame(Renderer* renderer,
     renderer->addCommand(quad(1, 16, 16, 48, 48, Color4B(0, 255, 0, 128), BlendFunc::ALPHA_NON_PREMULTIPLIED));
     renderer->addCommand(quad(1, 8, 40, 24, 60, Color4B(255, 0, 0, 200), BlendFunc::ALPHA_NON_PREMULTIPLIED));
     renderer->addCommand(&batch);
+    // And a batch larger than the renderer hands to GL at once: 640 one-pixel quads over the top rows.
+    std::vector<V3F_C4B_T2F_Quad> strip;
+    for (int i = 0; i < 640; ++i) {
+        const float x = static_cast<float>(i % 64);
+        const float y = static_cast<float>(54 + i / 64);
+        strip.push_back(test::makeQuad(x, y, x + 1, y + 1, Color4B(static_cast<uint8_t>(4 * (i % 64)), 0, 255, 255)));
+    }
+    QuadCommand stripCommand;
+    stripCommand.init(2, texture, GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor_noMVP"),
+                      BlendFunc::DISABLE, strip.data(), static_cast<ssize_t>(strip.size()), Mat4::IDENTITY, 0);
+    renderer->addCommand(&stripCommand);
     renderer->render();
 
     std::vector<uint8_t> pixels(test::kSurfaceWidth * test::kSurfaceHeight * 4);
@@ -468,6 +523,11 @@ TEST_F(RendererTest, VertexArrayObjectPathsDrawTheSamePixels)
     EXPECT_EQ(withObjects[at + 1], 0);
     const size_t blended = (40 * test::kSurfaceWidth + 36) * 4;
     EXPECT_NEAR(withObjects[blended + 1], 128, 2);
+    // The large batch's last quads, in the top row: the texture's top-right texel (white) times the
+    // quad's colour.
+    const size_t strip = (63 * test::kSurfaceWidth + 10) * 4;
+    EXPECT_EQ(withObjects[strip], 40);
+    EXPECT_EQ(withObjects[strip + 2], 255);
     GL::deleteTexture(texture);
 }
 
