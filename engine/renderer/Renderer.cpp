@@ -93,10 +93,12 @@ Renderer::~Renderer()
     }
     glDeleteBuffers(2, _buffersVBO);
     glDeleteBuffers(2, _quadbuffersVBO);
+    glDeleteBuffers(2, _streamBuffersVBO);
     if (_useVAO && GLExtensions::deleteVertexArraysOES) {
         GL::bindVAO(0);
         GLExtensions::deleteVertexArraysOES(1, &_buffersVAO);
         GLExtensions::deleteVertexArraysOES(1, &_quadVAO);
+        GLExtensions::deleteVertexArraysOES(1, &_streamVAO);
     }
 }
 
@@ -121,6 +123,7 @@ void Renderer::createBuffers()
     const Batch batches[] = {
         {&_buffersVAO, _buffersVBO, _verts.data(), _indices.data()},
         {&_quadVAO, _quadbuffersVBO, nullptr, _quadIndices.data()},
+        {&_streamVAO, _streamBuffersVBO, nullptr, _quadIndices.data()},
     };
     for (const Batch& batch : batches) {
         if (_useVAO) {
@@ -520,11 +523,9 @@ void Renderer::appendQuads(const QuadCommand* command, ssize_t first, ssize_t co
 void Renderer::streamStagedQuads()
 {
     constexpr size_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
-    glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
-    if (_streamedQuads == 0) {
-        // New storage for each batch, so that GL never waits for a draw that still reads the old.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadBytes * MAX_QUADS), nullptr, GL_DYNAMIC_DRAW);
-    }
+    // Into the buffer of large batches, which keeps the room of a full batch: asking for new storage
+    // at each batch costs as much as the copy saves where GL clears the storage it hands out.
+    glBindBuffer(GL_ARRAY_BUFFER, _streamBuffersVBO[0]);
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(kQuadBytes * static_cast<size_t>(_streamedQuads)),
                     static_cast<GLsizeiptr>(kQuadBytes * static_cast<size_t>(_numberQuads - _streamedQuads)),
                     _quadVerts.data());
@@ -586,13 +587,14 @@ void Renderer::drawPendingQuadsNow()
         // A batch that fits the staged quads goes to GL whole, in one call.
         const size_t bytes = sizeof(V3F_C4B_T2F_Quad) * static_cast<size_t>(_numberQuads);
         bindBatchVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.data(), bytes);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
     } else {
         if (_numberQuads > _streamedQuads) {
             streamStagedQuads();
         }
-        bindBatchVertices(_quadVAO, _quadbuffersVBO[0], nullptr, 0);
+        bindBatchVertices(_streamVAO, _streamBuffersVBO[0], nullptr, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _streamBuffersVBO[1]);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
     ssize_t count = 0;
     ssize_t start = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "base/Configuration.h"
 #include "platform/linux/GLContext.h"
@@ -23,6 +24,34 @@ void __real_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpos
 void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
 void __real_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
 void __real_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+void __real_glBindBuffer(GLenum target, GLuint buffer);
+}
+
+namespace {
+
+// The vertex buffers' contents, by buffer name, as the wrappers below saw them written.
+std::map<GLuint, std::vector<uint8_t>>& vertexBuffers()
+{
+    static std::map<GLuint, std::vector<uint8_t>> buffers;
+    return buffers;
+}
+
+GLuint& boundArrayBuffer()
+{
+    static GLuint buffer = 0;
+    return buffer;
+}
+
+}  // namespace
+
+extern "C" {
+void __wrap_glBindBuffer(GLenum target, GLuint buffer)
+{
+    if (target == GL_ARRAY_BUFFER) {
+        boundArrayBuffer() = buffer;
+    }
+    __real_glBindBuffer(target, buffer);
+}
 
 void __wrap_glUseProgram(GLuint program)
 {
@@ -81,6 +110,9 @@ void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* 
 {
     ++reef::test::glCalls().drawElements;
     reef::test::glCalls().draws.emplace_back(count, reinterpret_cast<uintptr_t>(indices));
+    GLint positions = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &positions);
+    reef::test::glCalls().drawVertexBuffers.push_back(static_cast<GLuint>(positions));
     __real_glDrawElements(mode, count, type, indices);
 }
 void __wrap_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
@@ -89,23 +121,24 @@ void __wrap_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenu
     ++calls.bufferData;
     if (target == GL_ARRAY_BUFFER && size > 0) {
         const auto* bytes = static_cast<const uint8_t*>(data);
+        std::vector<uint8_t>& contents = vertexBuffers()[boundArrayBuffer()];
         if (bytes != nullptr) {
             calls.lastArrayBufferData.assign(bytes, bytes + size);
-            calls.arrayBufferContents.assign(bytes, bytes + size);
+            contents.assign(bytes, bytes + size);
         } else {
-            calls.arrayBufferContents.assign(static_cast<size_t>(size), 0);
+            contents.assign(static_cast<size_t>(size), 0);
         }
     }
     __real_glBufferData(target, size, data, usage);
 }
 void __wrap_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
 {
-    reef::test::GLCallCounts& calls = reef::test::glCalls();
-    ++calls.bufferSubData;
-    std::vector<uint8_t>& contents = calls.arrayBufferContents;
-    if (target == GL_ARRAY_BUFFER && data != nullptr && offset >= 0 && size > 0 &&
-        static_cast<size_t>(offset) + static_cast<size_t>(size) <= contents.size()) {
-        std::memcpy(contents.data() + offset, data, static_cast<size_t>(size));
+    ++reef::test::glCalls().bufferSubData;
+    if (target == GL_ARRAY_BUFFER && data != nullptr && offset >= 0 && size > 0) {
+        std::vector<uint8_t>& contents = vertexBuffers()[boundArrayBuffer()];
+        if (static_cast<size_t>(offset) + static_cast<size_t>(size) <= contents.size()) {
+            std::memcpy(contents.data() + offset, data, static_cast<size_t>(size));
+        }
     }
     __real_glBufferSubData(target, offset, size, data);
 }
@@ -142,6 +175,11 @@ GLCallCounts& glCalls()
 void resetGLCalls()
 {
     glCalls() = GLCallCounts();
+}
+
+const std::vector<uint8_t>& vertexBufferContents(GLuint buffer)
+{
+    return vertexBuffers()[buffer];
 }
 
 bool ensureGLContext()

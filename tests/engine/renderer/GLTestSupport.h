@@ -44,13 +44,16 @@ struct GLCallCounts {
     std::vector<std::pair<GLsizei, uintptr_t>> draws;
     // The bytes of the last glBufferData with data on GL_ARRAY_BUFFER.
     std::vector<uint8_t> lastArrayBufferData;
-    // The array buffer as the last glBufferData on GL_ARRAY_BUFFER made it (zeros where it was given
-    // no data), with what glBufferSubData calls on GL_ARRAY_BUFFER wrote into it since.
-    std::vector<uint8_t> arrayBufferContents;
+    // The buffer of vertex attribute 0 (the position) at each glDrawElements.
+    std::vector<GLuint> drawVertexBuffers;
 };
 
 GLCallCounts& glCalls();
 void resetGLCalls();
+
+// What glBufferData and glBufferSubData wrote into a vertex buffer (zeros where glBufferData was
+// given no data); kept across resets of the counts.
+const std::vector<uint8_t>& vertexBufferContents(GLuint buffer);
 
 // Ensures the shared context is current; false when none could be made.
 bool ensureGLContext();

@@ -329,7 +329,7 @@ TEST_F(RendererTest, LargeBatchReachesGLWholeWhenHandedOverInParts)
     ASSERT_EQ(test::glCalls().drawElements, 1);
     EXPECT_EQ(test::glCalls().draws[0].first, (kBigQuads + kSmallQuads) * 6);
     EXPECT_GE(test::glCalls().bufferSubData, 2);
-    const std::vector<uint8_t>& bytes = test::glCalls().arrayBufferContents;
+    const std::vector<uint8_t>& bytes = test::vertexBufferContents(test::glCalls().drawVertexBuffers.at(0));
     ASSERT_GE(bytes.size(), quads.size() * sizeof(V3F_C4B_T2F_Quad));
     for (size_t i = 0; i < quads.size(); ++i) {
         V3F_C4B_T2F_Quad expected = quads[i];
