@@ -66,6 +66,41 @@ void prefetchForVisit(const Node* node)
 // The rotation of a node that is not turned.
 constexpr Quaternion kNotTurned(0.0f, 0.0f, 0.0f, 1.0f);
 
+// r = p x a flat transform (no depth, no perspective: what 2D nodes have), given by the first two
+// rows of its first, second and last columns; its third column is (0, 0, 1, 0) and the others end
+// in (0, 0), (0, 0) and (0, 1). The terms of the 4 x 4 product that are exactly zero are left out;
+// the remaining sums are made in the same order. r may be p.
+void multiplyFlat(const float* p, float c0, float c1, float c4, float c5, float c12, float c13, float* r)
+{
+#if defined(__SSE2__)
+    // The four rows at once, in the scalar form's order of sums (so the same bits); the parent is read
+    // whole before anything is stored.
+    const __m128 p0 = _mm_loadu_ps(p);
+    const __m128 p1 = _mm_loadu_ps(p + 4);
+    const __m128 p2 = _mm_loadu_ps(p + 8);
+    const __m128 p3 = _mm_loadu_ps(p + 12);
+    const auto combine = [p0, p1](float first, float second) {
+        return _mm_add_ps(_mm_mul_ps(p0, _mm_set1_ps(first)), _mm_mul_ps(p1, _mm_set1_ps(second)));
+    };
+    const __m128 r0 = combine(c0, c1);
+    const __m128 r1 = combine(c4, c5);
+    const __m128 r3 = _mm_add_ps(combine(c12, c13), p3);
+    _mm_storeu_ps(r, r0);
+    _mm_storeu_ps(r + 4, r1);
+    _mm_storeu_ps(r + 8, p2);
+    _mm_storeu_ps(r + 12, r3);
+#else
+    float rows[16];
+    for (int row = 0; row < 4; ++row) {
+        rows[row] = p[row] * c0 + p[4 + row] * c1;
+        rows[4 + row] = p[row] * c4 + p[4 + row] * c5;
+        rows[8 + row] = p[8 + row];
+        rows[12 + row] = (p[row] * c12 + p[4 + row] * c13) + p[12 + row];
+    }
+    std::memcpy(r, rows, sizeof(rows));
+#endif
+}
+
 // The process-wide arrival counter; every insert and re-order draws from it.
 int s_globalOrderOfArrival = 1;
 
@@ -947,9 +982,15 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
             // transform, so it is made for this product and not cached (caching would write two
             // more of the node's lines every frame). A node that stays still is cached on its next
             // visit, or whenever its transform is asked for.
+            // Most such nodes are flat: their transform is not stored to be read back, but goes
+            // into the product from registers.
+            FlatTransform flat;
             Mat4 local;
-            makeNodeToParentTransform(&local);
-            multiplyByLocal(parentTransform, local, &_modelViewTransform);
+            if (makeFlatTransform(&flat, &local)) {
+                multiplyByFlat(parentTransform, flat, &_modelViewTransform);
+            } else {
+                multiplyByLocal(parentTransform, local, &_modelViewTransform);
+            }
         } else {
             multiplyByLocal(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
         }
@@ -1111,12 +1152,39 @@ const Mat4& Node::getNodeToParentTransform() const
 
 void Node::makeNodeToParentTransform(Mat4* out) const
 {
+    FlatTransform flat;
+    if (makeFlatTransform(&flat, out)) {
+        flat.store(out);
+    }
+}
+
+void Node::FlatTransform::store(Mat4* out) const
+{
+    float* m = out->m;
+#if defined(__SSE2__)
+    // A column at a time from registers: one staged in memory element by element would be read back
+    // in wider pieces than it was written in, which stalls.
+    _mm_storeu_ps(m, _mm_setr_ps(scaleX, zeroX, zeroX, 0.0f));
+    _mm_storeu_ps(m + 4, _mm_setr_ps(zeroY, scaleY, zeroY, 0.0f));
+    _mm_storeu_ps(m + 8, _mm_setr_ps(zeroZ, zeroZ, scaleZ, 0.0f));
+    _mm_storeu_ps(m + 12, _mm_setr_ps(x, y, z, 1.0f));
+#else
+    const float columns[16] = {scaleX, zeroX, zeroX, 0.0f, zeroY, scaleY, zeroY, 0.0f,
+                               zeroZ,  zeroZ, scaleZ, 0.0f, x,     y,      z,     1.0f};
+    std::memcpy(m, columns, sizeof(columns));
+#endif
+}
+
+bool Node::makeFlatTransform(FlatTransform* flat, Mat4* general) const
+{
     // Compared bit for bit, as two words (a call to memcmp otherwise).
     uint64_t rotation[2];
     uint64_t notTurned[2];
     std::memcpy(rotation, &_rotationQuat, sizeof(rotation));
     std::memcpy(notTurned, &kNotTurned, sizeof(notTurned));
     const bool turned = rotation[0] != notTurned[0] || rotation[1] != notTurned[1];
+    const float z = _positionZ;
+    const float scaleZ = _scaleZ;
     const bool needsSkewMatrix = _skewX != 0.0f || _skewY != 0.0f;
 
     float x = _position.x;
@@ -1132,32 +1200,24 @@ void Node::makeNodeToParentTransform(Mat4* out) const
     }
 
     if (turned || _rotationZ_X != _rotationZ_Y || needsSkewMatrix || _useAdditionalTransform) {
-        makeGeneralTransform(turned, needsSkewMatrix, x, y, anchorPoint, out);
-        return;
+        makeGeneralTransform(turned, needsSkewMatrix, x, y, anchorPoint, general);
+        return false;
     }
-    // The common case in 2D, a node moved, scaled and anchored and nothing more, made in registers
-    // and stored once: the general form from the identity, with the same sums and products (so the
-    // same bits), the products by the identity's ones left out.
+    // The common case in 2D, a node moved, scaled and anchored and nothing more: the general form
+    // from the identity, with the same sums and products (so the same bits), the products by the
+    // identity's ones left out.
     const float ax = -anchorPoint.x;
     const float ay = -anchorPoint.y;
-    const float tx = (ax + 0.0f * ay) + (x + anchorPoint.x);
-    const float ty = (0.0f * ax + ay) + (y + anchorPoint.y);
-    const float tz = (0.0f * ax + 0.0f * ay) + _positionZ;
-    const float zx = 0.0f * _scaleX;
-    const float zy = 0.0f * _scaleY;
-    const float zz = 0.0f * _scaleZ;
-    float* m = out->m;
-#if defined(__SSE2__)
-    // A column at a time from registers: one staged in memory element by element would be read back
-    // in wider pieces than it was written in, which stalls.
-    _mm_storeu_ps(m, _mm_setr_ps(_scaleX, zx, zx, 0.0f));
-    _mm_storeu_ps(m + 4, _mm_setr_ps(zy, _scaleY, zy, 0.0f));
-    _mm_storeu_ps(m + 8, _mm_setr_ps(zz, zz, _scaleZ, 0.0f));
-    _mm_storeu_ps(m + 12, _mm_setr_ps(tx, ty, tz, 1.0f));
-#else
-    const float columns[16] = {_scaleX, zx, zx, 0.0f, zy, _scaleY, zy, 0.0f, zz, zz, _scaleZ, 0.0f, tx, ty, tz, 1.0f};
-    std::memcpy(m, columns, sizeof(columns));
-#endif
+    flat->scaleX = _scaleX;
+    flat->scaleY = _scaleY;
+    flat->scaleZ = scaleZ;
+    flat->zeroX = 0.0f * _scaleX;
+    flat->zeroY = 0.0f * _scaleY;
+    flat->zeroZ = 0.0f * scaleZ;
+    flat->x = (ax + 0.0f * ay) + (x + anchorPoint.x);
+    flat->y = (0.0f * ax + ay) + (y + anchorPoint.y);
+    flat->z = (0.0f * ax + 0.0f * ay) + z;
+    return true;
 }
 
 void Node::makeGeneralTransform(bool turned, bool needsSkewMatrix, float x, float y, const Vec2& anchorPoint,
@@ -1314,47 +1374,31 @@ Mat4 Node::transform(const Mat4& parentTransform)
     return result;
 }
 
+void Node::multiplyByFlat(const Mat4& parentTransform, const FlatTransform& flat, Mat4* result)
+{
+    // What multiplyByLocal does with the matrix the flat transform stands for, without making it.
+    const bool flatMatrix =
+        flat.zeroX == 0.0f && flat.zeroY == 0.0f && flat.zeroZ == 0.0f && flat.scaleZ == 1.0f && flat.z == 0.0f;
+    if (!flatMatrix) {
+        Mat4 local;
+        flat.store(&local);
+        *result = parentTransform * local;
+        return;
+    }
+    multiplyFlat(parentTransform.m, flat.scaleX, flat.zeroX, flat.zeroY, flat.scaleY, flat.x, flat.y, result->m);
+}
+
 void Node::multiplyByLocal(const Mat4& parentTransform, const Mat4& local, Mat4* result)
 {
     const float* c = local.m;
-    const float* p = parentTransform.m;
-    float* r = result->m;
-    // A flat transform (no depth, no perspective: what 2D nodes have) leaves out the terms of the
-    // 4 x 4 product that are exactly zero; the remaining sums are made in the same order.
     const bool flat = c[2] == 0.0f && c[3] == 0.0f && c[6] == 0.0f && c[7] == 0.0f && c[8] == 0.0f &&
                       c[9] == 0.0f && c[10] == 1.0f && c[11] == 0.0f && c[14] == 0.0f && c[15] == 1.0f;
     if (!flat) {
         *result = parentTransform * local;
         return;
     }
-#if defined(__SSE2__)
-    // The four rows at once, in the scalar form's order of sums (so the same bits); the local
-    // transform is read an element at a time, as it was just written (a wider read of it stalls),
-    // and the parent whole before anything is stored.
-    const __m128 p0 = _mm_loadu_ps(p);
-    const __m128 p1 = _mm_loadu_ps(p + 4);
-    const __m128 p2 = _mm_loadu_ps(p + 8);
-    const __m128 p3 = _mm_loadu_ps(p + 12);
-    const auto combine = [p0, p1](float first, float second) {
-        return _mm_add_ps(_mm_mul_ps(p0, _mm_set1_ps(first)), _mm_mul_ps(p1, _mm_set1_ps(second)));
-    };
-    const __m128 r0 = combine(c[0], c[1]);
-    const __m128 r1 = combine(c[4], c[5]);
-    const __m128 r3 = _mm_add_ps(combine(c[12], c[13]), p3);
-    _mm_storeu_ps(r, r0);
-    _mm_storeu_ps(r + 4, r1);
-    _mm_storeu_ps(r + 8, p2);
-    _mm_storeu_ps(r + 12, r3);
-#else
-    float rows[16];
-    for (int row = 0; row < 4; ++row) {
-        rows[row] = p[row] * c[0] + p[4 + row] * c[1];
-        rows[4 + row] = p[row] * c[4] + p[4 + row] * c[5];
-        rows[8 + row] = p[8 + row];
-        rows[12 + row] = (p[row] * c[12] + p[4 + row] * c[13]) + p[12 + row];
-    }
-    std::memcpy(r, rows, sizeof(rows));
-#endif
+    // Read an element at a time, as it was just written (a wider read of it stalls).
+    multiplyFlat(parentTransform.m, c[0], c[1], c[4], c[5], c[12], c[13], result->m);
 }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const

@@ -317,6 +317,20 @@ protected:
     // additional transform; x and y are the position less the scaled anchor where that applies.
     void makeGeneralTransform(bool turned, bool needsSkewMatrix, float x, float y, const Vec2& anchorPoint,
                               Mat4* out) const;
+    // The node-to-parent transform of a node only moved, scaled and anchored (what most 2D nodes
+    // are): the values of its matrix's columns (scaleX, zeroX, zeroX, 0), (zeroY, scaleY, zeroY, 0),
+    // (zeroZ, zeroZ, scaleZ, 0) and (x, y, z, 1).
+    struct FlatTransform {
+        float scaleX, scaleY, scaleZ;
+        float zeroX, zeroY, zeroZ;
+        float x, y, z;
+        // As a matrix.
+        void store(Mat4* out) const;
+    };
+    // Fills flat and returns true for such a node; makes the general form into general otherwise.
+    bool makeFlatTransform(FlatTransform* flat, Mat4* general) const;
+    // result = parentTransform x the matrix flat stands for, the same values as multiplyByLocal.
+    static void multiplyByFlat(const Mat4& parentTransform, const FlatTransform& flat, Mat4* result);
     // Whether a visit may make this node's transform without caching it; false for subclasses whose
     // getNodeToParentTransform does more than make and cache it.
     virtual bool visitMayMakeTransform() const { return true; }

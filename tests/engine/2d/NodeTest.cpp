@@ -260,6 +260,25 @@ TEST_F(NodeTest, TransformsEqualTheProductsTheyStandFor)
              n->setPosition(3.0f, 4.0f);
          }},
         {"turned in 3D", [](Node* n) { n->setRotation3D(Vec3(10.0f, 20.0f, 30.0f)); n->setPosition(7.0f, 8.0f); }},
+        {"turned by a quaternion",
+         [](Node* n) {
+             n->setRotationQuat(Quaternion(0.1f, -0.2f, 0.3f, 0.927362f));
+             n->setPosition(7.0f, 8.0f);
+         }},
+        {"Z scale only", [](Node* n) { n->setScaleZ(1.5f); n->setPosition(3.0f, 4.0f); }},
+        {"uniform scale, Z scaled too", [](Node* n) { n->setScale(2.5f); n->setPosition(1.0f, 2.0f); }},
+        {"depth, Z scale and turn taken back",
+         [](Node* n) {
+             n->setRotationQuat(Quaternion(0.1f, -0.2f, 0.3f, 0.927362f));
+             n->setPositionZ(4.0f);
+             n->setScaleZ(2.0f);
+             n->setRotationQuat(Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+             n->setPositionZ(0.0f);
+             n->setScaleZ(1.0f);
+             n->setContentSize(Size(4.0f, 6.0f));
+             n->setAnchorPoint(Vec2(0.25f, 0.75f));
+             n->setPosition(5.0f, 6.0f);
+         }},
     };
     // A turned, scaled and moved parent, as a camera's or a layer's transform would be.
     Mat4 parentTransform;
