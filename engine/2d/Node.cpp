@@ -1175,7 +1175,7 @@ void Node::FlatTransform::store(Mat4* out) const
 #endif
 }
 
-bool Node::makeFlatTransform(FlatTransform* flat, Mat4* general) const
+inline bool Node::makeFlatTransform(FlatTransform* flat, Mat4* general) const
 {
     // Compared bit for bit, as two words (a call to memcmp otherwise).
     uint64_t rotation[2];
@@ -1374,7 +1374,7 @@ Mat4 Node::transform(const Mat4& parentTransform)
     return result;
 }
 
-void Node::multiplyByFlat(const Mat4& parentTransform, const FlatTransform& flat, Mat4* result)
+inline void Node::multiplyByFlat(const Mat4& parentTransform, const FlatTransform& flat, Mat4* result)
 {
     // What multiplyByLocal does with the matrix the flat transform stands for, without making it.
     const bool flatMatrix =
