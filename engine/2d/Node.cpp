@@ -985,10 +985,12 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
             // Most such nodes are flat: their transform is not stored to be read back, but goes
             // into the product from registers.
             FlatTransform flat;
-            Mat4 local;
-            if (makeFlatTransform(&flat, &local)) {
+            if (makeFlatTransform(&flat, &_modelViewTransform)) {
                 multiplyByFlat(parentTransform, flat, &_modelViewTransform);
             } else {
+                // The general transform was made where the product goes (which saves making an
+                // identity for nothing in the common case above).
+                const Mat4 local = _modelViewTransform;
                 multiplyByLocal(parentTransform, local, &_modelViewTransform);
             }
         } else {
