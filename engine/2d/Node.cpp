@@ -41,12 +41,12 @@ constexpr int kModelViewStack = 0;
 
 // A large scene's nodes are far more than the caches hold: while one child is visited, the memory of
 // a later one is fetched, but only the lines its visit touches: the node's own per-frame fields,
-// which come first and end with its Z position, and those of its subclass's draw, which come first
+// which come first and end with its rotation, and those of its subclass's draw, which come first
 // after the node's (a sprite's bounds flag, texture, blend and render command; its quad, which only
 // the renderer reads, comes after them). Fetching the whole object brought in its cold lines as
 // well, and was slower.
 constexpr ssize_t kPrefetchChildrenAhead = 4;
-constexpr size_t kNodeVisitedBytes = 232;
+constexpr size_t kNodeVisitedBytes = 224;
 constexpr size_t kSubclassVisitedBytes = 168;
 constexpr size_t kCacheLineBytes = 64;
 

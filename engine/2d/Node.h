@@ -384,13 +384,13 @@ protected:
     Mat4 _modelViewTransform;
     Vector<Node*> _children;
     GLProgramState* _glProgramState = nullptr;
-
-    float _rotationX = 0.0f;
-    float _rotationY = 0.0f;
-    Quaternion _rotationQuat;
     float _scaleZ = 1.0f;
     float _positionZ = 0.0f;
-    // A visit reads the fields up to here; this cache only for a node that stays still.
+    Quaternion _rotationQuat;
+    // A visit reads the fields up to here (the angles below are kept for their getters; the
+    // transform is made from the quaternion), and this cache only for a node that stays still.
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
     mutable Mat4 _transform;  // node to parent
     Vec2 _normalizedPosition;
     Vec2 _anchorPoint;
