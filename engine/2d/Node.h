@@ -387,8 +387,8 @@ protected:
     float _scaleZ = 1.0f;
     float _positionZ = 0.0f;
     Quaternion _rotationQuat;
-    // A visit reads the fields up to here (the angles below are kept for their getters; the
-    // transform is made from the quaternion), and this cache only for a node that stays still.
+    // A visit reads the fields up to here, and the cached transform below only for a node that
+    // stays still; the angles are kept for their getters (the transform is made from the quaternion).
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
     mutable Mat4 _transform;  // node to parent
