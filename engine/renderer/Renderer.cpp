@@ -150,6 +150,19 @@ void Renderer::createBuffers()
     }
 }
 
+void Renderer::addCommand(RenderCommand* command)
+{
+    addCommand(command, _commandGroupStack.back());
+}
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue)
+{
+    if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size()) {
+        return;
+    }
+    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+}
+
 void Renderer::pushGroup(int renderQueueID)
 {
     _commandGroupStack.push_back(renderQueueID);

@@ -38,15 +38,9 @@ public:
     // Fills the quad index pattern and creates the GL buffers; needs a current GL context.
     void initGLView();
 
-    // Files the command into the queue on top of the group stack (or the given queue). Inline: every
-    // drawn node calls it every frame.
-    void addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.back()); }
-    void addCommand(RenderCommand* command, int renderQueue)
-    {
-        if (command != nullptr && renderQueue >= 0 && static_cast<size_t>(renderQueue) < _renderGroups.size()) {
-            _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
-        }
-    }
+    // Files the command into the queue on top of the group stack (or the given queue).
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueue);
     void pushGroup(int renderQueueID);
     void popGroup();
     // Appends an empty queue and returns its index.
