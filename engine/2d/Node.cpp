@@ -1160,7 +1160,7 @@ void Node::makeNodeToParentTransform(Mat4* out) const
     }
 }
 
-inline void Node::FlatTransform::store(Mat4* out) const
+void Node::FlatTransform::store(Mat4* out) const
 {
     float* m = out->m;
 #if defined(__SSE2__)
