@@ -328,6 +328,7 @@ protected:
         void store(Mat4* out) const;
     };
     // Fills flat and returns true for such a node; makes the general form into general otherwise.
+    // This and the next are defined inline in Node.cpp, for the visit: callable from there only.
     bool makeFlatTransform(FlatTransform* flat, Mat4* general) const;
     // result = parentTransform x the matrix flat stands for, the same values as multiplyByLocal.
     static void multiplyByFlat(const Mat4& parentTransform, const FlatTransform& flat, Mat4* result);

@@ -93,7 +93,7 @@ Renderer::~Renderer()
     }
     glDeleteBuffers(2, _buffersVBO);
     glDeleteBuffers(2, _quadbuffersVBO);
-    glDeleteBuffers(2, _streamBuffersVBO);
+    glDeleteBuffers(1, &_streamVBO);
     if (_useVAO && GLExtensions::deleteVertexArraysOES) {
         GL::bindVAO(0);
         GLExtensions::deleteVertexArraysOES(1, &_buffersVAO);
@@ -116,22 +116,25 @@ void Renderer::createBuffers()
     const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(sizeof(GLushort) * INDEX_VBO_SIZE);
     struct Batch {
         GLuint* vao;
-        GLuint* buffers;
+        GLuint* vertexBuffer;
+        GLuint* indexBuffer;
         const V3F_C4B_T2F* verts;
+        // Null: the index buffer was made by an earlier batch.
         const GLushort* indices;
     };
     const Batch batches[] = {
-        {&_buffersVAO, _buffersVBO, _verts.data(), _indices.data()},
-        {&_quadVAO, _quadbuffersVBO, nullptr, _quadIndices.data()},
-        {&_streamVAO, _streamBuffersVBO, nullptr, _quadIndices.data()},
+        {&_buffersVAO, &_buffersVBO[0], &_buffersVBO[1], _verts.data(), _indices.data()},
+        {&_quadVAO, &_quadbuffersVBO[0], &_quadbuffersVBO[1], nullptr, _quadIndices.data()},
+        // Large quad batches draw with the same quad index pattern.
+        {&_streamVAO, &_streamVBO, &_quadbuffersVBO[1], nullptr, nullptr},
     };
     for (const Batch& batch : batches) {
         if (_useVAO) {
             GLExtensions::genVertexArraysOES(1, batch.vao);
             GL::bindVAO(*batch.vao);
         }
-        glGenBuffers(2, batch.buffers);
-        glBindBuffer(GL_ARRAY_BUFFER, batch.buffers[0]);
+        glGenBuffers(1, batch.vertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, *batch.vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, vertexBytes, batch.verts, GL_DYNAMIC_DRAW);
         if (_useVAO) {
             // Recorded in the vertex array object, not in the cache's default attribute state.
@@ -140,8 +143,13 @@ void Renderer::createBuffers()
             }
             pointQuadVertexAttributes();
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, batch.indices, GL_STATIC_DRAW);
+        if (batch.indices != nullptr) {
+            glGenBuffers(1, batch.indexBuffer);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *batch.indexBuffer);
+        if (batch.indices != nullptr) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, batch.indices, GL_STATIC_DRAW);
+        }
         if (_useVAO) {
             GL::bindVAO(0);
         }
@@ -525,7 +533,7 @@ void Renderer::streamStagedQuads()
     constexpr size_t kQuadBytes = sizeof(V3F_C4B_T2F_Quad);
     // Into the buffer of large batches, which keeps the room of a full batch: asking for new storage
     // at each batch costs as much as the copy saves where GL clears the storage it hands out.
-    glBindBuffer(GL_ARRAY_BUFFER, _streamBuffersVBO[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, _streamVBO);
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(kQuadBytes * static_cast<size_t>(_streamedQuads)),
                     static_cast<GLsizeiptr>(kQuadBytes * static_cast<size_t>(_numberQuads - _streamedQuads)),
                     _quadVerts.data());
@@ -587,14 +595,13 @@ void Renderer::drawPendingQuadsNow()
         // A batch that fits the staged quads goes to GL whole, in one call.
         const size_t bytes = sizeof(V3F_C4B_T2F_Quad) * static_cast<size_t>(_numberQuads);
         bindBatchVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.data(), bytes);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
     } else {
         if (_numberQuads > _streamedQuads) {
             streamStagedQuads();
         }
-        bindBatchVertices(_streamVAO, _streamBuffersVBO[0], nullptr, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _streamBuffersVBO[1]);
+        bindBatchVertices(_streamVAO, _streamVBO, nullptr, 0);
     }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
     ssize_t count = 0;
     ssize_t start = 0;

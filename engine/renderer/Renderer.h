@@ -143,9 +143,10 @@ private:
     std::vector<GLushort> _quadIndices;
     GLuint _quadVAO = 0;
     GLuint _quadbuffersVBO[2] = {0, 0};
-    // The buffers of a batch too large to be staged whole, handed to GL in parts.
+    // The vertex buffer of a batch too large to be staged whole, handed to GL in parts (its indices
+    // are the quad batches' own).
     GLuint _streamVAO = 0;
-    GLuint _streamBuffersVBO[2] = {0, 0};
+    GLuint _streamVBO = 0;
     int _numberQuads = 0;
     // Quads of the pending batch already in its vertex buffer; 0 while the batch fits the staging.
     int _streamedQuads = 0;
