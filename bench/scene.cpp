@@ -17,6 +17,7 @@
 #include "DrawSwitch.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/NodeHeap.h"
 #include "base/Scheduler.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
@@ -99,7 +100,9 @@ void BM_SceneFrame(benchmark::State& state)
     static reef::Texture2D* sheet = makeSheet();
     const int count = static_cast<int>(state.range(0));
 
-    const size_t heapBefore = mallinfo2().uordblks;
+    // Nodes live in the node heap, the rest of a sprite on the global heap: both count.
+    const auto heapBytes = [] { return mallinfo2().uordblks + reef::NodeHeap::bytesInUse(); };
+    const size_t heapBefore = heapBytes();
     reef::Scene* scene = reef::Scene::create();
     scene->retain();
     auto* mover = new Mover();
@@ -116,7 +119,7 @@ void BM_SceneFrame(benchmark::State& state)
         mover->sprites.push_back(sprite);
     }
     reef::PoolManager::getInstance()->getCurrentPool()->clear();
-    const size_t heapAfter = mallinfo2().uordblks;
+    const size_t heapAfter = heapBytes();
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
     mover->scheduleUpdate();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Macros.h"
+#include "base/NodeHeap.h"
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "base/Vector.h"
@@ -52,6 +53,17 @@ public:
     static constexpr int INVALID_TAG = -1;
 
     static Node* create();
+
+#if REEF_NODE_HEAP
+    // Nodes, and every class made from Node, live in the node heap.
+    static void* operator new(size_t bytes) { return NodeHeap::allocate(bytes); }
+    static void* operator new(size_t bytes, const std::nothrow_t& tag) noexcept
+    {
+        return NodeHeap::allocate(bytes, tag);
+    }
+    static void operator delete(void* block) noexcept { NodeHeap::release(block); }
+    static void operator delete(void* block, const std::nothrow_t&) noexcept { NodeHeap::release(block); }
+#endif
 
     ~Node() override;
 
