@@ -18,7 +18,8 @@ constexpr size_t kSlabsPerRegion = NodeHeap::kRegionBytes / NodeHeap::kSlabBytes
 struct RegionHeader {
     uint16_t slabClass[kSlabsPerRegion];
 };
-constexpr size_t kHeaderBytes = (sizeof(RegionHeader) + NodeHeap::kGranule - 1) / NodeHeap::kGranule * NodeHeap::kGranule;
+constexpr size_t kHeaderBytes =
+    (sizeof(RegionHeader) + NodeHeap::kGranule - 1) / NodeHeap::kGranule * NodeHeap::kGranule;
 
 struct FreeBlock {
     FreeBlock* next;
