@@ -339,7 +339,8 @@ TEST_F(NodeTest, TransformsEqualTheProductsTheyStandFor)
             }
         }
         for (int i = 0; i < 16; ++i) {
-            EXPECT_EQ(visitedFirst->getNodeToParentTransform().m[i], expected.m[i]) << "asked after visits, element " << i;
+            EXPECT_EQ(visitedFirst->getNodeToParentTransform().m[i], expected.m[i])
+                << "asked after visits, element " << i;
         }
     }
 }

@@ -14,7 +14,12 @@ namespace {
 
 using reef::NodeHeap;
 
-size_t rounded(size_t bytes) { return bytes == 0 ? NodeHeap::kGranule : (bytes + 15) / 16 * 16; }
+// The block a request takes: a whole number of granules, at least one.
+size_t rounded(size_t bytes)
+{
+    const size_t granules = bytes == 0 ? 1 : (bytes + NodeHeap::kGranule - 1) / NodeHeap::kGranule;
+    return granules * NodeHeap::kGranule;
+}
 
 struct Block {
     unsigned char* bytes;

@@ -311,7 +311,8 @@ TEST_F(RendererTest, LargeBatchReachesGLWholeWhenHandedOverInParts)
     for (int i = 0; i < kBigQuads + kSmallQuads; ++i) {
         const float x = static_cast<float>(i % 60);
         const float y = static_cast<float>(i / 60);
-        quads.push_back(test::makeQuad(x, y, x + 1, y + 1, Color4B(static_cast<uint8_t>(i), 0, static_cast<uint8_t>(i / 256), 255)));
+        const Color4B colour(static_cast<uint8_t>(i), 0, static_cast<uint8_t>(i / 256), 255);
+        quads.push_back(test::makeQuad(x, y, x + 1, y + 1, colour));
     }
     Mat4 shifted = Mat4::IDENTITY;
     shifted.m[12] = 0.5f;
