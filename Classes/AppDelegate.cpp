@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "ui/LoadingScene.h"

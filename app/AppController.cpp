@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "2d/EventDispatcher.h"
 #include "RootViewController.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
 #include "2d/ProtectedNode.h"
 #include "2d/TextFieldTTF.h"
-#include "base/Director.h"
 #include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "extension/Downloader.h"
 #include "game/GameClock.h"
 #include "network/HttpClient.h"

@@ -1,6 +1,6 @@
 #include "RootViewController.h"
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/ios/EAGLView.h"

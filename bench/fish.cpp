@@ -11,8 +11,8 @@
 
 #include "2d/SpriteFrameCache.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
-#include "base/DisplayLinkDirector.h"
+#include "director/Director.h"
+#include "director/DisplayLinkDirector.h"
 #include "game/CBullet.h"
 #include "game/CCannon.h"
 #include "game/CGameScene.h"

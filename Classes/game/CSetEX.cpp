@@ -1,7 +1,7 @@
 #include "game/CSetEX.h"
 
+#include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "math/Rect.h"
 #include "math/Vec2.h"

@@ -1,7 +1,7 @@
 #include "game/SoundSettings.h"
 
 #include "audio/SimpleAudioEngine.h"
-#include "base/UserDefault.h"
+#include "platform/UserDefault.h"
 
 bool ShakeScreenEnabled = false;
 bool GameEffectEnabled = false;

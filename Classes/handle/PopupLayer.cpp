@@ -3,14 +3,14 @@
 #include <new>
 
 #include "2d/ActionInterval.h"
+#include "2d/EventDispatcher.h"
 #include "2d/LabelTTF.h"
 #include "2d/Menu.h"
 #include "2d/MenuItem.h"
 #include "2d/ScaleTo.h"
 #include "2d/Sprite.h"
+#include "director/Director.h"
 #include "renderer/Texture2D.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Log.h"
 #include "handle/GameAssetConstants.h"

@@ -1,8 +1,8 @@
 #include "ui/AlipayBridge.h"
 
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/IPaySdk.h"
 #include "ui/PayReplyReader.h"

@@ -1,10 +1,10 @@
 #include "ui/AssetsManagerExLoaderScene.h"
 
+#include "2d/EventDispatcher.h"
 #include "2d/Label.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/String.h"
+#include "director/Director.h"
 #include "extension/AssetsManagerEx.h"
 #include "extension/EventAssetsManagerEx.h"
 #include "extension/EventListenerAssetsManagerEx.h"

@@ -1,11 +1,11 @@
 #include "ui/CChosePayLayer.h"
 
 #include "2d/ActionInterval.h"
+#include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "ui/PayAmounts.h"
 #include "ui/PayScreenParts.h"
 #include "ui/Text.h"

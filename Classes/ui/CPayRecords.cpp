@@ -1,11 +1,11 @@
 #include "ui/CPayRecords.h"
 
 #include <algorithm>
+#include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/Calipay.h"
 #include "ui/PayAmounts.h"

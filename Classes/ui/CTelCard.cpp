@@ -1,9 +1,9 @@
 #include "ui/CTelCard.h"
 
 #include <algorithm>
+#include "2d/EventDispatcher.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
 #include "ui/CTelHttpClient.h"

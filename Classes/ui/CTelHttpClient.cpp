@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "2d/Scene.h"
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "handle/MD5.h"

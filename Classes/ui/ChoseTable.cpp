@@ -4,8 +4,8 @@
 #include <new>
 
 #include "2d/Sprite.h"
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "handle/ClientKernel.h"
 #include "handle/GameAssetConstants.h"
 #include "handle/PlatformConstants.h"

@@ -1,8 +1,8 @@
 #include "ui/GameBanker.h"
 
 #include "2d/Sprite.h"
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "handle/ClientKernel.h"
 #include "handle/GameAssetConstants.h"
 #include "handle/PopupLayer.h"

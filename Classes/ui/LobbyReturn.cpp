@@ -1,7 +1,7 @@
 #include "ui/LobbyReturn.h"
 
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/PayResultLayers.h"
 
 #include "2d/Scene.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "ui/CPayFail.h"
 #include "ui/CPayScuess.h"
 #include "ui/CPayWaiting.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base/UserDefault.h"
+#include "platform/UserDefault.h"
 #include "platform/linux/SecureStore.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "handle/SecureZero.h"

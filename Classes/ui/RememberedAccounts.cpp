@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "base/Log.h"
-#include "base/UserDefault.h"
 #include "handle/SecureZero.h"
+#include "platform/UserDefault.h"
 #include "platform/linux/SecureStore.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/SceneManager.h"
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "ui/UpdateManager.h"
 
 CSceneManager* CSceneManager::getInstance()

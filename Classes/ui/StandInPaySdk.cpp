@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
-#include "base/UserDefault.h"
+#include "director/Director.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
+#include "platform/UserDefault.h"
 #include "ui/AlipayBridge.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/PaySettings.h"

@@ -4,8 +4,8 @@
 
 #include "2d/Sprite.h"
 #include "audio/SimpleAudioEngine.h"
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "game/Longing.h"
 #include "handle/ClientKernel.h"
 #include "handle/DigtalFont.h"

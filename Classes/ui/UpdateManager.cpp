@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"

@@ -6,11 +6,11 @@
 
 #include "2d/Animation.h"
 #include "2d/AutoreleasedAction.h"
+#include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
-#include "base/Director.h"
 #include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
+#include "director/Director.h"
 
 namespace reef {
 

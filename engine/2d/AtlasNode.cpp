@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"

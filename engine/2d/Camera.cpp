@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "2d/Scene.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "math/Quaternion.h"
 
 namespace reef {

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Renderer.h"

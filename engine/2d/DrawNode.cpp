@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"

@@ -1,6 +1,6 @@
 #include "2d/DrawingPrimitives.h"
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "renderer/GL.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Font.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFreeType.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "renderer/Texture2D.h"
 
 namespace reef {

@@ -6,7 +6,7 @@
 #include "2d/FontCharMap.h"
 #include "2d/FontFNT.h"
 #include "2d/FontFreeType.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "renderer/Texture2D.h"
 
 namespace reef {

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "2d/FontAtlas.h"
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"

@@ -4,7 +4,7 @@
 
 #include "2d/BMFontConfiguration.h"
 #include "2d/FontAtlas.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 

@@ -14,9 +14,9 @@
 
 #include "2d/FontAtlas.h"
 #include "base/Data.h"
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 
 namespace reef {

@@ -2,8 +2,8 @@
 // (columns + 1) x (rows + 1) points over it, and the switching of the projection while it captures.
 #pragma once
 
-#include "base/Director.h"
 #include "base/Ref.h"
+#include "director/Director.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
 #include "renderer/GL.h"

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/EventDispatcher.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFreeType.h"
 #include "2d/LabelTextFormatter.h"
 #include "2d/Sprite.h"
-#include "base/Director.h"
 #include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "base/Log.h"
 #include "base/String.h"
 #include "base/StringUtils.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"

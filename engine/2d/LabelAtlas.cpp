@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/String.h"
+#include "director/Director.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"

@@ -6,9 +6,9 @@
 #include "2d/FontAtlas.h"
 #include "2d/Label.h"
 #include "2d/TextFieldTTF.h"
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "director/Director.h"
 
 namespace reef {
 

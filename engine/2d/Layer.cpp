@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <new>
 
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
+#include "2d/EventDispatcher.h"
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
 #include "platform/Device.h"
 
 namespace reef {

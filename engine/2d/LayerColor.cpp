@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "math/Vec4.h"
 #include "renderer/GL.h"
 #include "renderer/GLProgram.h"

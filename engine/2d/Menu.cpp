@@ -2,12 +2,12 @@
 
 #include <new>
 
+#include "2d/EventDispatcher.h"
 #include "2d/MenuItem.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/String.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 
 namespace reef {
 

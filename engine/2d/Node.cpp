@@ -19,13 +19,13 @@
 #include "2d/Action.h"
 #include "2d/ActionManager.h"
 #include "2d/Camera.h"
+#include "2d/ComponentContainer.h"
+#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "base/ComponentContainer.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "renderer/GLProgramState.h"
 
 namespace reef {

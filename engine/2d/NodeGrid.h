@@ -3,7 +3,7 @@
 #pragma once
 
 #include "2d/Node.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GroupCommand.h"
 

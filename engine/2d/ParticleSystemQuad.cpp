@@ -6,9 +6,9 @@
 #include <new>
 
 #include "2d/Sprite.h"
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/String.h"
+#include "director/Director.h"
 #include "platform/Image.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "base/Director.h"
+#include "director/Director.h"
 
 namespace reef {
 

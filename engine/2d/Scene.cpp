@@ -4,9 +4,9 @@
 #include <new>
 
 #include "2d/Camera.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
+#include "2d/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 
 namespace reef {

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "2d/Sprite.h"
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/String.h"
+#include "director/Director.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"

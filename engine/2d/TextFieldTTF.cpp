@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/GLView.h"
 
 namespace reef {

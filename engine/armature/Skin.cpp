@@ -5,7 +5,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "armature/Armature.h"
 #include "armature/Bone.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"

@@ -1,8 +1,15 @@
 #include "base/Touch.h"
 
-#include "base/Director.h"
-
 namespace reef {
+
+namespace {
+// The base floor cannot reach the director; until it registers its conversion, points pass unchanged.
+Touch::ViewToGL viewToGL = nullptr;
+
+Vec2 toGL(const Vec2& point) { return viewToGL ? viewToGL(point) : point; }
+}  // namespace
+
+void Touch::setViewToGL(ViewToGL convert) { viewToGL = convert; }
 
 void Touch::setTouchInfo(int id, float x, float y)
 {
@@ -17,11 +24,11 @@ void Touch::setTouchInfo(int id, float x, float y)
     }
 }
 
-Vec2 Touch::getLocation() const { return Director::getInstance()->convertToGL(_point); }
+Vec2 Touch::getLocation() const { return toGL(_point); }
 
-Vec2 Touch::getPreviousLocation() const { return Director::getInstance()->convertToGL(_prevPoint); }
+Vec2 Touch::getPreviousLocation() const { return toGL(_prevPoint); }
 
-Vec2 Touch::getStartLocation() const { return Director::getInstance()->convertToGL(_startPoint); }
+Vec2 Touch::getStartLocation() const { return toGL(_startPoint); }
 
 Vec2 Touch::getDelta() const { return getLocation() - getPreviousLocation(); }
 

@@ -15,6 +15,10 @@ public:
 
     int getID() const { return _id; }
 
+    // Turns a point of the view into GL orientation; the director sets it, as only it knows the view.
+    using ViewToGL = Vec2 (*)(const Vec2& viewPoint);
+    static void setViewToGL(ViewToGL convert);
+
     // The latest and previous points in GL orientation (origin bottom left), through the director.
     Vec2 getLocation() const;
     Vec2 getPreviousLocation() const;

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <new>
 
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
+#include "2d/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "extension/PackageUnpacker.h"
 #include "platform/FileUtils.h"
 

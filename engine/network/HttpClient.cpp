@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "base/Log.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "network/HttpAsynConnection.h"
 
 namespace reef {

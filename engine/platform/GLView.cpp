@@ -5,10 +5,10 @@
 #include <new>
 #include <vector>
 
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
+#include "2d/EventDispatcher.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "renderer/GL.h"
 
 namespace reef {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/String.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"

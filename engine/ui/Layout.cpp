@@ -7,7 +7,7 @@
 #include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
 #include "ui/LinearHorizontalLayoutManager.h"

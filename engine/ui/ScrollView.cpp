@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "base/Director.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"
 

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
+#include "2d/EventDispatcher.h"
 #include "base/EventFocus.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "ui/Layout.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/UserDefault.h"
+#include "platform/UserDefault.h"
 #include "platform/linux/LinuxPaths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "2d/Scene.h"
-#include "base/Director.h"
-#include "base/DisplayLinkDirector.h"
+#include "director/Director.h"
+#include "director/DisplayLinkDirector.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLContext.h"
 #include "renderer/GL.h"

@@ -1,10 +1,10 @@
 #include "platform/ios/AccelerometerDispatcher.h"
 
+#include "2d/EventDispatcher.h"
 #include "base/Acceleration.h"
-#include "base/Director.h"
 #include "base/EventAcceleration.h"
-#include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "platform/linux/DisplayInfo.h"
 
 namespace reef {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/GLView.h"
 #include "platform/ios/EAGLView.h"
 #include "platform/linux/FramePacer.h"

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
+#include "2d/EventDispatcher.h"
 #include "base/EventKeyboard.h"
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "platform/GLView.h"
 #include "platform/ios/ES2Renderer.h"
 #include "platform/linux/DisplayInfo.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <new>
 
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/LinuxPaths.h"
 #include "platform/linux/WebPageView.h"

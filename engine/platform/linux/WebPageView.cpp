@@ -5,13 +5,13 @@
 #include <cctype>
 #include <new>
 
-#include "base/Director.h"
+#include "2d/EventDispatcher.h"
 #include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/String.h"
+#include "director/Director.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"

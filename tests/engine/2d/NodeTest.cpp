@@ -12,9 +12,9 @@
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Component.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
 #include "NodeTestSupport.h"
+#include "director/Director.h"
 
 namespace reef {
 namespace {

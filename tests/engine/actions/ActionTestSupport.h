@@ -11,8 +11,8 @@
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
 #include "base/AutoreleasePool.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 
 namespace reef {
 namespace test {

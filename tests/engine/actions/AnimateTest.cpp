@@ -9,11 +9,11 @@
 
 #include "2d/Animate.h"
 #include "2d/Animation.h"
+#include "2d/EventDispatcher.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "ActionTestSupport.h"
 #include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "renderer/Texture2D.h"
 

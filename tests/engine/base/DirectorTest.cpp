@@ -8,12 +8,12 @@
 
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
+#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "base/DisplayLinkDirector.h"
 #include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "base/Scheduler.h"
+#include "director/DisplayLinkDirector.h"
 #include "math/Vec4.h"
 #include "EventTestSupport.h"
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "base/Acceleration.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventAcceleration.h"
 #include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
 #include "base/EventKeyboard.h"
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerCustom.h"

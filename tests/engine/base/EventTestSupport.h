@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
-#include "base/DisplayLinkDirector.h"
-#include "base/EventDispatcher.h"
+#include "director/Director.h"
+#include "director/DisplayLinkDirector.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLContext.h"
 

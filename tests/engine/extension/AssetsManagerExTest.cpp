@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "HotUpdateTestSupport.h"
 #include "base/AutoreleasePool.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "engine/network/WorldHttpHost.h"
 #include "extension/AssetsManagerEx.h"
 #include "extension/EventAssetsManagerEx.h"

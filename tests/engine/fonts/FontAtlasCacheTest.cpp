@@ -5,15 +5,15 @@
 #include <fstream>
 #include <string>
 
+#include "2d/EventDispatcher.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontCharMap.h"
 #include "2d/FontFNT.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "base/Scheduler.h"
 #include "FontsTestSupport.h"
+#include "director/Director.h"
 
 namespace reef {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/ObjectFactory.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/Application.h"
 #include "platform/ios/DirectorCaller.h"
 #include "platform/linux/FramePacer.h"

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "GlueTestSupport.h"
-#include "base/Console.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventTouch.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/Touch.h"
+#include "director/Console.h"
 
 namespace reef {
 namespace {

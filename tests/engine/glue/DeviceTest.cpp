@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "GlueTestSupport.h"
 #include "base/Acceleration.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerAcceleration.h"
 #include "platform/Device.h"
 #include "platform/ios/AccelerometerDispatcher.h"

@@ -3,12 +3,12 @@
 
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "GlueTestSupport.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "renderer/GL.h"
 
 namespace reef {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "math/Rect.h"
 #include "platform/GLView.h"
 #include "platform/ios/EAGLView.h"

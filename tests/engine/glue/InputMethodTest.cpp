@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "GlueTestSupport.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventTouch.h"

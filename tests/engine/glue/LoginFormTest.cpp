@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "2d/Scene.h"
-#include "base/DisplayLinkDirector.h"
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
 #include "GlueTestSupport.h"
+#include "director/DisplayLinkDirector.h"
 #include "platform/Image.h"
 #include "platform/linux/InputTranslator.h"
 #include "renderer/TextureCache.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "WorldHttpHost.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "network/HttpClient.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "FilesTestSupport.h"
-#include "base/UserDefault.h"
 #include "platform/FileUtils.h"
+#include "platform/UserDefault.h"
 #include "platform/linux/SecureStore.h"
 
 using reef::SecureStore;

@@ -5,8 +5,8 @@
 #include "2d/Camera.h"
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
 #include "SceneTestSupport.h"
+#include "director/Director.h"
 
 namespace reef {
 namespace {

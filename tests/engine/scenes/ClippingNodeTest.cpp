@@ -10,7 +10,7 @@
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
 #include "SceneTestSupport.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "math/Vec4.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GL.h"

@@ -8,7 +8,7 @@
 #include "2d/DrawNode.h"
 #include "2d/DrawingPrimitives.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "renderer/Renderer.h"
 #include "SceneTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "2d/NodeGrid.h"
 #include "2d/Scene.h"
 #include "SceneTestSupport.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "renderer/GL.h"
 
 namespace reef {

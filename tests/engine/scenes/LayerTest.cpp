@@ -5,11 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerTouchAllAtOnce.h"
@@ -17,6 +16,7 @@
 #include "base/EventTouch.h"
 #include "base/Touch.h"
 #include "SceneTestSupport.h"
+#include "director/Director.h"
 
 namespace reef {
 namespace {

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "2d/Scene.h"
-#include "base/Console.h"
-#include "base/Director.h"
-#include "base/FPSImage.h"
+#include "director/Console.h"
+#include "director/Director.h"
+#include "director/FPSImage.h"
 #include "platform/Image.h"
 #include "SceneTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "2d/Scene.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "engine/ui/UiTestSupport.h"
 #include "ui/ScrollView.h"
 

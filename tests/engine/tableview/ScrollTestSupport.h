@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "2d/Scene.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "engine/scenes/SceneTestSupport.h"
 #include "platform/Device.h"
 #include "platform/GLView.h"

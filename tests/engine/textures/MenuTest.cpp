@@ -9,8 +9,8 @@
 #include "2d/MenuItem.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
-#include "base/Director.h"
 #include "TexturesTestSupport.h"
+#include "director/Director.h"
 
 namespace reef {
 namespace {

@@ -12,7 +12,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "TexturesTestSupport.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/Image.h"
 #include "renderer/GL.h"
 #include "renderer/Texture2D.h"

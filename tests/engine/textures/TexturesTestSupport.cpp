@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
-#include "base/DisplayLinkDirector.h"
-#include "base/EventDispatcher.h"
 #include "base/Touch.h"
+#include "director/Director.h"
+#include "director/DisplayLinkDirector.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLContext.h"
 #include "renderer/GL.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "director/Director.h"
 #include "ui/Layout.h"
 #include "ui/LinearLayoutParameter.h"
 #include "ui/Widget.h"

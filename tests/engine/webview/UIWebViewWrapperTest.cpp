@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "2d/Scene.h"
+#include "director/Director.h"
 #include "engine/network/WorldHttpHost.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
 #include "network/HttpClient.h"
 #include "platform/ios/UIWebViewWrapper.h"

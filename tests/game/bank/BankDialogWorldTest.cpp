@@ -11,13 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "2d/EventDispatcher.h"
 #include "2d/LabelTTF.h"
 #include "2d/Scene.h"
 #include "ScreensTestSupport.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventKeyboard.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "game/handle/KernelReset.h"
 #include "game/handle/Screens.h"
 #include "game/handle/WorldProcess.h"

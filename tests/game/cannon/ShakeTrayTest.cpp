@@ -9,7 +9,7 @@
 #include "2d/Layer.h"
 #include "2d/Sprite.h"
 #include "WeaponTestSupport.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "game/CAwardTray.h"
 #include "game/CShake.h"
 

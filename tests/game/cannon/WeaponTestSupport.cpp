@@ -4,7 +4,7 @@
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
 #include "2d/SpriteFrameCache.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "game/CBullet.h"
 #include "game/FishGameGlobals.h"
 #include "game/GameClock.h"

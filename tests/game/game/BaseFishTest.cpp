@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "2d/ActionManager.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "game/BaseFish.h"
 #include "game/FishGameGlobals.h"
 #include "game/GameRandom.h"

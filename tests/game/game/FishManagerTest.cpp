@@ -11,8 +11,8 @@
 #include "2d/ActionManager.h"
 #include "FishTestSupport.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "game/FishManager.h"
 #include "game/GameClock.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "2d/Node.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "handle/CHandler.h"
 #include "handle/CMDCallback.h"
 #include "handle/PlatformConstants.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "LobbyTestSupport.h"
 #include "2d/LabelAtlas.h"
 #include "2d/Sprite.h"
-#include "base/EventDispatcher.h"
 #include "base/EventKeyboard.h"
 #include "renderer/TextureCache.h"
 #include "ui/Bag.h"

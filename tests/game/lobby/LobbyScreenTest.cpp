@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "LobbyTestSupport.h"
 #include "2d/Sprite.h"
-#include "base/EventDispatcher.h"
 #include "base/EventKeyboard.h"
 #include "handle/BaseLayer.h"
 #include "handle/DigtalFont.h"

@@ -15,8 +15,8 @@
 
 #include "2d/Scene.h"
 #include "ScreensTestSupport.h"
-#include "base/Director.h"
 #include "base/Scheduler.h"
+#include "director/Director.h"
 #include "game/CGameScene.h"
 #include "game/FishGameGlobals.h"
 #include "game/handle/KernelReset.h"

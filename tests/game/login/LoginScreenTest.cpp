@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "2d/NodeGrid.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
 #include "LoginTestSupport.h"
 #include "ui/LoginLayer.h"

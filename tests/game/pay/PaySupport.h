@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "support/ChildWithPort.h"
 #include "base/Scheduler.h"
 #include "handle/ClientKernel.h"

@@ -13,7 +13,7 @@
 #include "PaySupport.h"
 #include "ScreensTestSupport.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
+#include "director/Director.h"
 
 class CTelPay;
 

@@ -1,6 +1,6 @@
 // The scene and the sound settings: the stored settings hold from the scene's start, and the HUD's
 // set button opens a new settings panel each time.
-#include "base/UserDefault.h"
+#include "platform/UserDefault.h"
 #include "game/CPlayUI.h"
 #include "game/CSetEX.h"
 #include "game/SoundSettings.h"

@@ -14,7 +14,7 @@
 
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "game/CGameScene.h"
 #include "game/FishGameGlobals.h"
 #include "game/GameClock.h"

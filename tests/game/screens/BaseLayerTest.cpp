@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventKeyboard.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "renderer/TextureCache.h"
 #include "ScreensTestSupport.h"

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "2d/EventDispatcher.h"
 #include "2d/LabelTTF.h"
 #include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "ScreensTestSupport.h"
+#include "director/Director.h"
 #include "handle/PopupLayer.h"
 #include "ui/Scale9Sprite.h"
 

@@ -1,9 +1,9 @@
 #include "ScreensTestSupport.h"
 
 #include "2d/ActionManager.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
+#include "2d/EventDispatcher.h"
 #include "base/Touch.h"
+#include "director/Director.h"
 #include "platform/GLView.h"
 #include "support/PictureFolder.h"
 

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "audio/SimpleAudioEngine.h"
-#include "base/UserDefault.h"
 #include "game/SoundSettings.h"
+#include "platform/UserDefault.h"
 #include "platform/linux/LinuxPaths.h"
 #include "support/TemporaryHome.h"
 

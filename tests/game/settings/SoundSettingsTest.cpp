@@ -6,18 +6,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "2d/EventDispatcher.h"
 #include "2d/Scene.h"
 #include "audio/SimpleAudioEngine.h"
-#include "base/Director.h"
-#include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/EventTouch.h"
 #include "base/Touch.h"
-#include "base/UserDefault.h"
+#include "director/Director.h"
 #include "game/CSetEX.h"
 #include "game/SoundSettings.h"
 #include "platform/GLView.h"
 #include "SettingsTestSupport.h"
+#include "platform/UserDefault.h"
 #include "support/AssetPack.h"
 #include "support/HeadlessDirector.h"
 #include "support/TemporaryHome.h"

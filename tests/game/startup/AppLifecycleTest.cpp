@@ -9,7 +9,7 @@
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "AppDelegate.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/ios/DirectorCaller.h"

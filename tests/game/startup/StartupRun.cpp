@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "2d/Scene.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "engine/extension/HotUpdateTestSupport.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtils.h"

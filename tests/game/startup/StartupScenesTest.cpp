@@ -9,7 +9,7 @@
 
 #include "2d/Label.h"
 #include "StartupRun.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "engine/extension/HotUpdateTestSupport.h"
 #include "extension/EventAssetsManagerEx.h"
 #include "ui/AssetsManagerExLoaderScene.h"

@@ -1,4 +1,4 @@
-#include "base/Console.h"
+#include "director/Console.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -19,10 +19,10 @@
 #include "2d/Scene.h"
 #include "base/Base64.h"
 #include "base/Configuration.h"
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/Utils.h"
+#include "director/Director.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "renderer/TextureCache.h"

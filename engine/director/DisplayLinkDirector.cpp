@@ -1,4 +1,4 @@
-#include "base/DisplayLinkDirector.h"
+#include "director/DisplayLinkDirector.h"
 
 #include "base/AutoreleasePool.h"
 #include "platform/Application.h"

@@ -1,10 +1,9 @@
-#include "base/EventDispatcher.h"
+#include "2d/EventDispatcher.h"
 
 #include <algorithm>
 
 #include "2d/Node.h"
 #include "2d/Scene.h"
-#include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerCustom.h"
@@ -14,6 +13,7 @@
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/EventTouch.h"
 #include "base/Log.h"
+#include "director/Director.h"
 
 namespace reef {
 

@@ -1,4 +1,4 @@
-#include "base/Director.h"
+#include "director/Director.h"
 
 
 #include <sys/time.h>
@@ -11,6 +11,7 @@
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
 #include "2d/DrawingPrimitives.h"
+#include "2d/EventDispatcher.h"
 #include "2d/FontAtlasCache.h"
 #include "2d/FontFNT.h"
 #include "2d/FontFreeType.h"
@@ -20,18 +21,18 @@
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
-#include "base/Console.h"
-#include "base/DisplayLinkDirector.h"
 #include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
-#include "base/FPSImage.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
-#include "base/UserDefault.h"
+#include "base/Touch.h"
+#include "director/Console.h"
+#include "director/DisplayLinkDirector.h"
+#include "director/FPSImage.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
+#include "platform/UserDefault.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
@@ -92,6 +93,14 @@ const char* const Director::EVENT_PROJECTION_CHANGED = "director_projection_chan
 const char* const Director::EVENT_AFTER_DRAW = "director_after_draw";
 const char* const Director::EVENT_AFTER_VISIT = "director_after_visit";
 const char* const Director::EVENT_AFTER_UPDATE = "director_after_update";
+
+namespace {
+// Touches keep the view's points; the director, which knows the view, turns them into GL points for
+// them. Registered when the program starts, so a touch asked for its location brings the director up
+// on first use, as before.
+Vec2 touchPointToGL(const Vec2& viewPoint) { return Director::getInstance()->convertToGL(viewPoint); }
+[[maybe_unused]] const bool touchConversionRegistered = (Touch::setViewToGL(&touchPointToGL), true);
+}  // namespace
 
 Director* Director::getInstance()
 {

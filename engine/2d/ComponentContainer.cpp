@@ -1,4 +1,4 @@
-#include "base/ComponentContainer.h"
+#include "2d/ComponentContainer.h"
 
 #include <vector>
 

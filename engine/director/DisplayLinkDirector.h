@@ -1,7 +1,7 @@
 // The director driven by the platform's display link: each tick draws one frame while the animation runs.
 #pragma once
 
-#include "base/Director.h"
+#include "director/Director.h"
 
 namespace reef {
 
