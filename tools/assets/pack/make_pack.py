@@ -2,10 +2,11 @@
 """Makes the placeholder asset pack from the list of names (names.txt beside this script).
 
 Every file the game loads is made in its real format under the exact name the game uses: pictures
-are coloured boxes of the given size with their short name written in them (".start" ones
-scrambled by the asset tool), sprite sheets are property lists with their textures, digit strips
-hold glyph cells for atlas labels, the catch-effect armature is a JSON armature file, sounds are
-short tones, and the built-in hot-update manifest points at the local world's HTTP host.
+are stand-in art of the given size drawn as what they are in the game (art.py: water, panels,
+buttons with their Chinese captions, fish, shots, coins, cannons; ".start" ones scrambled by the
+asset tool), sprite sheets are property lists with their textures, digit strips hold light,
+outlined glyph cells for atlas labels, the catch-effect armature is a JSON armature file, sounds
+are short tones, and the built-in hot-update manifest points at the local world's HTTP host.
 
 Output folder OUT (replaced whole, so that a name taken off the list leaves no file behind):
   OUT/Resources/   the resource folder the client and the tests read (the six search folders)
@@ -17,7 +18,6 @@ Run: /usr/bin/python3 make_pack.py --tool PATH/reef-assets --out OUT
 """
 
 import argparse
-import colorsys
 import io
 import json
 import os
@@ -28,9 +28,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import zlib
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw
+
+import art
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_LIST = os.path.join(HERE, "names.txt")
@@ -39,9 +40,6 @@ DEFAULT_DOWNLOAD_HOST = "http://127.0.0.1:8081"
 HOT_UPDATE_FOLDER = "hotupdate"
 PACK_VERSION = "1.0.0"
 
-FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-SMALLEST_FONT_PX = 7
-LARGEST_FONT_PX = 48
 # Sheets are packed into textures this wide; their height grows in powers of two up to the same.
 SHEET_MAX_SIDE = 2048
 SHEET_GAP_PX = 2
@@ -228,113 +226,22 @@ def read_entry(pack, words, line_no, claim, current_sheet):
     return current_sheet
 
 
-# --- Drawing --------------------------------------------------------------------------------------
+# --- Drawing (the shapes themselves are in art.py) -----------------------------------------------
 
-_fonts = {}
-
-
-def font(px):
-    if px not in _fonts:
-        try:
-            _fonts[px] = ImageFont.truetype(FONT_FILE, px)
-        except OSError:
-            _fonts[px] = ImageFont.load_default()
-    return _fonts[px]
-
-
-def short_name(name):
-    base = name.rsplit("/", 1)[-1]
-    return base.rsplit(".", 1)[0]
-
-
-def colour_of(pattern, index):
-    """A colour per name pattern; the members of a numbered run step through lightness and hue so
-    that neighbouring frames differ at a glance."""
-    hue = (zlib.crc32(pattern.encode("utf-8")) % 360) / 360.0
-    hue = (hue + 0.07 * index) % 1.0
-    light = 0.45 + 0.12 * (index % 3)
-    r, g, b = colorsys.hls_to_rgb(hue, light, 0.75)
-    return int(r * 255), int(g * 255), int(b * 255)
-
-
-def fitted_text(draw, text, width, height):
-    """The largest font (within bounds) at which text fits the box, or None."""
-    for px in range(min(LARGEST_FONT_PX, height), SMALLEST_FONT_PX - 1, -1):
-        left, top, right, bottom = draw.textbbox((0, 0), text, font=font(px))
-        if right - left <= width and bottom - top <= height:
-            return font(px), (right - left, bottom - top, left, top)
-    return None
-
-
-READABLE_FONT_PX = 10
-NUMBER_RE = re.compile(r"(\d+)\D*$")
-
-
-def draw_label(draw, box, text, rotate_if_tall=True):
-    """The name in the box; a box too small for the name to be read gets its number instead."""
-    x0, y0, x1, y1 = box
-    w, h = x1 - x0, y1 - y0
-    fit = fitted_text(draw, text, w - 4, h - 4)
-    number = NUMBER_RE.search(text)
-    if fit and fit[0].size < READABLE_FONT_PX and number and not (rotate_if_tall and h > w * 2):
-        text = number.group(1)
-        fit = fitted_text(draw, text, w - 4, h - 4) or fit
-    if fit:
-        f, (tw, th, ox, oy) = fit
-        pos = (x0 + (w - tw) / 2 - ox, y0 + (h - th) / 2 - oy)
-        draw.text(pos, text, font=f, fill=(255, 255, 255, 255), stroke_width=1, stroke_fill=(0, 0, 0, 255))
-        return None
-    if rotate_if_tall and h > w * 2:
-        return "rotate"
-    return None
-
-
-def draw_box(image, box, text, colour, index):
-    """One placeholder picture into box of image: a filled box with a border, a stripe whose
-    position follows the frame number, and the short name."""
-    draw = ImageDraw.Draw(image)
-    x0, y0, x1, y1 = box
-    w, h = x1 - x0, y1 - y0
-    draw.rectangle([x0, y0, x1 - 1, y1 - 1], fill=colour + (255,))
-    border = tuple(max(0, c - 90) for c in colour) + (255,)
-    thickness = max(1, min(w, h) // 16)
-    for t in range(thickness):
-        draw.rectangle([x0 + t, y0 + t, x1 - 1 - t, y1 - 1 - t], outline=border)
-    if index and w >= 8 and h >= 8:
-        stripe = max(2, w // 12)
-        sx = x0 + thickness + (index * stripe * 2) % max(1, w - 2 * thickness - stripe)
-        draw.rectangle([sx, y0 + thickness, sx + stripe - 1, y1 - 1 - thickness], fill=(255, 255, 255, 160))
-    if draw_label(draw, box, text) == "rotate":
-        # A tall thin picture (a bar, a line): the name runs along it.
-        strip = Image.new("RGBA", (h, w), (0, 0, 0, 0))
-        draw_label(ImageDraw.Draw(strip), (0, 0, h, w), text, rotate_if_tall=False)
-        rotated = strip.rotate(90, expand=True)
-        image.alpha_composite(rotated, (x0, y0))
+font = art.font
+short_name = art.short_name
 
 
 def make_picture(entry):
-    w, h = entry["size"]
-    image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    draw_box(image, (0, 0, w, h), short_name(entry["name"]), colour_of(entry["pattern"], entry["index"]),
-             entry["index"])
-    return image
+    return art.make_picture(entry["name"], entry["size"], entry["index"])
 
 
 def make_digit_strip(entry):
     """Glyph cells from left to right in the order of chars, as atlas labels cut them."""
-    cw, ch = entry["size"]
-    chars = entry["chars"]
-    image = Image.new("RGBA", (cw * len(chars), ch), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(image)
-    colour = colour_of(entry["name"], 0)
-    for i, c in enumerate(chars):
-        box = (i * cw, 0, (i + 1) * cw, ch)
-        fit = fitted_text(draw, c, cw - 2, ch - 2)
-        if not fit:
-            raise ListError("%s: cells of %dx%d are too small for a glyph" % (entry["name"], cw, ch))
-        f, (tw, th, ox, oy) = fit
-        draw.text((box[0] + (cw - tw) / 2 - ox, (ch - th) / 2 - oy), c, font=f, fill=colour + (255,),
-                  stroke_width=1, stroke_fill=(0, 0, 0, 255))
+    image = art.digit_strip(entry["name"], entry["size"], entry["chars"])
+    if image is None:
+        cw, ch = entry["size"]
+        raise ListError("%s: cells of %dx%d are too small for a glyph" % (entry["name"], cw, ch))
     return image
 
 
@@ -368,11 +275,13 @@ def pack_frames(frames, title):
 def make_sheet(sheet):
     (tw, th), places = pack_frames(sheet["frames"], sheet["plist"])
     image = Image.new("RGBA", (tw, th), (0, 0, 0, 0))
+    runs = {}
+    for fr in sheet["frames"]:
+        runs[fr["pattern"]] = runs.get(fr["pattern"], 0) + 1
     frames = {}
     for fr in sheet["frames"]:
         x, y, w, h = places[fr["name"]]
-        draw_box(image, (x, y, x + w, y + h), short_name(fr["name"]), colour_of(fr["pattern"], fr["index"]),
-                 fr["index"])
+        image.paste(art.make_frame(fr["name"], (w, h), fr["index"], runs[fr["pattern"]]), (x, y))
         frames[fr["name"]] = {
             "frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h),
             "offset": "{0,0}",

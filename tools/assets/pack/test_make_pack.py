@@ -5,6 +5,7 @@ import os
 import tempfile
 import unittest
 
+import art
 import make_pack
 from make_pack import ListError
 
@@ -115,14 +116,56 @@ class DrawingTest(unittest.TestCase):
         with self.assertRaises(ListError):
             make_pack.pack_frames(frames, "test")
 
-    def test_digit_cells_hold_their_glyphs_in_order(self):
+    def test_digit_cells_hold_light_outlined_glyphs_centred_in_order(self):
         strip = make_pack.make_digit_strip({"name": "n.start", "size": (20, 24), "chars": "0123456789:"})
         self.assertEqual(strip.size, (220, 24))
         for cell in range(11):
             box = strip.crop((cell * 20, 0, cell * 20 + 20, 24))
-            self.assertIsNotNone(box.getbbox(), "cell %d is empty" % cell)
+            bounds = box.getbbox()
+            self.assertIsNotNone(bounds, "cell %d is empty" % cell)
+            # Centred as an atlas label cuts the strip: one cell width per glyph, from the left.
+            self.assertLessEqual(abs((bounds[0] + bounds[2]) / 2 - 10), 1, "cell %d" % cell)
+            self.assertLessEqual(abs((bounds[1] + bounds[3]) / 2 - 12), 1, "cell %d" % cell)
+            shown = [(r + g + b) / 3 for r, g, b, a in box.getdata() if a > 200]
+            self.assertGreater(max(shown), 200, "cell %d has no light fill" % cell)
+            self.assertLess(min(shown), 60, "cell %d has no dark outline" % cell)
+        # The glyphs are drawn in order: no two cells alike.
+        cells = [strip.crop((c * 20, 0, c * 20 + 20, 24)).tobytes() for c in range(11)]
+        self.assertEqual(len(set(cells)), 11)
         with self.assertRaises(ListError):
             make_pack.make_digit_strip({"name": "tiny.start", "size": (3, 3), "chars": "0"})
+
+    def test_every_button_of_the_list_says_what_it_does(self):
+        pack = make_pack.read_list(make_pack.DEFAULT_LIST)
+        buttons = {art.stem(p["name"]) for p in pack.pictures if "_btn" in p["name"]}
+        self.assertTrue(buttons)
+        self.assertEqual(sorted(b for b in buttons if b not in art.BUTTONS), [])
+        bank = make_pack.make_picture({"name": "ui/room/bank_btn_0.start", "size": (110, 110), "index": 0})
+        help_ = make_pack.make_picture({"name": "ui/room/help_btn_0.start", "size": (110, 110), "index": 0})
+        self.assertNotEqual(bank.tobytes(), help_.tobytes())
+
+    def test_fish_swim_across_their_frames_and_their_dying_run_flashes_and_fades(self):
+        def frame(name, index, count):
+            return art.make_frame(name, (104, 44), index, count)
+        swim = [frame("fish4_%d.png" % (k + 1), k, 7) for k in range(7)]
+        self.assertEqual(swim[0].size, (104, 44))
+        self.assertGreater(len({im.tobytes() for im in swim}), 3, "the fish does not move")
+        dying = [frame("fish4_d%d.png" % (k + 1), k, 4) for k in range(4)]
+        cover = [sum(dying[k].getchannel("A").getdata()) for k in range(4)]
+        self.assertLess(cover[-1], cover[0] * 0.6, "the dying run does not fade")
+        brightness = [sum(dying[k].convert("L").getdata()) / max(1, cover[k]) for k in range(4)]
+        self.assertGreater(brightness[0], brightness[1], "no flash on the first dying picture")
+
+    def test_coins_turn_and_backgrounds_differ_by_scene(self):
+        widths = []
+        for m in range(1, 12):
+            coin = art.make_frame("gold0 (%d).png" % m, (40, 40), 0, 55)
+            left, _, right, _ = coin.getbbox()
+            widths.append(right - left)
+        self.assertLess(min(widths), max(widths) / 2, "the coin does not turn")
+        backgrounds = [make_pack.make_picture({"name": "scene/bg%d.start" % n, "size": (64, 36), "index": n})
+                       for n in range(5)]
+        self.assertEqual(len({b.getpixel((10, 20)) for b in backgrounds}), 5)
 
 
 class BuildTest(unittest.TestCase):

@@ -1,0 +1,874 @@
+"""The stand-in art of the placeholder pack: each picture drawn as what it is in the game (water,
+fish, shots, coins, cannons, panels, buttons with their captions, digit strips), in the size the
+list gives. Only plain PIL shapes; make_pack.py decides where each picture goes.
+
+Every function here is pure: the same name, size and frame number give the same pixels, so a
+rebuild of the pack changes nothing that the list did not change.
+"""
+
+import colorsys
+import math
+import re
+import zlib
+
+from PIL import Image, ImageChops, ImageDraw, ImageFont
+
+LATIN_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+# The game's texts are Chinese; captions need a font with those glyphs (fonts-wqy-microhei).
+CJK_FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+SMALLEST_FONT_PX = 7
+LARGEST_FONT_PX = 64
+# Shapes with curves are drawn this many times larger and scaled down, which smooths their edges.
+SUPERSAMPLE = 2
+
+WHITE = (255, 255, 255)
+INK = (20, 24, 40)            # outlines of glyphs and shapes
+PANEL = (28, 52, 92)          # panels and dialogs
+PANEL_EDGE = (150, 200, 240)
+ROW = (226, 232, 240)         # pictures the game writes its own (dark) text over
+ROW_EDGE = (120, 140, 170)
+
+# What each button says, by the button's name without its state number ("bank_btn" for
+# ui/room/bank_btn_0.start and ..._1.start), and the colour it is drawn in. A button whose
+# meaning is unclear says its short name.
+BUTTONS = {
+    "register_btn": ("注册", "blue"),
+    "star_btn": ("登录", "green"),
+    "shutdown_btn": ("关闭", "red"),
+    "regedit_return_btn": ("返回", "blue"),
+    "affirm_btn": ("确定", "green"),
+    "retract_btn": ("收起", "blue"),
+    "popUp_btn": ("展开", "blue"),
+    "bank_btn": ("银行", "gold"),
+    "help_btn": ("帮助", "blue"),
+    "set_btn": ("设置", "blue"),
+    "enjoy_btn": ("娱乐", "purple"),
+    "pay_btn": ("充值", "gold"),
+    "gift_btn": ("礼包", "red"),
+    "bag_btn": ("背包", "blue"),
+    "service_btn": ("客服", "blue"),
+    "withdrawing_money": ("取款", "blue"),
+    "deposit_money": ("存款", "blue"),
+    "subsidize": ("资助", "blue"),
+    "subsidizeLog": ("记录", "blue"),
+    "10w": ("10万", "gold"),
+    "50w": ("50万", "gold"),
+    "100w": ("100万", "gold"),
+    "all": ("全部", "gold"),
+    "deposit_btn": ("存入", "green"),
+    "get_out": ("取出", "green"),
+    "cancle": ("取消", "red"),
+    "ok": ("确定", "green"),
+    "alipay_btn": ("钱包", "blue"),
+    "bankcard_btn": ("银行卡", "blue"),
+    "tel_btn": ("话费卡", "blue"),
+    "sms_btn": ("短信", "blue"),
+    "gamecard_btn": ("游戏卡", "blue"),
+    "confirm_btn": ("确认", "green"),
+    "return": ("返回", "blue"),
+    "record_btn": ("记录", "blue"),
+    "return_btn": ("返回", "blue"),
+    "relink_btn": ("重连", "green"),
+    "goBack": ("返回", "blue"),
+    "mark_all": ("全部", "tab"),
+    "mark_scuess": ("成功", "tab"),
+    "mark_fail": ("失败", "tab"),
+    "s_at_fire": ("自动", "gold"),
+    "menu": ("菜单", "blue"),
+    "set": ("设置", "blue"),
+    "shop": ("商店", "gold"),
+    "button_n": ("", "blue"),
+    "Btn_bg_click_ok": ("", "gold"),
+    "Btn_bg_noclick": ("", "grey"),
+}
+BUTTON_COLOURS = {
+    "blue": (40, 110, 200), "green": (40, 160, 80), "red": (200, 60, 50), "gold": (220, 150, 30),
+    "purple": (140, 70, 190), "grey": (120, 130, 145), "tab": (60, 90, 140),
+}
+
+# Titles, banners and signs: the caption each says.
+TITLES = {
+    "dl_title": "捕鱼达人", "help": "帮助", "bag": "背包", "server": "客服", "server_qq": "客服热线",
+    "chose_title": "选择桌子", "Loading_title": "正在加载", "loading": "加载中", "Link": "连接中",
+    "banker_ui_farme": "银行", "sms_title": "短信充值", "chose_vacancy": "空位",
+    "CrabsTitle": "螃蟹", "ShellsTitle": "贝壳", "JellyFishTitle": "水母", "SmallGameSign": "小游戏",
+    "CatchMatch": "连击", "CrabsReady": "螃蟹来了", "StarFishReady": "海星来了", "ShellsReady": "贝壳来了",
+    "JellyFishReady": "水母来了", "FreeGameReady": "免费游戏", "CongratulationBack": "恭喜",
+    "HGS_font": "奖", "sucess": "支付成功", "fail": "支付失败", "waiting": "请稍候",
+}
+
+# Pictures the game writes its own text over: left plain so that its text reads.
+PLAIN_ROWS = ("room_list", "item", "sms_item", "record_item", "input", "chose_table", "bagBox",
+              "deposit_farme", "withdrawing_money_farme", "subsidize_farme", "mburselog_bg", "changepwd",
+              "alipay_content", "tel_content", "gamecard_content")
+
+_fonts = {}
+
+
+def font(px, cjk=False):
+    key = (px, cjk)
+    if key not in _fonts:
+        try:
+            _fonts[key] = ImageFont.truetype(CJK_FONT_FILE if cjk else LATIN_FONT_FILE, px)
+        except OSError:
+            _fonts[key] = ImageFont.load_default()
+    return _fonts[key]
+
+
+def is_cjk(text):
+    return any(ord(c) > 0x2e80 for c in text)
+
+
+def fitted(draw, text, width, height, cjk):
+    """The largest font (within bounds) at which text fits the box: (font, (w, h, left, top))."""
+    def box(px):
+        left, top, right, bottom = draw.textbbox((0, 0), text, font=font(px, cjk))
+        return right - left, bottom - top, left, top
+
+    def fits(px):
+        w, h, _, _ = box(px)
+        return w <= width and h <= height
+
+    low, high = SMALLEST_FONT_PX, min(LARGEST_FONT_PX, max(SMALLEST_FONT_PX, height))
+    if not fits(low):
+        return None
+    while low < high:  # the largest size that fits
+        middle = (low + high + 1) // 2
+        if fits(middle):
+            low = middle
+        else:
+            high = middle - 1
+    return font(low, cjk), box(low)
+
+
+def caption(image, box, text, fill=WHITE, outline=INK, share=0.6):
+    """Text centred in box at the largest size that fits share of its height, outlined."""
+    if not text:
+        return
+    draw = ImageDraw.Draw(image)
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    cjk = is_cjk(text)
+    fit = fitted(draw, text, int(w * 0.86), int(h * share), cjk)
+    if not fit:
+        return
+    f, (tw, th, ox, oy) = fit
+    stroke = max(1, f.size // 14)
+    draw.text((x0 + (w - tw) / 2 - ox, y0 + (h - th) / 2 - oy), text, font=f, fill=fill + (255,),
+              stroke_width=stroke, stroke_fill=outline + (255,))
+
+
+def numbers_in(name):
+    return [int(n) for n in re.findall(r"\d+", short_name(name))]
+
+
+def short_name(name):
+    return name.rsplit("/", 1)[-1].rsplit(".", 1)[0]
+
+
+def stem(name):
+    """The name without folder, extension, state or frame numbers: "bank_btn" of bank_btn_1.start,
+    "gold" of "gold3 (7).png"."""
+    base = short_name(name)
+    base = re.sub(r"\s*\(\d+\)$", "", base)
+    base = re.sub(r"(_d|_)?\d+(-\d+)?$", "", base)
+    base = re.sub(r"_act$|_injured$", "", base)
+    return base
+
+
+def hue_colour(hue, light=0.5, saturation=0.75):
+    r, g, b = colorsys.hls_to_rgb(hue % 1.0, light, saturation)
+    return int(r * 255), int(g * 255), int(b * 255)
+
+
+def seeded_hue(text):
+    return (zlib.crc32(text.encode("utf-8")) % 360) / 360.0
+
+
+def shade(colour, factor):
+    if factor >= 1.0:
+        return tuple(int(c + (255 - c) * (factor - 1.0)) for c in colour)
+    return tuple(int(c * factor) for c in colour)
+
+
+def smooth(size, paint):
+    """Calls paint(draw, scale) on a transparent canvas SUPERSAMPLE times larger, returns it at size."""
+    w, h = size
+    big = Image.new("RGBA", (w * SUPERSAMPLE, h * SUPERSAMPLE), (0, 0, 0, 0))
+    paint(ImageDraw.Draw(big), SUPERSAMPLE)
+    return big.reduce(SUPERSAMPLE)
+
+
+def rounded_panel(image, box, fill, edge, radius=None, border=None):
+    draw = ImageDraw.Draw(image)
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    radius = radius if radius is not None else max(2, min(w, h) // 6)
+    border = border if border is not None else max(1, min(w, h) // 28)
+    draw.rounded_rectangle([x0, y0, x1 - 1, y1 - 1], radius=radius, fill=edge + (255,))
+    draw.rounded_rectangle([x0 + border, y0 + border, x1 - 1 - border, y1 - 1 - border],
+                           radius=max(1, radius - border), fill=fill + (255,))
+
+
+def vertical_gradient(size, top, bottom):
+    w, h = size
+    column = Image.new("RGB", (1, max(2, h)))
+    for y in range(column.size[1]):
+        t = y / (column.size[1] - 1)
+        column.putpixel((0, y), tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)))
+    return column.resize((w, h), Image.BILINEAR).convert("RGBA")
+
+
+# --- Pictures -------------------------------------------------------------------------------------
+
+def water(size, index, rays=True):
+    """A deep-water gradient, one hue per scene index, with a few shafts of light from above."""
+    hue = 0.55 + 0.09 * index
+    image = vertical_gradient(size, hue_colour(hue, 0.42, 0.7), hue_colour(hue + 0.04, 0.1, 0.8))
+    if rays:
+        w, h = size
+        light = Image.new("RGBA", size, (0, 0, 0, 0))
+        draw = ImageDraw.Draw(light)
+        for k in range(5):
+            x = w * (0.1 + 0.2 * k + 0.05 * index)
+            spread = w * 0.05
+            draw.polygon([(x - spread * 0.3, 0), (x + spread * 0.3, 0), (x + spread * 2 + 0.2 * w, h),
+                          (x + 0.2 * w, h)], fill=(255, 255, 255, 18))
+        image.alpha_composite(light)
+    return image
+
+
+def button(size, name, state):
+    text, style = BUTTONS.get(stem(name), (short_name(name), "blue"))
+    colour = BUTTON_COLOURS[style]
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    if state:
+        colour = shade(colour, 0.72)      # pressed: darker, caption moved down a little
+    radius = min(w, h) // 3 if style != "tab" else min(w, h) // 5
+    rounded_panel(image, (0, 0, w, h), colour, shade(colour, 0.45), radius=radius, border=max(2, min(w, h) // 18))
+    # A light top half, so it reads as a raised button.
+    gloss = Image.new("RGBA", size, (0, 0, 0, 0))
+    ImageDraw.Draw(gloss).rounded_rectangle([w * 0.08, h * 0.08, w * 0.92, h * 0.48], radius=max(1, radius // 2),
+                                            fill=(255, 255, 255, 40 if state else 70))
+    image.alpha_composite(gloss)
+    shift = max(1, h // 30) if state else 0
+    caption(image, (0, shift, w, h + shift), text, share=0.5)
+    return image
+
+
+def title(size, text):
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    rounded_panel(image, (0, 0, w, h), (200, 120, 30), (255, 220, 120), radius=min(w, h) // 2,
+                  border=max(2, min(w, h) // 14))
+    caption(image, (0, 0, w, h), text, fill=(255, 248, 220), share=0.62)
+    return image
+
+
+def panel(size, plain=False):
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    if plain:
+        rounded_panel(image, (0, 0, w, h), ROW, ROW_EDGE, radius=min(w, h) // 8)
+    else:
+        rounded_panel(image, (0, 0, w, h), PANEL, PANEL_EDGE, radius=min(24, min(w, h) // 6))
+    return image
+
+
+def bar(size, fill, edge):
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    rounded_panel(image, (0, 0, w, h), fill, edge, radius=min(w, h) // 2, border=max(1, min(w, h) // 8))
+    return image
+
+
+def check_box(size, name):
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    disabled, pressed, ticked = "disable" in name, "press" in name, "active" in name
+    fill = (190, 190, 190) if disabled else (245, 245, 245) if not pressed else (200, 215, 240)
+    rounded_panel(image, (0, 0, w, h), fill, (60, 70, 90), radius=w // 6, border=max(2, w // 12))
+    if ticked:
+        tick = (110, 110, 110) if disabled else (30, 150, 60)
+        ImageDraw.Draw(image).line([(w * 0.22, h * 0.52), (w * 0.42, h * 0.74), (w * 0.8, h * 0.26)],
+                                   fill=tick + (255,), width=max(2, w // 8))
+    return image
+
+
+def arrow(size):
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        draw.polygon([(w * 0.1, h * 0.3), (w * 0.55, h * 0.3), (w * 0.55, h * 0.08), (w * 0.95, h * 0.5),
+                      (w * 0.55, h * 0.92), (w * 0.55, h * 0.7), (w * 0.1, h * 0.7)],
+                     fill=(255, 210, 80, 255), outline=INK + (255,), width=max(1, s * 2))
+    return smooth(size, paint)
+
+
+def spinner(size, index):
+    """One of the net-waiting frames: a ring of dots with the bright one moving on."""
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        for k in range(12):
+            a = 2 * math.pi * k / 12
+            x, y = w / 2 + math.sin(a) * w * 0.36, h / 2 - math.cos(a) * h * 0.36
+            lag = (index - k) % 12
+            alpha = max(50, 255 - lag * 22)
+            r = w * 0.07
+            draw.ellipse([x - r, y - r, x + r, y + r], fill=(255, 255, 255, alpha))
+    return smooth(size, paint)
+
+
+def person(size, index):
+    w, h = size
+    image = panel(size, plain=True)
+    colour = hue_colour(0.1 + 0.22 * index, 0.45)
+
+    def paint(draw, s):
+        cw, ch = w * s, h * s
+        draw.ellipse([cw * 0.42, ch * 0.12, cw * 0.58, ch * 0.45], fill=colour + (255,))
+        draw.pieslice([cw * 0.32, ch * 0.5, cw * 0.68, ch * 1.2], 180, 360, fill=colour + (255,))
+    image.alpha_composite(smooth(size, paint))
+    return image
+
+
+def help_page(size, index):
+    """A page of the help: a card with a fish of a kind and its number."""
+    w, h = size
+    image = panel(size)
+    kind = index % 23
+    fish = fish_frame((int(w * 0.8), int(h * 0.45)), kind, 0.0, "fish")
+    image.alpha_composite(fish, (int(w * 0.1), int(h * 0.12)))
+    caption(image, (0, int(h * 0.6), w, h), "%d" % (index + 1), share=0.5)
+    return image
+
+
+def aiming_line(size):
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    for y in range(0, h, 24):
+        draw.rectangle([w * 0.25, y, w * 0.75, y + 11], fill=(255, 255, 255, 150))
+    return image
+
+
+def full_screen(size, index, text=None, mark=None):
+    image = water(size, index, rays=False)
+    if text:
+        w, h = size
+        rounded_panel(image, (w // 4, h // 4, 3 * w // 4, 3 * h // 4), PANEL, PANEL_EDGE, radius=24)
+        caption(image, (w // 4, h // 4 + h // 5, 3 * w // 4, 3 * h // 4), text, share=0.3)
+        draw = ImageDraw.Draw(image)
+        cx, cy, r = w / 2, h * 0.37, h * 0.07
+        if mark == "tick":
+            draw.line([(cx - r, cy), (cx - r * 0.3, cy + r * 0.7), (cx + r, cy - r * 0.7)], fill=(80, 220, 110, 255),
+                      width=int(r * 0.3))
+        elif mark == "cross":
+            for sx in (-1, 1):
+                draw.line([(cx - r * sx, cy - r), (cx + r * sx, cy + r)], fill=(240, 80, 70, 255), width=int(r * 0.3))
+    return image
+
+
+def make_picture(name, size, index):
+    """Any ".start" or ".png" picture of the list, by its name."""
+    s = stem(name)
+    base = short_name(name)
+    w, h = size
+    if name.startswith("scene/bg"):
+        return water(size, index)
+    if base in ("paybg_kq58", "recordkq58_bg"):
+        return full_screen(size, 1)
+    if s in ("sucess", "fail"):
+        return full_screen(size, 2, TITLES[s], "tick" if s == "sucess" else "cross")
+    if s in BUTTONS and (re.search(r"\d$", base) or s in ("return", "button_n", "Btn_bg_click_ok", "Btn_bg_noclick")):
+        return button(size, name, index if re.search(r"\d$", base) else 0)
+    if s == "goBack":
+        return button(size, name, 0)
+    if s == "netWaiting":
+        return spinner(size, index)
+    if s.startswith("check_box"):
+        return check_box(size, name)
+    if s == "arrow":
+        return arrow(size)
+    if s in ("human",):
+        return person(size, index)
+    if base.startswith("help ("):
+        return help_page(size, index)
+    if s in TITLES:
+        return title(size, TITLES[s])
+    if s == "line":
+        return aiming_line(size)
+    if s == "waiting":
+        image = panel(size)
+        caption(image, (0, h // 2, w, h), "请稍候", share=0.3)
+        return image
+    if s in ("progress_bar_bg", "Loading_bar", "set_bar", "bar_scroll_log"):
+        return bar(size, (20, 30, 50), (150, 200, 240))
+    if s in ("progress_bar", "Loading_t"):
+        return bar(size, (80, 200, 255), (200, 240, 255))
+    if s in ("slideControl", "t_scroll_log", "bar"):
+        return bar(size, (240, 240, 250), (60, 80, 120))
+    if any(s.startswith(p) for p in PLAIN_ROWS):
+        return panel(size, plain=s in ("room_list", "item", "sms_item", "record_item", "input", "chose_table",
+                                       "bagBox"))
+    if w >= 120 and h >= 50:
+        return panel(size)
+    # Anything else is a small button saying its short name, the members of a run in turns
+    # normal and pressed, so that neighbours differ at a glance.
+    return button(size, name, index % 2)
+
+
+# --- Digits ---------------------------------------------------------------------------------------
+
+DIGIT_DRAW_PX = 96
+DIGIT_OUTLINE_PX = 1.6
+# How much wider than its font a glyph may be drawn to fill its cell.
+DIGIT_MAX_STRETCH = 2.2
+DIGIT_COLOURS = {"goldNumber": (255, 226, 90), "gemNumber": (150, 240, 255), "moneyNum": (255, 236, 150),
+                 "fishScoreNum": (255, 250, 225), "gamebalance_num": WHITE, "font": WHITE}
+
+
+def digit_strip(name, cell, chars):
+    """Glyph cells from left to right in the order of chars, one glyph centred in each cell, light
+    with a dark outline. Every glyph of a strip has the same height and the same horizontal stretch,
+    the widest filling its cell: the game squeezes several of these strips across, and a glyph
+    drawn wide reads as an upright digit there. Returns None when a cell is too small for a glyph."""
+    cw, ch = cell
+    margin = max(1, min(cw, ch) // 16)
+    if cw - 2 * margin < 3 or ch - 2 * margin < 5:
+        return None
+    colour = DIGIT_COLOURS.get(short_name(name), WHITE)
+    # Drawn large and scaled down into the cell, so the outline stays even at every size.
+    px = DIGIT_DRAW_PX
+    # The outline's width before scaling: DIGIT_OUTLINE_PX once the glyph is scaled to the cell.
+    stroke = max(2, round(DIGIT_OUTLINE_PX * px / (ch - 2 * margin)))
+    glyphs = []
+    for c in chars:
+        canvas = Image.new("RGBA", (px * 2, px * 2), (0, 0, 0, 0))
+        ImageDraw.Draw(canvas).text((px // 2, px // 4), c, font=font(px), fill=colour + (255,), stroke_width=stroke,
+                                    stroke_fill=INK + (255,))
+        glyphs.append(canvas.crop(canvas.getbbox()))
+    height = ch - 2 * margin
+    tallest = max(g.size[1] for g in glyphs)
+    widest = max(g.size[0] for g in glyphs)
+    scale_y = height / tallest
+    scale_x = min((cw - 2 * margin) / widest, scale_y * DIGIT_MAX_STRETCH)
+    image = Image.new("RGBA", (cw * len(chars), ch), (0, 0, 0, 0))
+    for i, g in enumerate(glyphs):
+        w = max(1, round(g.size[0] * scale_x))
+        h = max(1, round(g.size[1] * scale_y))
+        small = g.resize((w, h), Image.LANCZOS)
+        image.alpha_composite(small, (i * cw + (cw - w) // 2, (ch - h) // 2))
+    return image
+
+
+# --- Sheet frames: fish and the table's pieces ----------------------------------------------------
+
+# The shape each fish kind is drawn as (kinds not named here are fish).
+FISH_SHAPES = {7: "turtle", 17: "crab", 18: "turtle", 19: "crab", 20: "jelly", 21: "turtle", 22: "turtle",
+               32: "jelly", 10: "shark", 11: "shark", 14: "shark", 15: "whale", 16: "whale", 8: "long"}
+
+
+def kind_colour(kind):
+    return hue_colour(0.13 + 0.137 * kind, 0.55, 0.8)
+
+
+def fish_frame(size, kind, phase, shape=None):
+    """One picture of a swimming creature facing right (the heading), at phase 0..1 of its stroke."""
+    shape = shape or FISH_SHAPES.get(kind, "fish")
+    if shape == "fish" and kind in FISH_SHAPES:
+        shape = FISH_SHAPES[kind]
+    colour = kind_colour(kind)
+    swing = math.sin(2 * math.pi * phase)
+    painters = {"fish": paint_fish, "long": paint_fish, "shark": paint_shark, "whale": paint_whale,
+                "turtle": paint_turtle, "crab": paint_crab, "jelly": paint_jelly, "boat": paint_boat,
+                "star": paint_star, "shell": paint_shell}
+    paint = painters[shape]
+    return smooth(size, lambda draw, s: paint(draw, size[0] * s, size[1] * s, colour, swing, s))
+
+
+def _eye(draw, x, y, r, s):
+    draw.ellipse([x - r, y - r, x + r, y + r], fill=(255, 255, 255, 255), outline=INK + (255,), width=s)
+    draw.ellipse([x - r * 0.5, y - r * 0.5, x + r * 0.5, y + r * 0.5], fill=INK + (255,))
+
+
+def paint_fish(draw, w, h, colour, swing, s):
+    dark, light = shade(colour, 0.6) + (255,), shade(colour, 1.35) + (255,)
+    cy = h / 2
+    # Tail: its fork swings up and down with the stroke.
+    tx = w * 0.2
+    tip = swing * h * 0.14
+    draw.polygon([(tx + w * 0.06, cy), (w * 0.02, cy - h * 0.42 + tip), (w * 0.1, cy + tip * 0.5),
+                  (w * 0.02, cy + h * 0.42 + tip)], fill=dark)
+    # Fins above and below.
+    draw.polygon([(w * 0.38, cy - h * 0.3), (w * 0.5, cy - h * 0.48), (w * 0.64, cy - h * 0.3)], fill=dark)
+    draw.polygon([(w * 0.45, cy + h * 0.28), (w * 0.5 - swing * w * 0.03, cy + h * 0.46), (w * 0.58, cy + h * 0.28)],
+                 fill=dark)
+    draw.ellipse([w * 0.14, cy - h * 0.34, w * 0.98, cy + h * 0.34], fill=colour + (255,), outline=dark, width=2 * s)
+    draw.ellipse([w * 0.3, cy - h * 0.05, w * 0.9, cy + h * 0.28], fill=light)
+    # Stripes and the gill.
+    for k in range(2):
+        x = w * (0.42 + 0.14 * k)
+        draw.arc([x - w * 0.05, cy - h * 0.3, x + w * 0.05, cy + h * 0.3], 300, 60, fill=dark, width=max(1, 2 * s))
+    draw.arc([w * 0.66, cy - h * 0.22, w * 0.8, cy + h * 0.22], 300, 60, fill=dark, width=max(1, 2 * s))
+    _eye(draw, w * 0.85, cy - h * 0.08, min(w, h) * 0.07, s)
+
+
+def paint_shark(draw, w, h, colour, swing, s):
+    body = shade(colour, 0.75) + (255,)
+    dark = shade(colour, 0.45) + (255,)
+    cy = h / 2
+    tip = swing * h * 0.12
+    draw.polygon([(w * 0.16, cy), (w * 0.01, cy - h * 0.45 + tip), (w * 0.07, cy + tip * 0.4),
+                  (w * 0.03, cy + h * 0.3 + tip)], fill=dark)
+    draw.polygon([(w * 0.42, cy - h * 0.22), (w * 0.5, cy - h * 0.5), (w * 0.58, cy - h * 0.22)], fill=dark)
+    draw.polygon([(w * 0.55, cy + h * 0.15), (w * 0.5 - swing * w * 0.04, cy + h * 0.45), (w * 0.66, cy + h * 0.15)],
+                 fill=dark)
+    draw.polygon([(w * 0.12, cy), (w * 0.3, cy - h * 0.26), (w * 0.75, cy - h * 0.28), (w * 0.99, cy + h * 0.02),
+                  (w * 0.8, cy + h * 0.24), (w * 0.3, cy + h * 0.2)], fill=body, outline=dark)
+    draw.polygon([(w * 0.3, cy + h * 0.08), (w * 0.8, cy + h * 0.08), (w * 0.8, cy + h * 0.24), (w * 0.3, cy + h * 0.2)],
+                 fill=(235, 235, 240, 255))
+    for k in range(3):
+        x = w * (0.7 + 0.03 * k)
+        draw.line([(x, cy - h * 0.12), (x - w * 0.01, cy + h * 0.08)], fill=dark, width=2 * s)
+    _eye(draw, w * 0.86, cy - h * 0.08, h * 0.05, s)
+
+
+def paint_whale(draw, w, h, colour, swing, s):
+    body = shade(colour, 0.7) + (255,)
+    dark = shade(colour, 0.4) + (255,)
+    cy = h * 0.55
+    tip = swing * h * 0.18
+    draw.polygon([(w * 0.18, cy), (w * 0.02, cy - h * 0.35 + tip), (w * 0.09, cy + tip * 0.3),
+                  (w * 0.0, cy + h * 0.25 + tip)], fill=dark)
+    draw.ellipse([w * 0.12, cy - h * 0.4, w * 1.0, cy + h * 0.38], fill=body, outline=dark, width=2 * s)
+    draw.chord([w * 0.3, cy - h * 0.1, w * 0.98, cy + h * 0.38], 0, 180, fill=shade(colour, 1.5) + (255,))
+    draw.polygon([(w * 0.55, cy + h * 0.2), (w * 0.5 - swing * w * 0.03, cy + h * 0.45), (w * 0.65, cy + h * 0.22)],
+                 fill=dark)
+    _eye(draw, w * 0.86, cy - h * 0.05, h * 0.05, s)
+
+
+def paint_turtle(draw, w, h, colour, swing, s):
+    shell = shade(colour, 0.7) + (255,)
+    dark = shade(colour, 0.4) + (255,)
+    skin = (150, 200, 120, 255)
+    cx, cy = w * 0.47, h / 2
+    flap = swing * h * 0.12
+    for fx, fy, sgn in ((0.62, 0.18, -1), (0.62, 0.82, 1), (0.28, 0.22, -1), (0.28, 0.78, 1)):
+        draw.ellipse([w * fx - w * 0.1, h * fy - h * 0.1 + sgn * flap, w * fx + w * 0.1,
+                      h * fy + h * 0.1 + sgn * flap], fill=skin, outline=dark, width=s)
+    draw.ellipse([w * 0.78, cy - h * 0.11, w * 0.98, cy + h * 0.11], fill=skin, outline=dark, width=s)
+    _eye(draw, w * 0.92, cy - h * 0.03, min(w, h) * 0.025, s)
+    draw.ellipse([cx - w * 0.33, cy - h * 0.33, cx + w * 0.33, cy + h * 0.33], fill=shell, outline=dark, width=3 * s)
+    r = min(w, h) * 0.12
+    draw.regular_polygon((cx, cy, r), 6, fill=shade(colour, 1.2) + (255,), outline=dark)
+    for k in range(6):
+        a = math.pi / 3 * k
+        draw.regular_polygon((cx + math.cos(a) * r * 1.9, cy + math.sin(a) * r * 1.9, r * 0.75), 6,
+                             fill=shade(colour, 1.1) + (255,), outline=dark)
+
+
+def paint_crab(draw, w, h, colour, swing, s):
+    body = (220, 70, 50, 255) if colour[0] < 100 else colour + (255,)
+    dark = (110, 30, 20, 255)
+    cx, cy = w / 2, h * 0.55
+    step = swing * h * 0.05
+    for side in (-1, 1):
+        for k in range(3):
+            x0 = cx + side * w * 0.2
+            y0 = cy + h * (k - 1) * 0.08
+            draw.line([(x0, y0), (x0 + side * w * 0.2, y0 + h * 0.15 + (step if k % 2 else -step))],
+                      fill=dark, width=max(2, int(w * 0.03)))
+        # Claws, opening and closing with the stroke.
+        clx, cly = cx + side * w * 0.32, cy - h * 0.3
+        draw.line([(cx + side * w * 0.15, cy - h * 0.1), (clx, cly + h * 0.08)], fill=dark, width=max(2, int(w * 0.04)))
+        draw.pieslice([clx - w * 0.12, cly - h * 0.12, clx + w * 0.12, cly + h * 0.12],
+                      -90 + side * 20 + swing * 15, 270 - side * 20 - swing * 15, fill=body, outline=dark)
+    draw.ellipse([cx - w * 0.26, cy - h * 0.2, cx + w * 0.26, cy + h * 0.2], fill=body, outline=dark, width=3 * s)
+    for side in (-1, 1):
+        _eye(draw, cx + side * w * 0.08, cy - h * 0.24, min(w, h) * 0.04, s)
+
+
+def paint_jelly(draw, w, h, colour, swing, s):
+    bell = colour + (200,)
+    cx = w / 2
+    squeeze = 1 + swing * 0.08
+    bw = w * 0.32 * squeeze
+    for k in range(5):
+        x = cx + (k - 2) * w * 0.1
+        points = []
+        for j in range(8):
+            t = j / 7
+            points.append((x + math.sin(t * 6 + swing * 2 + k) * w * 0.04, h * (0.45 + 0.5 * t)))
+        draw.line(points, fill=shade(colour, 1.3) + (200,), width=max(2, int(w * 0.025)))
+    draw.chord([cx - bw, h * 0.08, cx + bw, h * 0.7], 180, 360, fill=bell, outline=shade(colour, 0.5) + (255,), width=2 * s)
+    draw.ellipse([cx - bw * 0.5, h * 0.2, cx + bw * 0.2, h * 0.3], fill=(255, 255, 255, 120))
+
+
+def paint_boat(draw, w, h, colour, swing, s):
+    dark = (90, 50, 20, 255)
+    rock = swing * h * 0.03
+    draw.polygon([(w * 0.05, h * 0.6 - rock), (w * 0.95, h * 0.6 + rock), (w * 0.8, h * 0.88 + rock),
+                  (w * 0.2, h * 0.88 - rock)], fill=(160, 90, 40, 255), outline=dark)
+    draw.line([(w * 0.5, h * 0.6), (w * 0.5, h * 0.06)], fill=dark, width=max(2, int(w * 0.03)))
+    draw.polygon([(w * 0.52, h * 0.1), (w * 0.52, h * 0.55), (w * 0.88, h * 0.55)], fill=(245, 245, 235, 255),
+                 outline=dark)
+    draw.polygon([(w * 0.48, h * 0.16), (w * 0.48, h * 0.55), (w * 0.2, h * 0.55)], fill=colour + (255,), outline=dark)
+
+
+def paint_star(draw, w, h, colour, swing, s):
+    cx, cy = w / 2, h / 2
+    points = []
+    turn = swing * 0.15
+    for k in range(10):
+        r = min(w, h) * (0.46 if k % 2 == 0 else 0.2)
+        a = -math.pi / 2 + math.pi / 5 * k + turn
+        points.append((cx + math.cos(a) * r, cy + math.sin(a) * r))
+    draw.polygon(points, fill=(250, 140, 60, 255), outline=(120, 50, 20, 255))
+
+
+def paint_shell(draw, w, h, colour, swing, s):
+    cx, base = w / 2, h * 0.9
+    draw.pieslice([w * 0.08, h * 0.1, w * 0.92, h * 1.6], 180, 360, fill=(250, 210, 200, 255), outline=(150, 90, 80, 255))
+    for k in range(7):
+        a = math.pi + math.pi * (k + 1) / 8
+        draw.line([(cx, base), (cx + math.cos(a) * w * 0.42, base + math.sin(a) * h * 0.75)], fill=(150, 90, 80, 255),
+                  width=2 * s)
+
+
+def dying(image, step, steps):
+    """The k-th picture of a dying run: turned belly-up a little more each time, flashing white on
+    every other picture and fading out towards the end."""
+    t = (step + 1) / max(1, steps)
+    turned = image.rotate(-25 * t, resample=Image.BILINEAR)
+    if step % 2 == 0:
+        white = Image.new("RGBA", turned.size, (255, 255, 255, 0))
+        white.putalpha(turned.getchannel("A"))
+        turned = Image.blend(turned, white, 0.6)
+    alpha = turned.getchannel("A").point(lambda a: int(a * (1.0 - 0.75 * t)))
+    turned.putalpha(alpha)
+    return turned
+
+
+def glow(size, colour, core=0.35):
+    """A round glowing shot: a white core in a halo of colour."""
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        for k in range(6, 0, -1):
+            f = k / 6
+            draw.ellipse([w / 2 - w * 0.5 * f, h / 2 - h * 0.5 * f, w / 2 + w * 0.5 * f, h / 2 + h * 0.5 * f],
+                         fill=colour + (int(60 + 30 * (6 - k)),))
+        draw.ellipse([w / 2 - w * core / 2, h / 2 - h * core / 2, w / 2 + w * core / 2, h / 2 + h * core / 2],
+                     fill=(255, 255, 255, 255))
+    return smooth(size, paint)
+
+
+def net(size, step, steps):
+    """A round fishing net opening up across its run."""
+    t = (step + 1) / max(1, steps)
+
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        r = min(w, h) * (0.25 + 0.23 * min(1.0, t * 1.6))
+        alpha = int(255 * (1.0 if t < 0.7 else (1.0 - t) / 0.3 * 0.8 + 0.2))
+        cx, cy = w / 2, h / 2
+        line = (230, 245, 255, alpha)
+        draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(180, 220, 255, alpha // 5), outline=line, width=3 * s)
+        for k in range(-3, 4):
+            dx = r * k / 4
+            half = math.sqrt(max(0.0, r * r - dx * dx))
+            draw.line([(cx + dx, cy - half), (cx + dx, cy + half)], fill=line, width=s)
+            draw.line([(cx - half, cy + dx), (cx + half, cy + dx)], fill=line, width=s)
+    return smooth(size, paint)
+
+
+def coin(size, step, steps, colour=(255, 200, 40)):
+    """A gold disc turning about its upright axis across its run."""
+    turn = math.cos(2 * math.pi * step / max(1, steps))
+
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        half = max(w * 0.06, abs(turn) * w * 0.44)
+        cx, cy = w / 2, h / 2
+        draw.ellipse([cx - half, cy - h * 0.44, cx + half, cy + h * 0.44], fill=colour + (255,),
+                     outline=shade(colour, 0.55) + (255,), width=2 * s)
+        if half > w * 0.2:
+            inner = half * 0.65
+            draw.ellipse([cx - inner, cy - h * 0.29, cx + inner, cy + h * 0.29], outline=shade(colour, 0.7) + (255,),
+                         width=2 * s)
+            draw.ellipse([cx - inner * 0.5, cy - h * 0.3, cx - inner * 0.1, cy - h * 0.1], fill=(255, 255, 220, 200))
+    return smooth(size, paint)
+
+
+CANNON_LEVELS = 11
+COIN_TURN_FRAMES = 11
+
+
+def cannon(size, level, levels=CANNON_LEVELS, super_cannon=False):
+    """A barrel on a turret, pointing up; more barrels and a hotter colour with each power level."""
+    colour = hue_colour(0.6 - 0.6 * level / max(1, levels - 1), 0.5, 0.7) if not super_cannon else (230, 60, 200)
+    barrels = 1 + min(2, level * 3 // max(1, levels)) if not super_cannon else 3
+
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        dark = shade(colour, 0.45) + (255,)
+        bw = w * (0.26 if barrels == 1 else 0.2)
+        gap = bw * 1.05
+        for k in range(barrels):
+            x = w / 2 + (k - (barrels - 1) / 2) * gap
+            draw.rounded_rectangle([x - bw / 2, h * 0.04, x + bw / 2, h * 0.7], radius=bw * 0.3, fill=colour + (255,),
+                                   outline=dark, width=2 * s)
+            draw.rectangle([x - bw / 2 - s * 2, h * 0.04, x + bw / 2 + s * 2, h * 0.1], fill=shade(colour, 1.4) + (255,),
+                           outline=dark)
+        draw.ellipse([w * 0.08, h * 0.58, w * 0.92, h * 0.98], fill=shade(colour, 0.75) + (255,), outline=dark,
+                     width=2 * s)
+        draw.ellipse([w * 0.3, h * 0.68, w * 0.7, h * 0.88], fill=shade(colour, 1.3) + (255,))
+    return smooth(size, paint)
+
+
+def burst(size, step, steps, colour):
+    """An expanding ring of light with rays, fading out: explosions, sparks, radiance."""
+    t = (step + 1) / max(1, steps)
+
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        cx, cy = w / 2, h / 2
+        r = min(w, h) * 0.48 * (0.3 + 0.7 * t)
+        alpha = int(255 * (1.0 - 0.7 * t))
+        for k in range(12):
+            a = 2 * math.pi * k / 12 + t
+            draw.line([(cx + math.cos(a) * r * 0.3, cy + math.sin(a) * r * 0.3), (cx + math.cos(a) * r, cy + math.sin(a) * r)],
+                      fill=colour + (alpha,), width=max(s, int(min(w, h) * 0.03)))
+        draw.ellipse([cx - r * 0.35, cy - r * 0.35, cx + r * 0.35, cy + r * 0.35], fill=(255, 255, 255, alpha))
+    return smooth(size, paint)
+
+
+def wave(size, step):
+    """The front of a wave rolling across the sea: a foam band with a curling edge."""
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    points = [(w, 0)]
+    for y in range(0, h + 1, 20):
+        points.append((w * 0.35 + math.sin(y / 60 + step) * w * 0.1, y))
+    points.append((w, h))
+    draw.polygon(points, fill=(120, 200, 240, 160))
+    edge = [(x + w * 0.05, y) for x, y in points[1:-1]]
+    draw.line(edge, fill=(255, 255, 255, 230), width=10)
+    return image
+
+
+def beam(size, step):
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        pulse = 0.3 + 0.1 * math.sin(step)
+        draw.rectangle([w * (0.5 - pulse), 0, w * (0.5 + pulse), h], fill=(120, 220, 255, 160))
+        draw.rectangle([w * 0.4, 0, w * 0.6, h], fill=(255, 255, 255, 255))
+    return smooth(size, paint)
+
+
+def banner(size, text, colour=(200, 40, 60)):
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    rounded_panel(image, (0, 0, w, h), colour, (255, 220, 120), radius=min(w, h) // 3, border=max(2, min(w, h) // 16))
+    caption(image, (0, 0, w, h), text, fill=(255, 250, 220), share=0.6)
+    return image
+
+
+def gauge(size):
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    rounded_panel(image, (0, 0, w, h), (30, 30, 50), (200, 200, 220), radius=w // 2, border=2)
+    ImageDraw.Draw(image).rounded_rectangle([4, h * 0.3, w - 5, h - 5], radius=(w - 8) // 2, fill=(255, 120, 40, 255))
+    return image
+
+
+def turret_base(size, step):
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    colour = hue_colour(0.58 - 0.2 * step, 0.4, 0.5)
+    ImageDraw.Draw(image).pieslice([w * 0.05, h * 0.15, w * 0.95, h * 1.8], 180, 360, fill=colour + (255,),
+                                   outline=(200, 220, 240, 255), width=3)
+    return image
+
+
+def plus(size, step):
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        fill = (60, 170, 80, 255) if step == 0 else (40, 120, 60, 255)
+        draw.ellipse([0, 0, w - 1, h - 1], fill=fill, outline=(255, 255, 255, 255), width=2 * s)
+        draw.rectangle([w * 0.22, h * 0.42, w * 0.78, h * 0.58], fill=(255, 255, 255, 255))
+        draw.rectangle([w * 0.42, h * 0.22, w * 0.58, h * 0.78], fill=(255, 255, 255, 255))
+    return smooth(size, paint)
+
+
+def make_frame(name, size, step, steps):
+    """One frame of a sprite sheet, by its name; step of steps is its place in its numbered run."""
+    s = stem(name)
+    base = short_name(name)
+    fish = re.match(r"fish(\d+)_(d|act)?(\d+)$", base)
+    if fish:
+        kind = int(fish.group(1))
+        swim = fish_frame(size, kind, step / max(1, steps) if fish.group(2) != "d" else 0.0)
+        return dying(swim, step, steps) if fish.group(2) == "d" else swim
+    if "injured" in base:
+        kind = 17 if "big" in base else 18
+        return dying(fish_frame(size, kind, 0.0), step, steps)
+    if s == "Boat":
+        return fish_frame(size, 0, step / max(1, steps), "boat")
+    if s.startswith("Crabs") and s in ("CrabsStart", "CrabsOpen"):
+        return fish_frame(size, 17, step / max(1, steps), "crab")
+    if s == "StarFishStart":
+        return fish_frame(size, 0, step / max(1, steps), "star")
+    if s == "JellyFishStart":
+        return fish_frame(size, 20, step / max(1, steps), "jelly")
+    if s == "ShellsStart":
+        return fish_frame(size, 0, 0.0, "shell")
+    if s == "gold" or s == "money":
+        level = numbers_in(name)[0] if s == "gold" else 0
+        if s == "gold":
+            # "gold%d (%d)": the second number is the picture of the turn.
+            step, steps = numbers_in(name)[1] - 1, COIN_TURN_FRAMES
+        colour = ((255, 200, 40), (255, 215, 80), (240, 180, 30), (255, 190, 60), (250, 170, 20))[level % 5]
+        return coin(size, step, steps, colour)
+    if s == "bullet0" or s == "bullet":
+        if size[0] < 40:
+            return glow(size, (120, 220, 255))
+        return net(size, step, steps)
+    if s == "Ring":
+        return net(size, 5, 10)
+    if s in ("SuperBullet", "sunFlowerBullet", "LaserReady"):
+        return glow(size, (255, 120, 220) if s == "SuperBullet" else (255, 220, 80))
+    if s == "Laser":
+        return beam(size, step)
+    if s in ("LaserOver", "sunFlowerBulletOver", "SpecCannonEffect", "Radiance", "NewAnimation", "ColorCircle",
+             "CongratulationStar"):
+        return burst(size, step, steps, hue_colour(seeded_hue(s), 0.6))
+    if s == "cannon":
+        return cannon(size, numbers_in(name)[0])
+    if s == "SuperCannon":
+        return cannon(size, 10, super_cannon=True)
+    if s.startswith("Bottom"):
+        return turret_base(size, step)
+    if s == "Power":
+        return gauge(size)
+    if s in ("add", "enhance"):
+        return plus(size, step)
+    if s == "wave":
+        return wave(size, step)
+    if s == "tm":
+        return Image.new("RGBA", size, (0, 0, 0, 0))
+    if s == "CatchMatchNum":
+        image = Image.new("RGBA", size, (0, 0, 0, 0))
+        caption(image, (0, 0) + size, "x%d" % (step + 2), fill=(255, 230, 90), share=0.7)
+        return image
+    if s in TITLES:
+        return banner(size, TITLES[s])
+    if s in ("ui_btn", "ui_btn1", "ui_pay", "ui_alpha"):
+        return Image.new("RGBA", size, (0, 0, 0, 0))
+    return banner(size, base, (60, 90, 140))
+
+
+def differs(a, b):
+    """How many pixels of two pictures of one size differ."""
+    return sum(1 for v in ImageChops.difference(a, b).getdata() if any(v))
