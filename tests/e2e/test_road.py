@@ -11,6 +11,7 @@ Run: REEF_PLAY_BUILD_DIR=<test build> REEF_ASSETS_TOOL=<build>/tools/assets/reef
 """
 
 import hashlib
+import io
 import os
 import plistlib
 import re
@@ -49,6 +50,19 @@ NEW_GOLD, NEW_BANK = 10000, 99000
 # The hot update: the background the login screen draws now has the pixels of this pack file.
 UPDATED_PICTURE, SOURCE_PICTURE = "scene/bg3.start", "scene/bg0.start"
 BACKGROUND_POINT = (100, 400)  # image pixels of the login screenshot beside the panel
+
+# Figures read back from the screenshots by OCR (tesseract): boxes in image pixels (1280 x 720,
+# origin top left) around a digit label, and the screenshots that show them. The lobby's gold
+# label starts at design point (360, 685); the table's own figure is the bottom bar's gold label
+# and the own cannon's score label beside its coin (chair 2, at the bottom right).
+LOBBY_GOLD_BOX = (350, 20, 560, 50)
+TABLE_BAR_BOX = (330, 680, 520, 712)
+TABLE_CANNON_BOX = (1100, 585, 1200, 620)
+OCR_SCALE = 4
+OCR_LIGHT = 140  # the glyphs are light on a dark outline and ground: lighter pixels are the digits
+TABLE_SHOT = "road-23-leave-the-table.png"
+GOLD_RISE_LINE = re.compile(r"CGameScene: the gold label rises from (\d+) to (\d+)")
+SCREENSHOT_LINE = "written to " + TABLE_SHOT
 
 BAD_WORLD_LINES = re.compile(r"check failure:|refused|wire error|echo mismatch|not carried out| -> [45]\d\d ")
 MISSING_FILE = re.compile(r"FileUtils: (\S+) is under no search path|is missing")
@@ -158,6 +172,20 @@ class RoadRun(unittest.TestCase):
         return Image.open(plain).convert("RGB").getpixel(BACKGROUND_POINT)
 
 
+def read_figure(path, box):
+    """The digits tesseract reads in box of a screenshot: the region enlarged, its light glyphs made
+    black on white, read as one line of digits."""
+    region = Image.open(path).convert("L").crop(box)
+    region = region.resize((region.size[0] * OCR_SCALE, region.size[1] * OCR_SCALE), Image.LANCZOS)
+    page = Image.new("L", (region.size[0] + 40, region.size[1] + 40), 255)
+    page.paste(region.point(lambda v: 0 if v > OCR_LIGHT else 255), (20, 20))
+    png = io.BytesIO()
+    page.save(png, format="PNG")
+    result = subprocess.run(["tesseract", "stdin", "stdout", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
+                            input=png.getvalue(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+    return result.stdout.decode("ascii", "replace").strip()
+
+
 class Road(RoadRun):
     script = os.path.join(HERE, "road.script")
     world_file = os.path.join(HERE, "road.world.json")
@@ -203,6 +231,27 @@ class Road(RoadRun):
         self.assertIn("%d 金币" % (int(order.group(1)) * GOLD_PER_FEN), orders)
         self.assertIn("支付完成", orders)
         self.assertRegex(out, r"open URL \(\d+ characters\): payment result taken")
+        self.check_figures_read_back(out, world_log, records)
+
+    def check_figures_read_back(self, out, world_log, records):
+        """The gold and score figures as a player reads them: tesseract on each label's region of the
+        screenshot must give the world's figure (the pack's digit strips are what is checked)."""
+        if not shutil.which("tesseract"):
+            self.fail("tesseract is not installed (scripts/bootstrap installs it)")
+        lobbies = [("road-03-lobby.png", FIRST_GOLD), ("road-11-lobby-of-the-new-account.png", records[NEW][0]),
+                   ("road-28-quit-question.png", records[FIRST][0])]
+        for shot, gold in lobbies:
+            self.assertEqual(read_figure(os.path.join(self.shots, shot), LOBBY_GOLD_BOX), str(gold), shot)
+        # The table's figure when the player asks to leave: no shot is fired after it, so the world's
+        # score at leaving is that figure plus the catches paid after the screenshot (the client
+        # logs each rise of its label).
+        left = int(re.search(r"chair 2 leaves with score (\d+)", world_log).group(1))
+        self.assertIn(SCREENSHOT_LINE, out)
+        after = out.partition(SCREENSHOT_LINE)[2].partition("scene RoomLayer shown")[0]
+        later = sum(int(m.group(2)) - int(m.group(1)) for m in GOLD_RISE_LINE.finditer(after))
+        table = os.path.join(self.shots, TABLE_SHOT)
+        for box in (TABLE_BAR_BOX, TABLE_CANNON_BOX):
+            self.assertEqual(read_figure(table, box), str(left - later), "%s at %s" % (TABLE_SHOT, box))
 
 
 class RoadWithFaults(RoadRun):

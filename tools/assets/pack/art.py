@@ -88,7 +88,7 @@ BUTTON_COLOURS = {
 
 # Titles, banners and signs: the caption each says.
 TITLES = {
-    "dl_title": "捕鱼达人", "help": "帮助", "bag": "背包", "server": "客服", "server_qq": "客服热线",
+    "dl_title": "欢乐捕鱼", "help": "帮助", "bag": "背包", "server": "客服", "server_qq": "客服热线",
     "chose_title": "选择桌子", "Loading_title": "正在加载", "loading": "加载中", "Link": "连接中",
     "banker_ui_farme": "银行", "sms_title": "短信充值", "chose_vacancy": "空位",
     "CrabsTitle": "螃蟹", "ShellsTitle": "贝壳", "JellyFishTitle": "水母", "SmallGameSign": "小游戏",
@@ -244,13 +244,15 @@ def button(size, name, state):
     w, h = size
     image = Image.new("RGBA", size, (0, 0, 0, 0))
     if state:
-        colour = shade(colour, 0.72)      # pressed: darker, caption moved down a little
+        # The other state (pressed or chosen; screens differ in which they show first): lighter,
+        # the caption moved down a little.
+        colour = shade(colour, 1.25)
     radius = min(w, h) // 3 if style != "tab" else min(w, h) // 5
     rounded_panel(image, (0, 0, w, h), colour, shade(colour, 0.45), radius=radius, border=max(2, min(w, h) // 18))
     # A light top half, so it reads as a raised button.
     gloss = Image.new("RGBA", size, (0, 0, 0, 0))
     ImageDraw.Draw(gloss).rounded_rectangle([w * 0.08, h * 0.08, w * 0.92, h * 0.48], radius=max(1, radius // 2),
-                                            fill=(255, 255, 255, 40 if state else 70))
+                                            fill=(255, 255, 255, 70))
     image.alpha_composite(gloss)
     shift = max(1, h // 30) if state else 0
     caption(image, (0, shift, w, h + shift), text, share=0.5)
@@ -343,6 +345,28 @@ def help_page(size, index):
     return image
 
 
+ROOMS = (("新手场", 0.33, 2), ("中级场", 0.58, 7), ("高级场", 0.08, 10))
+
+
+def room_card(size, room, chosen):
+    """A room entry of the lobby: its own water, a fish of its kind and its name."""
+    name, hue, kind = ROOMS[room % len(ROOMS)]
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    colour = hue_colour(hue, 0.45, 0.7)
+    rounded_panel(image, (0, 0, w, h), colour, shade(colour, 1.6 if chosen else 0.5), radius=w // 8,
+                  border=max(3, w // 40))
+    inset = max(6, w // 20)
+    sea = water((w - 2 * inset, int(h * 0.62)), room + 1, rays=False)
+    mask = Image.new("L", sea.size, 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, sea.size[0] - 1, sea.size[1] - 1], radius=w // 12, fill=255)
+    image.paste(sea, (inset, inset), mask)
+    fish = fish_frame((int(w * 0.7), int(h * 0.3)), kind, 0.25)
+    image.alpha_composite(fish, ((w - fish.size[0]) // 2, inset + (sea.size[1] - fish.size[1]) // 2))
+    caption(image, (0, inset + sea.size[1], w, h - inset), name, share=0.5)
+    return image
+
+
 def aiming_line(size):
     w, h = size
     image = Image.new("RGBA", size, (0, 0, 0, 0))
@@ -408,6 +432,10 @@ def make_picture(name, size, index):
         return bar(size, (80, 200, 255), (200, 240, 255))
     if s in ("slideControl", "t_scroll_log", "bar"):
         return bar(size, (240, 240, 250), (60, 80, 120))
+    if s == "room_list":
+        return room_card(size, int(base[-1]), len(base) > len("room_list_0"))
+    if s in ("logon_bg", "logo_bg"):
+        return panel(size, plain=True)
     if any(s.startswith(p) for p in PLAIN_ROWS):
         return panel(size, plain=s in ("room_list", "item", "sms_item", "record_item", "input", "chose_table",
                                        "bagBox"))
@@ -752,7 +780,7 @@ def wave(size, step):
     for y in range(0, h + 1, 20):
         points.append((w * 0.35 + math.sin(y / 60 + step) * w * 0.1, y))
     points.append((w, h))
-    draw.polygon(points, fill=(120, 200, 240, 160))
+    draw.polygon(points, fill=(150, 215, 245, 70))
     edge = [(x + w * 0.05, y) for x, y in points[1:-1]]
     draw.line(edge, fill=(255, 255, 255, 230), width=10)
     return image
@@ -795,10 +823,11 @@ def turret_base(size, step):
 def plus(size, step):
     def paint(draw, s):
         w, h = size[0] * s, size[1] * s
-        fill = (60, 170, 80, 255) if step == 0 else (40, 120, 60, 255)
+        fill = (60, 170, 80, 255) if step == 0 else (200, 80, 60, 255)
         draw.ellipse([0, 0, w - 1, h - 1], fill=fill, outline=(255, 255, 255, 255), width=2 * s)
         draw.rectangle([w * 0.22, h * 0.42, w * 0.78, h * 0.58], fill=(255, 255, 255, 255))
-        draw.rectangle([w * 0.42, h * 0.22, w * 0.58, h * 0.78], fill=(255, 255, 255, 255))
+        if step == 0:  # the first is a plus, the second a minus
+            draw.rectangle([w * 0.42, h * 0.22, w * 0.58, h * 0.78], fill=(255, 255, 255, 255))
     return smooth(size, paint)
 
 
@@ -852,8 +881,10 @@ def make_frame(name, size, step, steps):
         return turret_base(size, step)
     if s == "Power":
         return gauge(size)
-    if s in ("add", "enhance"):
+    if s == "add":
         return plus(size, step)
+    if s == "enhance":
+        return glow(size, (120, 255, 140) if step == 0 else (255, 160, 60), core=0.3)
     if s == "wave":
         return wave(size, step)
     if s == "tm":
