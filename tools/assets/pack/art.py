@@ -27,6 +27,7 @@ PANEL = (28, 52, 92)          # panels and dialogs
 PANEL_EDGE = (150, 200, 240)
 ROW = (226, 232, 240)         # pictures the game writes its own (dark) text over
 ROW_EDGE = (120, 140, 170)
+BANK_PANEL = (150, 172, 205)
 
 # What each button says, by the button's name without its state number ("bank_btn" for
 # ui/room/bank_btn_0.start and ..._1.start), and the colour it is drawn in. A button whose
@@ -90,7 +91,7 @@ BUTTON_COLOURS = {
 TITLES = {
     "dl_title": "欢乐捕鱼", "help": "帮助", "bag": "背包", "server": "客服", "server_qq": "客服热线",
     "chose_title": "选择桌子", "Loading_title": "正在加载", "loading": "加载中", "Link": "连接中",
-    "banker_ui_farme": "银行", "sms_title": "短信充值", "chose_vacancy": "空位",
+"sms_title": "短信充值", "chose_vacancy": "空位",
     "CrabsTitle": "螃蟹", "ShellsTitle": "贝壳", "JellyFishTitle": "水母", "SmallGameSign": "小游戏",
     "CatchMatch": "连击", "CrabsReady": "螃蟹来了", "StarFishReady": "海星来了", "ShellsReady": "贝壳来了",
     "JellyFishReady": "水母来了", "FreeGameReady": "免费游戏", "CongratulationBack": "恭喜",
@@ -98,7 +99,7 @@ TITLES = {
 }
 
 # Pictures the game writes its own text over: left plain so that its text reads.
-PLAIN_ROWS = ("room_list", "item", "sms_item", "record_item", "input", "chose_table", "bagBox",
+PLAIN_ROWS = ("room_list", "item", "sms_item", "record_item", "input", "chose_table", "bagBox", "banker_ui_farme",
               "deposit_farme", "withdrawing_money_farme", "subsidize_farme", "mburselog_bg", "changepwd",
               "alipay_content", "tel_content", "gamecard_content")
 
@@ -434,8 +435,14 @@ def make_picture(name, size, index):
         return bar(size, (240, 240, 250), (60, 80, 120))
     if s == "room_list":
         return room_card(size, int(base[-1]), len(base) > len("room_list_0"))
-    if s in ("logon_bg", "logo_bg"):
+    if s in ("logon_bg", "logo_bg", "banker_ui_farme"):
         return panel(size, plain=True)
+    if s in ("deposit_farme", "withdrawing_money_farme", "subsidize_farme"):
+        # The bank writes its figures in brown and its notes in white over these: a middle tone
+        # that both read on.
+        image = Image.new("RGBA", size, (0, 0, 0, 0))
+        rounded_panel(image, (0, 0, w, h), BANK_PANEL, PANEL_EDGE, radius=min(24, min(w, h) // 6))
+        return image
     if any(s.startswith(p) for p in PLAIN_ROWS):
         return panel(size, plain=s in ("room_list", "item", "sms_item", "record_item", "input", "chose_table",
                                        "bagBox"))
