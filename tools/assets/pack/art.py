@@ -435,8 +435,11 @@ def make_picture(name, size, index):
         return bar(size, (240, 240, 250), (60, 80, 120))
     if s == "room_list":
         return room_card(size, int(base[-1]), len(base) > len("room_list_0"))
-    if s in ("logon_bg", "logo_bg", "banker_ui_farme"):
+    if s in ("logon_bg", "logo_bg"):
         return panel(size, plain=True)
+    if s == "banker_ui_farme":
+        # The bank's amount and password fields: the game types into them in white.
+        return bar(size, (24, 36, 64), PANEL_EDGE)
     if s in ("deposit_farme", "withdrawing_money_farme", "subsidize_farme"):
         # The bank writes its figures in brown and its notes in white over these: a middle tone
         # that both read on.
