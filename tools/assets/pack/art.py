@@ -378,13 +378,15 @@ def aiming_line(size):
 
 
 def full_screen(size, index, text=None, mark=None):
+    """A whole-screen picture: water, and for a payment's result a panel with its title along the
+    top and its mark on the left, leaving the middle and right to the lines the game writes."""
     image = water(size, index, rays=False)
     if text:
         w, h = size
-        rounded_panel(image, (w // 4, h // 4, 3 * w // 4, 3 * h // 4), PANEL, PANEL_EDGE, radius=24)
-        caption(image, (w // 4, h // 4 + h // 5, 3 * w // 4, 3 * h // 4), text, share=0.3)
+        rounded_panel(image, (w // 5, h // 10, 4 * w // 5, 4 * h // 5), PANEL, PANEL_EDGE, radius=24)
+        caption(image, (w // 5, h // 10, 4 * w // 5, h // 4), text, share=0.6)
         draw = ImageDraw.Draw(image)
-        cx, cy, r = w / 2, h * 0.37, h * 0.07
+        cx, cy, r = w * 0.32, h * 0.5, h * 0.08
         if mark == "tick":
             draw.line([(cx - r, cy), (cx - r * 0.3, cy + r * 0.7), (cx + r, cy - r * 0.7)], fill=(80, 220, 110, 255),
                       width=int(r * 0.3))
