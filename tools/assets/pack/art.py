@@ -28,6 +28,8 @@ PANEL_EDGE = (150, 200, 240)
 ROW = (226, 232, 240)         # pictures the game writes its own (dark) text over
 ROW_EDGE = (120, 140, 170)
 BANK_PANEL = (150, 172, 205)
+# The payment result screens: a success in green, a failure in red.
+RESULT_PANELS = {"tick": (24, 70, 52), "cross": (84, 30, 36)}
 
 # What each button says, by the button's name without its state number ("bank_btn" for
 # ui/room/bank_btn_0.start and ..._1.start), and the colour it is drawn in. A button whose
@@ -383,7 +385,8 @@ def full_screen(size, index, text=None, mark=None):
     image = water(size, index, rays=False)
     if text:
         w, h = size
-        rounded_panel(image, (w // 5, h // 10, 4 * w // 5, 4 * h // 5), PANEL, PANEL_EDGE, radius=24)
+        fill = RESULT_PANELS[mark]
+        rounded_panel(image, (w // 5, h // 10, 4 * w // 5, 4 * h // 5), fill, PANEL_EDGE, radius=24)
         caption(image, (w // 5, h // 10, 4 * w // 5, h // 4), text, share=0.6)
         draw = ImageDraw.Draw(image)
         cx, cy, r = w * 0.32, h * 0.5, h * 0.08
