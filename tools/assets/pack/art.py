@@ -11,7 +11,7 @@ import math
 import re
 import zlib
 
-from PIL import Image, ImageChops, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFont
 
 LATIN_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 # The game's texts are Chinese; captions need a font with those glyphs (fonts-wqy-microhei).
@@ -569,7 +569,8 @@ def paint_shark(draw, w, h, colour, swing, s):
                  fill=dark)
     draw.polygon([(w * 0.12, cy), (w * 0.3, cy - h * 0.26), (w * 0.75, cy - h * 0.28), (w * 0.99, cy + h * 0.02),
                   (w * 0.8, cy + h * 0.24), (w * 0.3, cy + h * 0.2)], fill=body, outline=dark)
-    draw.polygon([(w * 0.3, cy + h * 0.08), (w * 0.8, cy + h * 0.08), (w * 0.8, cy + h * 0.24), (w * 0.3, cy + h * 0.2)],
+    draw.polygon([(w * 0.3, cy + h * 0.08), (w * 0.8, cy + h * 0.08), (w * 0.8, cy + h * 0.24),
+                  (w * 0.3, cy + h * 0.2)],
                  fill=(235, 235, 240, 255))
     for k in range(3):
         x = w * (0.7 + 0.03 * k)
@@ -644,7 +645,8 @@ def paint_jelly(draw, w, h, colour, swing, s):
             t = j / 7
             points.append((x + math.sin(t * 6 + swing * 2 + k) * w * 0.04, h * (0.45 + 0.5 * t)))
         draw.line(points, fill=shade(colour, 1.3) + (200,), width=max(2, int(w * 0.025)))
-    draw.chord([cx - bw, h * 0.08, cx + bw, h * 0.7], 180, 360, fill=bell, outline=shade(colour, 0.5) + (255,), width=2 * s)
+    draw.chord([cx - bw, h * 0.08, cx + bw, h * 0.7], 180, 360, fill=bell, outline=shade(colour, 0.5) + (255,),
+               width=2 * s)
     draw.ellipse([cx - bw * 0.5, h * 0.2, cx + bw * 0.2, h * 0.3], fill=(255, 255, 255, 120))
 
 
@@ -672,7 +674,8 @@ def paint_star(draw, w, h, colour, swing, s):
 
 def paint_shell(draw, w, h, colour, swing, s):
     cx, base = w / 2, h * 0.9
-    draw.pieslice([w * 0.08, h * 0.1, w * 0.92, h * 1.6], 180, 360, fill=(250, 210, 200, 255), outline=(150, 90, 80, 255))
+    draw.pieslice([w * 0.08, h * 0.1, w * 0.92, h * 1.6], 180, 360, fill=(250, 210, 200, 255),
+                  outline=(150, 90, 80, 255))
     for k in range(7):
         a = math.pi + math.pi * (k + 1) / 8
         draw.line([(cx, base), (cx + math.cos(a) * w * 0.42, base + math.sin(a) * h * 0.75)], fill=(150, 90, 80, 255),
@@ -761,7 +764,8 @@ def cannon(size, level, levels=CANNON_LEVELS, super_cannon=False):
             x = w / 2 + (k - (barrels - 1) / 2) * gap
             draw.rounded_rectangle([x - bw / 2, h * 0.04, x + bw / 2, h * 0.7], radius=bw * 0.3, fill=colour + (255,),
                                    outline=dark, width=2 * s)
-            draw.rectangle([x - bw / 2 - s * 2, h * 0.04, x + bw / 2 + s * 2, h * 0.1], fill=shade(colour, 1.4) + (255,),
+            draw.rectangle([x - bw / 2 - s * 2, h * 0.04, x + bw / 2 + s * 2, h * 0.1],
+                           fill=shade(colour, 1.4) + (255,),
                            outline=dark)
         draw.ellipse([w * 0.08, h * 0.58, w * 0.92, h * 0.98], fill=shade(colour, 0.75) + (255,), outline=dark,
                      width=2 * s)
@@ -780,7 +784,8 @@ def burst(size, step, steps, colour):
         alpha = int(255 * (1.0 - 0.7 * t))
         for k in range(12):
             a = 2 * math.pi * k / 12 + t
-            draw.line([(cx + math.cos(a) * r * 0.3, cy + math.sin(a) * r * 0.3), (cx + math.cos(a) * r, cy + math.sin(a) * r)],
+            draw.line([(cx + math.cos(a) * r * 0.3, cy + math.sin(a) * r * 0.3),
+                       (cx + math.cos(a) * r, cy + math.sin(a) * r)],
                       fill=colour + (alpha,), width=max(s, int(min(w, h) * 0.03)))
         draw.ellipse([cx - r * 0.35, cy - r * 0.35, cx + r * 0.35, cy + r * 0.35], fill=(255, 255, 255, alpha))
     return smooth(size, paint)
@@ -913,8 +918,3 @@ def make_frame(name, size, step, steps):
     if s in ("ui_btn", "ui_btn1", "ui_pay", "ui_alpha"):
         return Image.new("RGBA", size, (0, 0, 0, 0))
     return banner(size, base, (60, 90, 140))
-
-
-def differs(a, b):
-    """How many pixels of two pictures of one size differ."""
-    return sum(1 for v in ImageChops.difference(a, b).getdata() if any(v))
