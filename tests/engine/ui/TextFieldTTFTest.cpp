@@ -1,10 +1,11 @@
-// The editable label: typed text up to a newline, the delegate's vetoes, whole-character backspace, the
-// per-byte mask, and the placeholder and text colours.
+// The editable label: typed text up to a newline, the delegate's vetoes (attaching, detaching, typing
+// and drawing), whole-character backspace, the per-byte mask, and the placeholder and text colours.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "2d/Scene.h"
 #include "2d/TextFieldTTF.h"
 #include "base/IMEDispatcher.h"
 #include "UiTestSupport.h"
@@ -19,19 +20,27 @@ const std::string kZhong = "\xE4\xB8\xAD";  // U+4E2D, three bytes
 // Writes down every question and answers as told.
 class RecordingFieldDelegate : public TextFieldDelegate {
 public:
+    bool refuseAttach = false;
+    bool refuseDetach = false;
     bool refuseInsert = false;
     bool takeNewline = false;
+    bool skipVisit = false;
     std::vector<std::string> trace;
 
     bool onTextFieldAttachWithIME(TextFieldTTF*) override
     {
         trace.push_back("attach");
-        return false;
+        return refuseAttach;
     }
     bool onTextFieldDetachWithIME(TextFieldTTF*) override
     {
         trace.push_back("detach");
-        return false;
+        return refuseDetach;
+    }
+    bool onVisit(TextFieldTTF*, Renderer*, const Mat4&, uint32_t) override
+    {
+        trace.push_back("visit");
+        return skipVisit;
     }
     bool onTextFieldInsertText(TextFieldTTF*, const char* text, size_t len) override
     {
@@ -102,6 +111,62 @@ TEST_F(TextFieldTTFTest, TypedTextStopsAtANewlineThatDetachesUnlessTheDelegateTa
         EXPECT_EQ(delegate.trace, c.trace);
         EXPECT_EQ(IMEDispatcher::getInstance()->getAttachedDelegate() == field, c.attachedAfter);
     }
+}
+
+TEST_F(TextFieldTTFTest, TheDelegateMayRefuseAttachingAndDetaching)
+{
+    IMEDispatcher* ime = IMEDispatcher::getInstance();
+    struct Case {
+        const char* name;
+        bool refuseAttach;
+        bool refuseDetach;
+        bool attached;  // after attachWithIME
+        bool detached;  // after a following detachWithIME
+    };
+    const std::vector<Case> cases = {
+        {"both allowed", false, false, true, true},
+        {"attach refused", true, false, false, false},
+        {"detach refused", false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.refuseAttach = c.refuseAttach;
+        delegate.refuseDetach = c.refuseDetach;
+        delegate.trace.clear();
+        EXPECT_EQ(field->attachWithIME(), c.attached);
+        EXPECT_EQ(ime->getAttachedDelegate() == field, c.attached);
+        EXPECT_EQ(field->detachWithIME(), c.detached);
+        EXPECT_EQ(ime->getAttachedDelegate() == field, c.attached && !c.detached);
+        // Detaching is asked only of an attached field.
+        const std::vector<std::string> asked =
+            c.attached ? std::vector<std::string>{"attach", "detach"} : std::vector<std::string>{"attach"};
+        EXPECT_EQ(delegate.trace, asked);
+        delegate.refuseDetach = false;
+        field->detachWithIME();
+    }
+}
+
+TEST_F(TextFieldTTFTest, TheDelegateMaySkipTheFieldsVisit)
+{
+    Scene* scene = Scene::create();
+    field->setString("WWWW");
+    field->setPosition(Vec2(48, 32));
+    scene->addChild(field);
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "drawn");
+        delegate.skipVisit = skip;
+        delegate.trace.clear();
+        test::drawFrame(scene);
+        EXPECT_EQ(delegate.trace, std::vector<std::string>{"visit"});
+        int ink = 0;
+        for (int y = 0; y < test::kWindowHeight; ++y) {
+            for (int x = 0; x < test::kWindowWidth; ++x) {
+                ink += test::pixel(x, y).r > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(ink > 0, !skip);
+    }
+    field->removeFromParent();
 }
 
 TEST_F(TextFieldTTFTest, TextIsCopiedByItsLengthNotReadUpToAZero)
