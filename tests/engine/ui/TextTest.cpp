@@ -66,14 +66,14 @@ TEST_F(TextTest, AChineseStringIsLaidOutWithTheSystemFont)
 
 TEST_F(TextTest, TheSameStringTwiceChangesNothing)
 {
+    // The label is given a larger font behind the widget's back: only a size update would show it.
     ui::Text* text = ui::Text::create("abc", "DejaVu Sans", 12);
     const Size before = text->getContentSize();
-    text->ignoreContentAdaptWithSize(false);
-    text->setContentSize(Size(5, 5));
+    text->getLabelRenderer()->setSystemFontSize(24);
     text->setString("abc");  // equal: no size update
-    EXPECT_TRUE(text->getContentSize().equals(Size(5, 5)));
-    text->ignoreContentAdaptWithSize(true);
     EXPECT_TRUE(text->getContentSize().equals(before));
+    text->setString("abd");  // a new string takes the label's size
+    EXPECT_GT(text->getContentSize().height, before.height);
 }
 
 TEST_F(TextTest, LeavingATrueTypeFileRebuildsTheSystemFontTexture)
