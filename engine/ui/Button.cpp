@@ -22,8 +22,6 @@ bool hasArea(const Size& size) { return size.width > 0.0f && size.height > 0.0f;
 
 }  // namespace
 
-const Size Button::kMissingImageSize(32.0f, 32.0f);
-
 Button::Button() { setTouchEnabled(true); }
 
 Button* Button::create()
@@ -109,9 +107,7 @@ bool Button::loadInto(Scale9Sprite* renderer, const std::string& name, TextureRe
     }
     textureSize = renderer->getContentSize();
     if (known && !hasArea(textureSize)) {
-        textureSize = kMissingImageSize;
-        log("Button: the image \"%s\" could not be loaded; it stands for %.0f x %.0f points", name.c_str(),
-            textureSize.width, textureSize.height);
+        log("Button: the image \"%s\" could not be loaded; it has no size", name.c_str());
     }
     updateChildrenDisplayedRGBA();
     return true;
@@ -292,6 +288,8 @@ Size Button::getVirtualRendererSize() const
     }
     return _normalTextureSize;
 }
+
+bool Button::hitTest(const Vec2& worldPoint) const { return hasArea(_contentSize) && Widget::hitTest(worldPoint); }
 
 Size Button::getNormalSize() const
 {

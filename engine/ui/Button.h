@@ -20,9 +20,6 @@ public:
     static constexpr const char* kDefaultTitleFontName = "Thonburi";
     static constexpr int kDefaultTitleFontSize = 10;
     static constexpr float kDefaultZoomScale = 0.1f;
-    // The size (points) an image that could not be loaded stands for, so that the button keeps an area
-    // to touch, a centre for its title and a scale to zoom.
-    static const Size kMissingImageSize;
 
     static Button* create();
     static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
@@ -67,6 +64,8 @@ public:
     virtual Size getNormalSize() const;
 
     void ignoreContentAdaptWithSize(bool ignore) override;
+    // A button without area (its image could not be loaded) takes no touch, not even on its position.
+    bool hitTest(const Vec2& worldPoint) const override;
     Node* getVirtualRenderer() override;
     Size getVirtualRendererSize() const override;
 

@@ -1,6 +1,6 @@
 // Buttons drawn headless: the normal, pressed (zoomed) and disabled (gray) looks and the title in
-// pixels, a missing image standing for a placeholder size, and the sizing rules of reloading, nine-slice
-// scaling and cap insets.
+// pixels, own pressed and disabled images, a missing image that leaves the button without size or
+// touch, and the sizing rules of reloading, nine-slice scaling and cap insets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,29 +111,65 @@ TEST_F(ButtonTest, TitleSitsCentredAndZoomsWithThePress)
     EXPECT_FLOAT_EQ(button->getTitleRenderer()->getScale(), 1.0f);
 }
 
-TEST_F(ButtonTest, AMissingImageStandsForAPlaceholderSizeSoTitleAndZoomSurvive)
+TEST_F(ButtonTest, OwnPressedAndDisabledImagesReplaceTheNormalOneWithoutZoomOrGray)
+{
+    const Color4B red(255, 0, 0, 255);
+    const Color4B green(0, 255, 0, 255);
+    const Color4B blue(0, 0, 255, 255);
+    ui::Button* button = ui::Button::create(test::solidImage(20, 20, red), test::solidImage(20, 20, green),
+                                            test::solidImage(20, 20, blue));
+    ASSERT_NE(button, nullptr);
+    button->setPosition(Vec2(48, 32));  // x 38..58, y 22..42
+    scene->addChild(button);
+    test::drawFrame(scene);
+    EXPECT_EQ(test::pixel(48, 32), red);
+
+    test::sendTouch(Code::BEGAN, 48, 32);
+    test::drawFrame();
+    EXPECT_EQ(test::pixel(48, 32), green);
+    EXPECT_FALSE(button->getRendererNormal()->isVisible());
+    EXPECT_FLOAT_EQ(button->getRendererClicked()->getScaleX(), 1.0f) << "a pressed image is not zoomed";
+    EXPECT_EQ(test::pixel(37, 32), kCleared);
+    test::sendTouch(Code::ENDED, 48, 32);
+    test::drawFrame();
+    EXPECT_EQ(test::pixel(48, 32), red);
+    EXPECT_FALSE(button->getRendererClicked()->isVisible());
+
+    button->setBright(false);
+    test::drawFrame();
+    EXPECT_EQ(test::pixel(48, 32), blue) << "the disabled image, not the normal one grayed";
+    EXPECT_FALSE(button->getRendererNormal()->isVisible());
+    EXPECT_FALSE(button->getRendererClicked()->isVisible());
+    button->setBright(true);
+    test::drawFrame();
+    EXPECT_EQ(test::pixel(48, 32), red);
+}
+
+TEST_F(ButtonTest, AMissingImageLeavesTheButtonWithoutSizeOrTouch)
 {
     ui::Button* button = ui::Button::create("no/such/button.png");
     ASSERT_NE(button, nullptr);
-    const Size placeholder = ui::Button::kMissingImageSize;
-    EXPECT_TRUE(button->getNormalTextureSize().equals(placeholder));
-    EXPECT_TRUE(button->getContentSize().equals(placeholder)) << "an area to touch";
+    int touches = 0;
+    button->addTouchEventListener([&touches](Ref*, ui::Widget::TouchEventType) { ++touches; });
     button->setTitleText("Go");
-    EXPECT_EQ(button->getTitleRenderer()->getPosition(), Vec2(placeholder.width / 2, placeholder.height / 2));
-
-    // Fitted to a custom size without dividing by a zero texture size.
-    button->ignoreContentAdaptWithSize(false);
-    button->setContentSize(Size(placeholder.width * 2, placeholder.height));
     button->setPosition(Vec2(48, 32));
     scene->addChild(button);
     test::drawFrame(scene);
-    EXPECT_FLOAT_EQ(button->getRendererNormal()->getScaleX(), 2.0f);
-    EXPECT_FLOAT_EQ(button->getRendererNormal()->getScaleY(), 1.0f);
+    EXPECT_TRUE(button->getNormalTextureSize().equals(Size::ZERO));
+    EXPECT_TRUE(button->getContentSize().equals(Size::ZERO)) << "not even the title gives it a size";
+
+    // Not even a touch on its very position reaches it.
     test::sendTouch(Code::BEGAN, 48, 32);
-    EXPECT_TRUE(button->isHighlighted());
-    EXPECT_FLOAT_EQ(button->getRendererNormal()->getScaleX(), 2.1f);
-    EXPECT_FLOAT_EQ(button->getTitleRenderer()->getScale(), 1.1f);
     test::sendTouch(Code::ENDED, 48, 32);
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(touches, 0);
+
+    // Fitted to a custom size without dividing by a zero texture size.
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(Size(40, 20));
+    test::drawFrame();
+    EXPECT_FLOAT_EQ(button->getRendererNormal()->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(button->getRendererNormal()->getScaleY(), 1.0f);
 }
 
 TEST_F(ButtonTest, ReloadingNineSliceAndCapInsets)

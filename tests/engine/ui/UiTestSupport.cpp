@@ -33,18 +33,23 @@ void sendTouch(EventTouch::EventCode code, float x, float y)
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
-std::string halvesImage(int w, int h)
+namespace {
+
+// Puts an image of w x h pixels, coloured by colourAt(x), in the texture cache under a file name that
+// exists, so that the name resolves and the cache answers for it.
+template <typename ColourAt>
+std::string cachedImage(const std::string& name, int w, int h, ColourAt colourAt)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("reef-ui-halves-" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
-            .string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("reef-ui-" + name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
+                                 .string();
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fclose(f);
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(w * h * 4));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const Color4B c = x < w / 2 ? kHalfLeft : kHalfRight;
+            const Color4B c = colourAt(x);
             uint8_t* p = &pixels[static_cast<size_t>((y * w + x) * 4)];
             p[0] = c.r;
             p[1] = c.g;
@@ -57,6 +62,20 @@ std::string halvesImage(int w, int h)
     TextureCache::getInstance()->addImageWithKey(image, path);
     image->release();
     return path;
+}
+
+}  // namespace
+
+std::string halvesImage(int w, int h)
+{
+    return cachedImage("halves", w, h, [w](int x) { return x < w / 2 ? kHalfLeft : kHalfRight; });
+}
+
+std::string solidImage(int w, int h, const Color4B& colour)
+{
+    const std::string name = "solid-" + std::to_string(colour.r) + "-" + std::to_string(colour.g) + "-" +
+                             std::to_string(colour.b) + "-" + std::to_string(colour.a);
+    return cachedImage(name, w, h, [colour](int) { return colour; });
 }
 
 }  // namespace test

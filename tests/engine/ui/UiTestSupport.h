@@ -31,6 +31,8 @@ const Color4B kHalfRight(0, 0, 255, 255);
 // An image file name whose texture (left half red, right half blue) is already in the texture cache:
 // the file exists so that the name resolves, and the cache answers for it.
 std::string halvesImage(int w, int h);
+// The same for an image of one colour.
+std::string solidImage(int w, int h, const Color4B& colour);
 
 }  // namespace test
 }  // namespace reef
