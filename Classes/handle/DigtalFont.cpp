@@ -92,8 +92,10 @@ void CDigtalFont::setNumber(int number, float x, float y, float stepX, float ste
     for (int i = 0; i < kSpriteCount; ++i) {
         getDigitSprite(i)->setVisible(false);
     }
-    if (number <= 0) {
-        // A negative number has nothing sensible to show but 0.
+    if (number < 0) {
+        return;  // nothing sensible to show
+    }
+    if (number == 0) {
         setDigit(0, 0);
         getDigitSprite(0)->setPosition(Vec2(x, y));
         getDigitSprite(0)->setVisible(true);

@@ -28,8 +28,8 @@ public:
     // Loads the strip and makes the ten hidden sprites; false when the image cannot be loaded.
     bool initWithFile(const std::string& imagePath);
     void setDigit(int spriteIndex, int digit);
-    // Shows the number centred on (x, y). A negative number shows 0; a number of more than nine digits
-    // shows its last nine.
+    // Shows the number centred on (x, y). A negative number shows nothing; a number of more than nine
+    // digits shows its last nine.
     void setNumber(int number, float x, float y, float stepX, float stepY);
 
     reef::Sprite* getDigitSprite(int index) const;

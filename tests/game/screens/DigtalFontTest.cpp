@@ -1,5 +1,6 @@
 // The digit-sprite number label: where each digit sits and which cell of the strip it shows, the
-// lone zero, negative and over-long numbers, a number drawn in pixels, and the digit count helper.
+// lone zero, negative numbers (nothing shown) and over-long numbers, a number drawn in pixels, and the
+// digit count helper.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,8 +67,9 @@ TEST_F(DigtalFontTest, DigitsAreCentredOnThePointUnitsOnThePositiveSide)
         {12, 34, 0, {"2@187,155", "1@153,155"}},
         {123, 34, 0, {"3@204,155", "2@170,155", "1@136,155"}},
         {45, 0, 10, {"5@170,160", "4@170,150"}},
-        // Negative numbers show 0; more than nine digits show the last nine.
-        {-5, 34, 0, {"0@170,155"}},
+        // Negative numbers show nothing; more than nine digits show the last nine.
+        {-5, 34, 0, {}},
+        {-2147483647 - 1, 34, 0, {}},
         {1234567890, 1, 0,
          {"0@174,155", "9@173,155", "8@172,155", "7@171,155", "6@170,155", "5@169,155", "4@168,155",
           "3@167,155", "2@166,155"}},
@@ -98,7 +100,8 @@ TEST_F(DigtalFontTest, ANumberIsDrawnFromTheCellsOfTheStrip)
     EXPECT_EQ(test::pixel(24, 32).a, 0) << "nothing left of the number";
     font->setNumber(-3, 48, 32, kDigitCellWidth, 0);
     test::drawFrame();
-    EXPECT_EQ(test::pixel(48, 32), screens_test::digitColour(0));
+    EXPECT_EQ(test::pixel(48, 32).a, 0) << "a negative number shows nothing";
+    EXPECT_EQ(test::pixel(33, 32).a, 0);
     EXPECT_EQ(test::pixel(63, 32).a, 0);
 }
 
