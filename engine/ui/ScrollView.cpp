@@ -5,9 +5,6 @@
 #include <new>
 
 #include "base/Touch.h"
-#include "director/Director.h"
-#include "platform/Device.h"
-#include "platform/GLView.h"
 
 namespace reef {
 namespace ui {
@@ -582,16 +579,6 @@ void ScrollView::update(float dt)
 
 // ---- touch ----
 
-float ScrollView::childFocusCancelDistance() const
-{
-    GLView* view = Director::getInstance()->getOpenGLView();
-    float pixelsPerPoint = view != nullptr ? (view->getScaleX() + view->getScaleY()) / 2.0f : 1.0f;
-    if (!(pixelsPerPoint > 0.0f)) {
-        pixelsPerPoint = 1.0f;
-    }
-    return _childFocusCancelOffset * (static_cast<float>(Device::getDPI()) / kReferenceDPI) / pixelsPerPoint;
-}
-
 bool ScrollView::onTouchBegan(Touch* touch, Event* event)
 {
     const bool pass = Layout::onTouchBegan(touch, event);
@@ -710,7 +697,7 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
     case TouchEventType::MOVED:
         _touchMovePosition = location;
         // A short wobble leaves the press with the widget; a real drag scrolls and takes it away.
-        if (sender->getTouchBeganPosition().distance(location) > childFocusCancelDistance()) {
+        if (sender->getTouchBeganPosition().distance(location) > _childFocusCancelOffset) {
             sender->setHighlighted(false);
             handleMoveLogic(touch);
         }

@@ -28,11 +28,9 @@ public:
     };
     using ccScrollViewCallback = std::function<void(Ref*, EventType)>;
 
-    // A drag that starts on a widget inside must travel this far, in points at the reference density
-    // below, before it scrolls and takes the press away from that widget.
+    // A drag that starts on a widget inside must travel this far (design points, whatever the display's
+    // density) before it scrolls and takes the press away from that widget.
     static constexpr float kChildFocusCancelOffsetPoints = 5.0f;
-    // Dots per inch at which one point of a touch is one point of the offset above.
-    static constexpr float kReferenceDPI = 163.0f;
     // A press no longer than this starts no inertia on release (seconds).
     static constexpr float kMinInertiaSlideSeconds = 0.016f;
     // The fastest inertia start (points per second) and its deceleration (points per second squared).
@@ -96,8 +94,6 @@ public:
     bool isPressed() const { return _pressed; }
     bool isAutoScrolling() const { return _autoScroll; }
     bool isBouncing() const { return _bouncing; }
-    // Points a drag that starts on a widget inside must travel before it scrolls, on this display.
-    float childFocusCancelDistance() const;
 
     // ---- touch ----
     bool onTouchBegan(Touch* touch, Event* event) override;

@@ -216,10 +216,10 @@ TEST_F(ListViewTest, AButtonInsideARowSelectsTheRowAndIsClickedOnlyWithoutADrag)
     const std::vector<Case> cases = {
         {50, 0, 0, {"start", "end"}, {"row 0"}},
         {10, 0, 2, {"start", "end"}, {"row 2"}},
-        // Sideways, so that the finger stays on the button: a wobble within 10 points is still a tap,
+        // Sideways, so that the finger stays on the button: a wobble within 5 points is still a tap,
         // a drag beyond takes the press away from the button.
-        {30, 8, 1, {"start", "end"}, {"row 1"}},
-        {30, 12, 1, {"start"}, {}},
+        {30, 4, 1, {"start", "end"}, {"row 1"}},
+        {30, 6, 1, {"start"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << " drag " << c.drag);
@@ -254,7 +254,7 @@ TEST_F(ListViewTest, ADragAwayFromTheTouchedItemEndsWithoutTheEndEvent)
 {
     ListView* list = makeRows();
     test::sendTouch(Code::BEGAN, 30, 10);
-    test::sendTouch(Code::MOVED, 30, 22);  // 12 points: past the 10-point threshold of this display
+    test::sendTouch(Code::MOVED, 30, 22);  // 12 points: past the 5-point threshold
     test::sendTouch(Code::ENDED, 30, 22);
     // The generic callback hears the scroll events too; the list's own callback heard only the start.
     EXPECT_EQ(log.front(), "list start");

@@ -1,7 +1,7 @@
 // The scroll view widget under fixed time steps: drags against the plain and the bounce limits with
 // their clamp events, the bounce back, inertia and its cap, programmed scrolling to a percentage
 // (including a time of zero and a zero distance), drags that start on a widget inside against the
-// density-scaled threshold, cancelled touches, and the inner container's size.
+// 5-point threshold, cancelled touches, and the inner container's size.
 #include <cmath>
 #include <vector>
 
@@ -277,11 +277,10 @@ TEST_F(ScrollViewWidgetTest, NoTimeJumpsAtOnceAndNoDistanceStartsNothing)
     }
 }
 
-TEST_F(ScrollViewWidgetTest, ADragFromAWidgetInsideScrollsOnlyPastTheDensityScaledThreshold)
+TEST_F(ScrollViewWidgetTest, ADragFromAWidgetInsideScrollsOnlyPastFivePoints)
 {
-    // 5 points at the reference 163 dots per inch is 10 points on this 326-dpi display.
+    // Five design points whatever the display's density: this one reports twice the reference.
     ScrollView* view = makeView(Size(60, 120));
-    EXPECT_FLOAT_EQ(view->childFocusCancelDistance(), 10.0f);
 
     struct Case {
         float dy;
@@ -289,8 +288,8 @@ TEST_F(ScrollViewWidgetTest, ADragFromAWidgetInsideScrollsOnlyPastTheDensityScal
         Phase lastPhase;
     };
     const std::vector<Case> cases = {
-        {8, -80, Phase::ENDED},       // a wobble: the widget keeps its press and is clicked
-        {12, -68, Phase::CANCELED},   // a drag: the view scrolls and the widget's release is no click
+        {4, -80, Phase::ENDED},       // a wobble: the widget keeps its press and is clicked
+        {6, -74, Phase::CANCELED},    // a drag: the view scrolls and the widget's release is no click
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dy " << c.dy);

@@ -1,7 +1,7 @@
 // Shared set-up of the scroll and list view widget tests: a display that reports twice the reference
-// density (so a drag that starts on a widget inside must travel 10 points), a fresh running scene per
-// test, fixed time steps of the scheduler, a recorder of scroll events and a touchable stand-in for a
-// button.
+// density (a drag that starts on a widget inside must still travel only 5 points), a fresh running
+// scene per test, fixed time steps of the scheduler, a recorder of scroll events and a touchable
+// stand-in for a button.
 #pragma once
 
 #include <gtest/gtest.h>
