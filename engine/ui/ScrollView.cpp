@@ -301,18 +301,19 @@ void ScrollView::scrollToPercentVertical(float percent, float time, bool attenua
 
 void ScrollView::startAutoScrollChildrenWithDestination(const Vec2& destination, float time, bool attenuated)
 {
+    const Vec2 distance = destination - _innerContainer->getPosition();
+    const float length = distance.length();
+    // Already there: there is no direction to travel in, and a scroll under way keeps its own
+    // destination.
+    if (length <= 0.0f) {
+        return;
+    }
     _needCheckAutoScrollDestination = false;
     _autoScrollDestination = destination;
-    const Vec2 distance = destination - _innerContainer->getPosition();
     // No time to travel in: go there at once, through the limits like any step.
     if (time <= 0.0f) {
         stopAutoScrollChildren();
         scrollChildren(distance.x, distance.y);
-        return;
-    }
-    const float length = distance.length();
-    // Already there: there is no direction to travel in.
-    if (length <= 0.0f) {
         return;
     }
     float speed = 0.0f;

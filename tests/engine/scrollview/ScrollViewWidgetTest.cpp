@@ -1,7 +1,7 @@
 // The scroll view widget under fixed time steps: drags against the plain and the bounce limits with
-// their clamp events, the bounce back, inertia and its cap, programmed scrolling to a percentage
-// (including a time of zero and a zero distance), drags that start on a widget inside against the
-// 5-point threshold, cancelled touches, and the inner container's size.
+// their clamp events, the bounce back, inertia and its cap, a press that stops a glide or a bounce,
+// programmed scrolling to a percentage (including a time of zero and a zero distance), drags that start
+// on a widget inside against the 5-point threshold, cancelled touches, and the inner container's size.
 #include <cmath>
 #include <vector>
 
@@ -169,6 +169,38 @@ TEST_F(ScrollViewWidgetTest, AFlickRunsOnDeceleratingAndItsSpeedIsCapped)
     }
 }
 
+TEST_F(ScrollViewWidgetTest, APressStopsARunningGlideOrBounceWhereItIs)
+{
+    struct Case {
+        const char* name;
+        bool bounce;
+        int framesHeld;
+        float drag;
+        bool gliding;
+    };
+    const std::vector<Case> cases = {
+        {"glide", false, 6, 20, true},      // 200 points per second, about 12 frames of glide
+        {"bounce", true, 0, -10, false},    // the top edge pulled 10 points down springs back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollView* view = makeView(Size(60, 120), ScrollView::Direction::VERTICAL, c.bounce);
+        flick(30, 20, c.framesHeld, 0, c.drag);
+        test::step(3);
+        ASSERT_EQ(view->isAutoScrolling(), c.gliding);
+        ASSERT_EQ(view->isBouncing(), !c.gliding);
+        const Vec2 pressedAt = innerPosition(view);
+
+        test::sendTouch(Code::BEGAN, 30, 20);
+        EXPECT_FALSE(view->isAutoScrolling());
+        EXPECT_FALSE(view->isBouncing());
+        test::step(10);
+        EXPECT_EQ(innerPosition(view), pressedAt) << "held where the press caught it";
+        test::sendTouch(Code::ENDED, 30, 20);
+        view->removeFromParent();
+    }
+}
+
 TEST_F(ScrollViewWidgetTest, ScrollToPercentVerticalEndsAtTheTopOrTheBottom)
 {
     // Inner 60 x 120 in a 40-point-high view: percent 0 puts the container at y = -80, 100 at y = 0.
@@ -249,6 +281,24 @@ TEST_F(ScrollViewWidgetTest, BothWaysAScrollStopsAtItsDestinationWhicheverWayItM
         expectInnerAt(view, c.destination);
         view->removeFromParent();
     }
+}
+
+TEST_F(ScrollViewWidgetTest, ARequestWithNoDistanceLeavesTheRunningScrollToItsDestination)
+{
+    // Inner 60 x 120 from y = -80 towards -40 (half way) at constant speed; a request to go where the
+    // container already is changes nothing, so the running scroll still stops at -40, not at the edge.
+    DestinationScrollView* view = DestinationScrollView::create();
+    view->setContentSize(kViewSize);
+    view->setInnerContainerSize(Size(60, 120));
+    scene->addChild(view);
+    view->startAutoScrollChildrenWithDestination(Vec2(0, -40), 0.2f, false);
+    test::step(3);
+    ASSERT_TRUE(view->isAutoScrolling());
+    view->startAutoScrollChildrenWithDestination(innerPosition(view), 0.2f, false);
+    EXPECT_TRUE(view->isAutoScrolling());
+    framesUntilSettled(view);
+    expectInnerAt(view, Vec2(0, -40));
+    view->removeFromParent();
 }
 
 TEST_F(ScrollViewWidgetTest, NoTimeJumpsAtOnceAndNoDistanceStartsNothing)
