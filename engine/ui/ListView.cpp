@@ -260,11 +260,8 @@ void ListView::updateInnerContainerSize()
 
 void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch)
 {
-    // A selection callback may remove the touched item; the widget whose touch handler called us
-    // still runs after we return, so it lives on until the current frame's pool is drained.
-    sender->retain();
-    sender->autorelease();
-
+    // The scroll view keeps the list and the touched widget alive until the frame's pool is drained, so
+    // a selection callback may remove either.
     ScrollView::interceptTouchEvent(event, sender, touch);
     if (event == TouchEventType::MOVED) {
         return;

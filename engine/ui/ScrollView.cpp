@@ -567,6 +567,8 @@ bool ScrollView::bounceScrollChildren(float dx, float dy)
 
 void ScrollView::update(float dt)
 {
+    // An event callback may remove the view (and so release it): it stays alive until done.
+    retain();
     if (_autoScroll) {
         autoScrollChildren(dt);
     }
@@ -576,38 +578,49 @@ void ScrollView::update(float dt)
     if (_pressed) {
         _slidTime += dt;
     }
+    release();
 }
 
 // ---- touch ----
 
+// The touch callback or an event callback may remove the view (and so release it) while a touch
+// handler runs: each handler keeps it alive until done.
+
 bool ScrollView::onTouchBegan(Touch* touch, Event* event)
 {
+    retain();
     const bool pass = Layout::onTouchBegan(touch, event);
     if (!_isInterceptTouch && _hitted) {
         handlePressLogic(touch);
     }
+    release();
     return pass;
 }
 
 void ScrollView::onTouchMoved(Touch* touch, Event* event)
 {
+    retain();
     Layout::onTouchMoved(touch, event);
     if (!_isInterceptTouch) {
         handleMoveLogic(touch);
     }
+    release();
 }
 
 void ScrollView::onTouchEnded(Touch* touch, Event* event)
 {
+    retain();
     Layout::onTouchEnded(touch, event);
     if (!_isInterceptTouch) {
         handleReleaseLogic(touch);
     }
     _isInterceptTouch = false;
+    release();
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event)
 {
+    retain();
     Layout::onTouchCancelled(touch, event);
     if (!_isInterceptTouch) {
         // The widget records no position for a cancelled touch; a flick measured from the end of an
@@ -616,6 +629,7 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event)
         handleReleaseLogic(touch);
     }
     _isInterceptTouch = false;
+    release();
 }
 
 void ScrollView::handlePressLogic(Touch* /*touch*/)
@@ -688,6 +702,13 @@ void ScrollView::endRecordSlide()
 
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch)
 {
+    // A callback may remove the view, or the touched widget inside it; the handler of that widget still
+    // runs after we return, so both live on until the current frame's pool is drained.
+    retain();
+    autorelease();
+    sender->retain();
+    sender->autorelease();
+
     const Vec2 location = touch->getLocation();
     switch (event) {
     case TouchEventType::BEGAN:

@@ -1,7 +1,8 @@
 // The list view: the inner container's size and the items' places as items come and go, defaults and
 // ignored calls, the selected index through a touchable widget inside an item (a stand-in for a
 // button) and the order of the events, a drag that ends without a selection, removing the touched
-// item from the selection callback, copies, and a clipped horizontal list drawn headless.
+// item from the selection callback and the list itself from its own callbacks, copies, and a clipped
+// horizontal list drawn headless.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -278,6 +279,58 @@ TEST_F(ListViewTest, TheSelectionCallbackMayRemoveTheTouchedItem)
     ASSERT_EQ(list->getItems().size(), 2);
     EXPECT_NE(list->getItem(1)->getChildByName("button2"), nullptr);
     test::drawFrame();  // the pool lets the widget go
+}
+
+TEST_F(ListViewTest, AListRemovedInItsOwnCallbackLivesUntilTheTouchedWidgetIsDone)
+{
+    // The scene holds the only reference to the list, and the list the only ones to its rows: a
+    // callback that removes the list would free it, and the touched widget, under handlers still
+    // running (caught by the address sanitizer).
+    struct Case {
+        const char* name;
+        bool onSelection;                  // the selection's end removes the list, or
+        ScrollView::EventType scrollEvent;  // this scroll event does
+        float dragTo;                      // where the finger lifts, from y = 30
+    };
+    const std::vector<Case> cases = {
+        {"scrolling while a row is dragged", false, ScrollView::EventType::SCROLLING, 40},
+        {"top reached while a row is dragged", false, ScrollView::EventType::SCROLL_TO_TOP, 20},
+        {"a row selected", true, ScrollView::EventType::SCROLLING, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListView* list = makeRows();
+        const ssize_t others = scene->getChildrenCount() - 1;  // the scene's camera
+        bool removed = false;
+        auto removeList = [&removed, list] {
+            if (!removed) {
+                removed = true;
+                list->removeFromParent();
+            }
+        };
+        list->addEventListener([&c, removeList](Ref*, ListView::EventType event) {
+            if (c.onSelection && event == ListView::EventType::ON_SELECTED_ITEM_END) {
+                removeList();
+            }
+        });
+        list->addEventListener([&c, removeList](Ref*, ScrollView::EventType event) {
+            if (!c.onSelection && event == c.scrollEvent) {
+                removeList();
+            }
+        });
+        test::drawFrame();  // the list and its rows are held by the scene alone
+        test::sendTouch(Code::BEGAN, 30, 30);
+        if (c.dragTo != 30) {
+            test::sendTouch(Code::MOVED, 30, c.dragTo);
+        }
+        test::sendTouch(Code::ENDED, 30, c.dragTo);
+        EXPECT_TRUE(removed);
+        EXPECT_EQ(scene->getChildrenCount(), others);
+        if (!removed) {
+            list->removeFromParent();
+        }
+        test::drawFrame();
+    }
 }
 
 TEST_F(ListViewTest, ACloneCopiesTheSettingsAndTheItems)

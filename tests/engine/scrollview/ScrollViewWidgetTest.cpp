@@ -1,8 +1,11 @@
 // The scroll view widget under fixed time steps: drags against the plain and the bounce limits with
 // their clamp events, the bounce back, inertia and its cap, a press that stops a glide or a bounce,
 // programmed scrolling to a percentage (including a time of zero and a zero distance), drags that start
-// on a widget inside against the 5-point threshold, cancelled touches, and the inner container's size.
+// on a widget inside against the 5-point threshold, cancelled touches, the inner container's size, and
+// a view removed from inside its own callbacks.
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ScrollWidgetTestSupport.h"
@@ -437,6 +440,99 @@ TEST_F(ScrollViewWidgetTest, TheInnerContainerIsAtLeastTheViewAndASizeChangeShow
     EXPECT_EQ(view->getChildrenCount(), 1);
     view->removeAllChildren();
     EXPECT_EQ(view->getChildrenCount(), 0);
+}
+
+TEST_F(ScrollViewWidgetTest, AViewRemovedInItsOwnCallbackLivesUntilItsHandlerReturns)
+{
+    // The scene holds the only reference to the view: a callback that removes it would free it under
+    // the handler still running (caught by the address sanitizer).
+    const Event kNoEvent = static_cast<Event>(-1);
+    struct Case {
+        const char* name;
+        bool bounce;
+        Event removeOn;                            // a scroll event, or
+        Phase removeOnTouch;                       // a phase of the view's own touch callback
+        std::function<void(ScrollView*)> act;
+    };
+    const Phase kNoPhase = static_cast<Phase>(-1);
+    auto drag = [](float dy) {
+        return [dy](ScrollView*) {
+            test::sendTouch(Code::BEGAN, 30, 20);
+            test::sendTouch(Code::MOVED, 30, 20 + dy);
+            test::sendTouch(Code::ENDED, 30, 20 + dy);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"scrolling while dragged", false, Event::SCROLLING, kNoPhase, drag(5)},
+        {"bottom reached while dragged", false, Event::SCROLL_TO_BOTTOM, kNoPhase, drag(100)},
+        {"top reached while dragged", false, Event::SCROLL_TO_TOP, kNoPhase, drag(-10)},
+        {"top overshot on release", true, Event::SCROLL_TO_TOP, kNoPhase,
+         [](ScrollView*) {
+             test::sendTouch(Code::BEGAN, 30, 20);
+             test::sendTouch(Code::MOVED, 30, 10);
+             test::sendTouch(Code::ENDED, 30, 10);  // the drag itself stays inside the bounce limit
+         }},
+        {"bounce back", true, Event::BOUNCE_TOP, kNoPhase,
+         [](ScrollView*) {
+             test::sendTouch(Code::BEGAN, 30, 20);
+             test::sendTouch(Code::MOVED, 30, 10);
+             test::sendTouch(Code::ENDED, 30, 10);
+             test::step(20);
+         }},
+        {"bottom reached by a programmed scroll", false, Event::SCROLL_TO_BOTTOM, kNoPhase,
+         [](ScrollView* view) {
+             view->scrollToPercentVertical(100, 0.2f, false);
+             test::step(20);
+         }},
+        {"scrolling while a widget inside is dragged", false, Event::SCROLLING, kNoPhase,
+         [](ScrollView* view) {
+             test::TouchLog log;
+             ui::Widget* button = test::touchableWidget(Size(60, 40), &log);
+             button->setPosition(Vec2(30, 100));
+             view->addChild(button);
+             test::drawFrame();  // the widget is held by the view alone
+             test::sendTouch(Code::BEGAN, 30, 20);
+             test::sendTouch(Code::MOVED, 30, 30);
+             test::sendTouch(Code::ENDED, 30, 30);
+         }},
+        {"touch callback on press", false, kNoEvent, Phase::BEGAN, drag(5)},
+        {"touch callback on release", false, kNoEvent, Phase::ENDED, drag(0)},
+        {"touch callback on cancel", false, kNoEvent, Phase::CANCELED,
+         [](ScrollView*) {
+             test::sendTouch(Code::BEGAN, 30, 20);
+             test::sendTouch(Code::CANCELLED, 30, 20);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollView* view = makeView(Size(60, 120), ScrollView::Direction::VERTICAL, c.bounce);
+        const ssize_t others = scene->getChildrenCount() - 1;  // the scene's camera
+        bool removed = false;
+        auto removeView = [&removed, view] {
+            if (!removed) {
+                removed = true;
+                view->removeFromParent();
+            }
+        };
+        view->addEventListener([&c, removeView](Ref*, Event event) {
+            if (event == c.removeOn) {
+                removeView();
+            }
+        });
+        view->addTouchEventListener([&c, removeView](Ref*, Phase phase) {
+            if (phase == c.removeOnTouch) {
+                removeView();
+            }
+        });
+        test::drawFrame();  // the view is held by the scene alone
+        c.act(view);
+        EXPECT_TRUE(removed);
+        if (!removed) {
+            view->removeFromParent();
+        }
+        EXPECT_EQ(scene->getChildrenCount(), others);
+        test::drawFrame();  // anything kept for the rest of the frame goes now
+    }
 }
 
 }  // namespace
