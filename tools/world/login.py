@@ -32,6 +32,9 @@ class LoginService(CheckedService):
             self._bank(session, packet.sub, fields)
 
     def _logon(self, session, fields):
+        if self.realm.silenced("logon"):
+            log.info("%s logon of %r silenced: no answer", session.tag(), fields["account"])
+            return
         account = self.realm.accounts.logon(fields["account"], fields["password"])
         if account is None:
             log.info("%s logon refused for %r", session.tag(), fields["account"])
@@ -63,6 +66,9 @@ class LoginService(CheckedService):
         account = session.account
         if account is None or ("user id" in fields and fields["user id"] != account.user_id):
             session.send(MAIN_USER_SERVICE, 901, layouts.coded_text(1, "请先登录"))
+            return
+        if self.realm.silenced("bank %d" % sub):
+            log.info("%s bank %d: silenced, no answer", session.tag(), sub)
             return
         outcome = bank.handle(self.realm.accounts, account, sub, fields)
         log.info("%s bank %d: %s (%s)", session.tag(), sub, outcome.kind, bank.balances(account, outcome))

@@ -17,6 +17,10 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "download_rules": [{...}, ...]             scripted replies and faults of the download host
                                              (http_host.py's rules)
   "pay_rules":    [{...}, ...]               the same for the payment service (pay_service.py)
+  "silences":     {"logon": N, "room_logon": N, "bank": {"SUB": N, ...}}   requests that get no answer
+                  at all: the first N logons, the first N room logons (the room server accepts the
+                  link and says nothing), the first N bank requests of sub command SUB (not carried
+                  out either)
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
@@ -171,13 +175,28 @@ def read_world_file(path):
     with open(path, encoding="utf-8") as f:
         setup = json.load(f)
     kinds = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list, "hot_update": dict,
-             "table_options": list}
+             "table_options": list, "silences": dict}
     if not isinstance(setup, dict):
         raise ValueError("%s: a world file holds one JSON object" % path)
     for name, value in setup.items():
         if name not in kinds or not isinstance(value, kinds[name]):
             raise ValueError("%s: unknown member or wrong type: %s" % (path, name))
     return setup
+
+
+def silence_options(silences):
+    """The login server's options for a world file's "silences" member."""
+    unknown = set(silences) - {"logon", "room_logon", "bank"}
+    if unknown:
+        raise ValueError("silences: unknown kinds %s" % ", ".join(sorted(unknown)))
+    options = []
+    if silences.get("logon"):
+        options += ["--silent-logon", str(int(silences["logon"]))]
+    if silences.get("room_logon"):
+        options += ["--silent-room-logon", str(int(silences["room_logon"]))]
+    for sub, count in sorted(silences.get("bank", {}).items()):
+        options += ["--silent-bank", "%d:%d" % (int(sub), int(count))]
+    return options
 
 
 def pack_file(resources, name):
@@ -291,7 +310,8 @@ def main(argv=None):
     setup = read_world_file(args.world) if args.world else {}
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
     world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
-                  world_args=[str(option) for option in setup.get("table_options", ())],
+                  world_args=[str(option) for option in setup.get("table_options", ())]
+                  + silence_options(setup.get("silences", {})),
                   table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
                   pay_rules=setup.get("pay_rules", ()))
     sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"

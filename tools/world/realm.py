@@ -17,15 +17,27 @@ log = logging.getLogger("world")
 
 
 class Realm:
-    def __init__(self):
+    def __init__(self, silences=None):
         self.accounts = AccountStore()
         self.rooms = []
+        # Requests the servers leave unanswered, to show the client's waits ending: kind -> how many
+        # more (kinds: "logon", "room logon", "bank SUB").
+        self.silences = dict(silences or {})
+
+    def silenced(self, kind):
+        """True (and one silence fewer) when the next request of this kind is to get no answer."""
+        left = self.silences.get(kind, 0)
+        if left <= 0:
+            return False
+        self.silences[kind] = left - 1
+        return True
 
 
-def build_world(port, accounts=(), room_ports=(), table=None, **options):
+def build_world(port, accounts=(), room_ports=(), table=None, silences=None, **options):
     """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts;
-    `table` the fish tables' settings (fish_table.TableSettings), shared by the rooms."""
-    realm = Realm()
+    `table` the fish tables' settings (fish_table.TableSettings), shared by the rooms; `silences` the
+    requests left unanswered (see Realm)."""
+    realm = Realm(silences)
     for text in accounts:
         name, password, bank_password, score = parse_account(text)
         realm.accounts.add(name, password, bank_password, score=score)

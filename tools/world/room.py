@@ -154,6 +154,9 @@ class RoomService(CheckedService):
         if self.user is not None:
             session.check_failure("a second room logon on one link")
             return
+        if self.room.realm.silenced("room logon"):
+            log.info("%s room logon silenced: no answer (user %d)", session.tag(), fields["user id"])
+            return
         account = self.room.realm.accounts.by_user_id(fields["user id"])
         if account is None or account.password != fields["password"]:
             log.info("%s room logon refused for user %d", session.tag(), fields["user id"])
@@ -229,6 +232,9 @@ class RoomService(CheckedService):
             return
         if sub == 407:
             session.send(MAIN_INSURE, 102, layouts.room_insure_failure("请在大厅查询"))
+            return
+        if self.room.realm.silenced("bank %d" % sub):
+            log.info("%s bank %d: silenced, no answer", session.tag(), sub)
             return
         outcome = bank.handle(self.room.realm.accounts, account, sub, fields)
         log.info("%s bank %d: %s (%s)", session.tag(), sub, outcome.kind, bank.balances(account, outcome))

@@ -319,6 +319,14 @@ def parse_args(argv):
     parser.add_argument("--max-lifetime", type=float, default=600.0,
                         help="stop after this many seconds in any case")
     parser.add_argument("--log", help="append the message log to this file instead of stderr")
+    silence = parser.add_argument_group("silences (login service): requests that get no answer at all")
+    silence.add_argument("--silent-logon", type=int, default=0, metavar="N",
+                         help="the first N logons on the login server")
+    silence.add_argument("--silent-room-logon", type=int, default=0, metavar="N",
+                         help="the first N room logons (the room accepts the link and says nothing)")
+    silence.add_argument("--silent-bank", action="append", default=[], metavar="SUB[:N]",
+                         help="the first N (default 1) bank requests of sub command SUB, on either "
+                              "server; they are not carried out either (repeatable)")
     table = parser.add_argument_group("fish tables (login service)")
     table.add_argument("--seed", type=int, default=2015, help="seed of the tables' random sources")
     table.add_argument("--catch-factor", type=float, default=3.0,
@@ -330,6 +338,15 @@ def parse_args(argv):
     table.add_argument("--table-control", help="a file whose appended lines are table commands, run at once")
     table.add_argument("--table-script", help="a file of 'SECONDS COMMAND' lines each table runs after its first seat")
     return parser.parse_args(argv)
+
+
+def silences_of(args):
+    """The requests the options leave unanswered, as the realm counts them."""
+    silences = {"logon": args.silent_logon, "room logon": args.silent_room_logon}
+    for text in args.silent_bank:
+        sub, _, count = text.partition(":")
+        silences["bank %d" % int(sub)] = int(count) if count else 1
+    return silences
 
 
 def main(argv=None):
@@ -347,7 +364,8 @@ def main(argv=None):
                                          resident_interval=args.resident_interval, control=args.table_control,
                                          script=args.table_script)
         world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
-                                  accounts=args.account, room_ports=args.room_port, table=table, **options)
+                                  accounts=args.account, room_ports=args.room_port, table=table,
+                                  silences=silences_of(args), **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)
 

@@ -61,9 +61,9 @@ class WorldThread:
             self.stop()
 
 
-def login_world(*accounts):
+def login_world(*accounts, silences=None):
     return realm.build_world(port=0, accounts=accounts, heartbeat_interval=0, idle_timeout=20,
-                             max_lifetime=60)
+                             max_lifetime=60, silences=silences)
 
 
 class Client:

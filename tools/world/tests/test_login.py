@@ -89,6 +89,26 @@ class LoginServer(unittest.TestCase):
         self.assertEqual(friend.insure, 990)  # 1000 less the transfer tax
         self.assertFalse(any("check failure:" in line for line in self.handler.lines))
 
+    def test_silenced_requests_get_no_answer_and_are_not_carried_out(self):
+        self.world.world.realm.silences.update({"logon": 1, "bank 400": 1})
+        client = Client(self.world.world.port)
+        self.addCleanup(client.close)
+        # The first logon gets nothing: the first answer on the link is the second logon's.
+        client.send(100, 2, support.mobile_logon("tester", "secret"))
+        client.send(100, 2, support.mobile_logon("tester", "secret"))
+        self.assertEqual([m[:2] for m in client.receive_until(101, 200)], [(100, 100), (101, 101), (101, 200)])
+        # The first deposit neither moves gold nor answers; the next one does both.
+        client.send(3, 400, support.deposit(1001, 2000))
+        client.send(3, 404, struct.pack("<I", 1001))
+        reply = client.receive()
+        self.assertEqual(reply[:2], (3, 403))
+        self.assertEqual(struct.unpack_from("<qq", reply[2], 6), (5000, 0))
+        client.send(3, 400, support.deposit(1001, 2000))
+        self.assertEqual(struct.unpack("<Iqq", client.receive()[2]), (1001, 3000, 2000))
+        log = "\n".join(self.handler.lines)
+        self.assertIn("logon of 'tester' silenced: no answer", log)
+        self.assertIn("bank 400: silenced, no answer", log)
+
     def test_malformed_request_is_a_check_failure(self):
         client = Client(self.world.world.port)
         self.addCleanup(client.close)

@@ -47,6 +47,15 @@ class RoomServer(unittest.TestCase):
         self.assertEqual(users_in(got), {1001: (0xFFFF, 0xFFFF, 1), 9001: (0, 1, 2), 9002: (2, 0, 2)})
         self.assertNoCheckFailure()
 
+    def test_a_silenced_room_logon_gets_no_answer(self):
+        self.world.world.realm.silences["room logon"] = 1
+        client = self.enter()
+        # The link stays; the first answer on it is the second logon's.
+        client.send(1, 2, support.room_logon(1001, "secret", True))
+        self.assertEqual(client.receive_until(1, 102)[0][:2], (1, 100))
+        self.assertTrue(any("room logon silenced: no answer (user 1001)" in line for line in self.handler.lines))
+        self.assertNoCheckFailure()
+
     def test_wrong_password_is_refused(self):
         got = self.enter(password="wrong").receive_until(1, 101)
         self.assertEqual(support.text_at(got[-1][2], 4), "房间登录失败")
