@@ -1,12 +1,12 @@
 #include "platform/linux/UrlHandoff.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,32 +63,6 @@ bool peerIsThisUser(int fd)
     ucred credentials;
     socklen_t length = sizeof(credentials);
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
-}
-
-// The sender's bytes up to end of stream; false when they exceed the limit or do not arrive in time.
-bool receiveUrl(int fd, std::string& url)
-{
-    timeval timeout;
-    timeout.tv_sec = UrlHandoff::kReceiveTimeoutMs / 1000;
-    timeout.tv_usec = (UrlHandoff::kReceiveTimeoutMs % 1000) * 1000;
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    char chunk[kReadChunkBytes];
-    for (;;) {
-        const ssize_t got = recv(fd, chunk, sizeof(chunk), 0);
-        if (got == 0) {
-            return true;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (url.size() + static_cast<size_t>(got) > UrlHandoff::kMaxUrlBytes) {
-            return false;
-        }
-        url.append(chunk, static_cast<size_t>(got));
-    }
 }
 
 }  // namespace
@@ -184,6 +158,39 @@ bool UrlHandoff::listen(const std::string& path)
     return true;
 }
 
+bool UrlHandoff::readSender(Sender& sender, std::string& url)
+{
+    char chunk[kReadChunkBytes];
+    for (;;) {
+        const ssize_t got = recv(sender.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (got == 0) {
+            url.swap(sender.bytes);
+            return true;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return false;  // the rest comes on a later poll
+            }
+            log("UrlHandoff: dropped a hand-off whose connection failed: %s", std::strerror(errno));
+            return true;
+        }
+        if (sender.bytes.size() + static_cast<size_t>(got) > kMaxUrlBytes) {
+            log("UrlHandoff: dropped a hand-off longer than %zu bytes", kMaxUrlBytes);
+            return true;
+        }
+        sender.bytes.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+void UrlHandoff::dropSender(size_t index)
+{
+    ::close(_pending[index].fd);
+    _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 std::vector<std::string> UrlHandoff::poll()
 {
     std::vector<std::string> urls;
@@ -191,27 +198,44 @@ std::vector<std::string> UrlHandoff::poll()
         return urls;
     }
     for (;;) {
-        const int client = accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0) {
             break;
         }
-        // The accepted socket must block (with a time-out) whatever the listener's mode.
-        fcntl(client, F_SETFL, fcntl(client, F_GETFL) & ~O_NONBLOCK);
-        std::string url;
         if (!peerIsThisUser(client)) {
             log("UrlHandoff: refused a connection from another user");
-        } else if (!receiveUrl(client, url)) {
-            log("UrlHandoff: dropped a hand-off that was too long or incomplete");
-        } else if (!url.empty()) {
-            urls.push_back(url);
+            ::close(client);
+            continue;
         }
-        ::close(client);
+        if (_pending.size() >= kMaxPendingSenders) {
+            log("UrlHandoff: %zu hand-offs are still unfinished; the oldest is dropped", _pending.size());
+            dropSender(0);
+        }
+        _pending.push_back(Sender{client, std::string(), 0});
+    }
+    for (size_t i = 0; i < _pending.size();) {
+        Sender& sender = _pending[i];
+        std::string url;
+        if (readSender(sender, url)) {
+            if (!url.empty()) {
+                urls.push_back(url);
+            }
+            dropSender(i);
+        } else if (++sender.polls >= kMaxPendingPolls) {
+            log("UrlHandoff: dropped a hand-off that did not end within %u polls", kMaxPendingPolls);
+            dropSender(i);
+        } else {
+            ++i;
+        }
     }
     return urls;
 }
 
 void UrlHandoff::close()
 {
+    while (!_pending.empty()) {
+        dropSender(_pending.size() - 1);
+    }
     if (_fd >= 0) {
         ::close(_fd);
         _fd = -1;

@@ -14,8 +14,11 @@ public:
     // Overrides the socket's path (tests, several clients side by side).
     static constexpr const char* kSocketVariable = "REEF_HANDOFF_SOCKET";
     static constexpr size_t kMaxUrlBytes = 64 * 1024;
-    // How long the receiver waits for a connected sender's bytes, in milliseconds.
-    static constexpr int kReceiveTimeoutMs = 500;
+    // A sender's bytes are read as they come, never waited for: a connection that has not ended
+    // within this many polls (frames; 10 s at 30 per second) is dropped, and at most this many
+    // connections are read at once (the oldest goes for a new one).
+    static constexpr unsigned kMaxPendingPolls = 300;
+    static constexpr size_t kMaxPendingSenders = 8;
 
     // The socket's path: the variable's value, else "reef2d-handoff.sock" in $XDG_RUNTIME_DIR, else
     // in an owner-only folder "/tmp/reef2d-<uid>". Empty when no safe folder exists.
@@ -33,13 +36,26 @@ public:
     // client listens there or the socket cannot be made (both logged).
     bool listen(const std::string& path);
     bool isListening() const { return _fd >= 0; }
-    // The URLs handed over since the last call; returns at once when none waits.
+    // The URLs whose senders have finished since the last call; never waits for a sender.
     std::vector<std::string> poll();
+    // Connections accepted whose URL has not ended yet.
+    size_t pendingSenders() const { return _pending.size(); }
     // Stops listening and removes the socket file.
     void close();
 
 private:
+    struct Sender {
+        int fd;
+        std::string bytes;
+        unsigned polls;
+    };
+    // Reads what the sender has sent so far; true once it is done with (ended, failed or too long),
+    // with `url` set when it ended well.
+    static bool readSender(Sender& sender, std::string& url);
+    void dropSender(size_t index);
+
     int _fd = -1;
+    std::vector<Sender> _pending;
     std::string _path;
 };
 

@@ -53,6 +53,17 @@ protected:
         return ok;
     }
 
+    // A connected socket to the listener that has sent nothing yet.
+    int connectOnly()
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, _path.c_str(), sizeof(address.sun_path) - 1);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        return fd;
+    }
+
     std::string _folder;
     std::string _path;
 };
@@ -81,6 +92,54 @@ TEST_F(UrlHandoffTest, UrlsReachTheListeningClientWhole)
 
     listener.close();
     EXPECT_FALSE(std::filesystem::exists(_path));
+}
+
+TEST_F(UrlHandoffTest, ASenderThatIsSlowOrSilentNeverHoldsUpAPoll)
+{
+    UrlHandoff listener;
+    ASSERT_TRUE(listener.listen(_path));
+    // A sender that writes its URL in two parts, a poll apart, and one that never writes.
+    const int slow = connectOnly();
+    const int silent = connectOnly();
+    const std::string first = "reedPay://safepay/?result";
+    ASSERT_EQ(send(slow, first.data(), first.size(), MSG_NOSIGNAL), static_cast<ssize_t>(first.size()));
+    EXPECT_TRUE(listener.poll().empty());
+    EXPECT_EQ(listener.pendingSenders(), 2u);
+
+    // Others are served while both are unfinished.
+    ASSERT_TRUE(UrlHandoff::send(_path, "reedPay://other"));
+    EXPECT_EQ(listener.poll(), (std::vector<std::string>{"reedPay://other"}));
+    const std::string rest = "Status=9000";
+    ASSERT_EQ(send(slow, rest.data(), rest.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rest.size()));
+    shutdown(slow, SHUT_WR);
+    EXPECT_EQ(listener.poll(), (std::vector<std::string>{first + rest}));
+    close(slow);
+
+    // The silent one is dropped after its polls (three so far), and never blocks one of them.
+    EXPECT_EQ(listener.pendingSenders(), 1u);
+    for (unsigned i = 4; i < UrlHandoff::kMaxPendingPolls; ++i) {
+        EXPECT_TRUE(listener.poll().empty());
+    }
+    EXPECT_EQ(listener.pendingSenders(), 1u);
+    EXPECT_TRUE(listener.poll().empty());
+    EXPECT_EQ(listener.pendingSenders(), 0u);
+    close(silent);
+
+    // Too many unfinished senders at once: the oldest goes, the newest are still read.
+    std::vector<int> many;
+    for (size_t i = 0; i <= UrlHandoff::kMaxPendingSenders; ++i) {
+        many.push_back(connectOnly());
+        EXPECT_TRUE(listener.poll().empty());  // taken at once: the listen queue never fills
+    }
+    EXPECT_EQ(listener.pendingSenders(), UrlHandoff::kMaxPendingSenders);
+    const std::string last = "reedPay://last";
+    ASSERT_EQ(send(many.back(), last.data(), last.size(), MSG_NOSIGNAL), static_cast<ssize_t>(last.size()));
+    shutdown(many.back(), SHUT_WR);
+    EXPECT_EQ(listener.poll(), (std::vector<std::string>{last}));
+    for (int fd : many) {
+        close(fd);
+    }
+    listener.close();
 }
 
 TEST_F(UrlHandoffTest, OneListenerPerPathAndStaleSocketsAreReplaced)
