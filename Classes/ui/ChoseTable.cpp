@@ -40,6 +40,8 @@ constexpr int kReturnZ = 5;
 
 CSocketMission* mission() { return CClientKernel::getInstance()->GetSocketMission(); }
 
+int s_maxTableCount = CChoseTable::kDefaultMaxTableCount;
+
 // A nickname as UTF-8: its first 16 units, never read past its own NUL; empty for none or an
 // unconvertible one.
 std::string nicknameText(const char16_t* nickname)
@@ -92,9 +94,16 @@ CChoseTable::~CChoseTable()
     mission()->ReleaseCallbacks(this);
 }
 
+void CChoseTable::setMaxTableCount(int count) { s_maxTableCount = std::clamp(count, 0, static_cast<int>(INT16_MAX)); }
+
+int CChoseTable::getMaxTableCount() { return s_maxTableCount; }
+
 void CChoseTable::SetTableCount(int count)
 {
-    m_tableCount = static_cast<int16_t>(std::clamp(count, 0, static_cast<int>(INT16_MAX)));
+    if (count > s_maxTableCount) {
+        log("CChoseTable: the room has %d tables; only the first %d are shown", count, s_maxTableCount);
+    }
+    m_tableCount = static_cast<int16_t>(std::clamp(count, 0, s_maxTableCount));
 }
 
 int CChoseTable::filledRowCount() const

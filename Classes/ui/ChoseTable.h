@@ -17,6 +17,11 @@ public:
     static constexpr int16_t kDefaultTableCount = 60;
     static constexpr int kFirstTableTag = 100;  // a table's tag in its row: 100 + table index
     static constexpr float kRefreshSeconds = 1.0f;
+    // The most tables the chooser builds, whatever count the room server sends (a setting): each
+    // table is a widget set of its own.
+    static constexpr int kDefaultMaxTableCount = 256;
+    static void setMaxTableCount(int count);
+    static int getMaxTableCount();
 
     static constexpr const char* kSceneName = "CChoseTable";
     static constexpr const char* kListName = "chose_listview";
@@ -30,6 +35,7 @@ public:
     bool init() override;
     void update(float dt) override;
 
+    // Stores the count, cut to the setting's most (logged when cut).
     void SetTableCount(int count) override;
     void UpdateChairUser(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname) override;
     // Asks for the status of the last touched row and of its neighbours.

@@ -1,6 +1,7 @@
 // The lobby and the table chooser without a server: the room list from a fed server list (keys
 // clamped to the three pictures, ten rooms at most), the menu sliding into the corner and back, the
-// buttons opening their screens, the chooser's rows and chairs, and the back key over the chooser.
+// buttons opening their screens, the chooser's rows and chairs (no more tables than its setting),
+// and the back key over the chooser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,6 +236,38 @@ TEST_F(LobbyScreenTest, TheChooserBuildsOneRowMoreThanTheFullRows)
         }
         EXPECT_EQ(CreatedTableCount, c.count);
     }
+}
+
+TEST_F(LobbyScreenTest, TheChooserBuildsNoMoreTablesThanItsSettingAndLogsTheCut)
+{
+    struct Case {
+        int setting;
+        uint16_t count;
+        int16_t built;
+        bool cut;
+    };
+    const Case cases[] = {
+        {CChoseTable::kDefaultMaxTableCount, 32767, 256, true},
+        {CChoseTable::kDefaultMaxTableCount, 256, 256, false},
+        {5, 8, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("table count " + std::to_string(c.count) + " under " + std::to_string(c.setting));
+        CChoseTable::setMaxTableCount(c.setting);
+        LogCapture::lines().clear();
+        feedTableCount(c.count);
+        CChoseTable* chooser = show<CChoseTable>(CChoseTable::scene());
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->getTableCount(), c.built);
+        EXPECT_EQ(CreatedTableCount, c.built);
+        EXPECT_NE(chooser->getTable(c.built - 1), nullptr);
+        EXPECT_EQ(chooser->getTable(c.built), nullptr);
+        EXPECT_EQ(LogCapture::count("only the first " + std::to_string(c.built) + " are shown") > 0, c.cut);
+        // A count that grows later is cut the same way.
+        chooser->SetTableCount(c.count + 1);
+        EXPECT_EQ(chooser->getTableCount(), c.built);
+    }
+    CChoseTable::setMaxTableCount(CChoseTable::kDefaultMaxTableCount);
 }
 
 TEST_F(LobbyScreenTest, ChairsShowTheirOccupantsAndLongNamesGrowAwayFromTheTable)
