@@ -149,6 +149,12 @@ void CGameScene::onShowInfo(const CMD_S_UserShowInfo& record)
     if (isChair(SelfChairID)) {
         ChairScore[SelfChairID] = m_pCannons[SelfChairID]->m_score;
     }
+    // After a reconnect a player list that shows the own chair taken names the seat again, as the
+    // own seat record does: the wait for it ends here too.
+    const uint32_t ownChair = kernelSelfChair();
+    if (!SeatInfoPending && ownChair < static_cast<uint32_t>(kGameChairCount) && m_seatUsed[ownChair] != 0) {
+        m_seatWaitSinceMs = -1;
+    }
 }
 
 void CGameScene::onSeated(const CMD_S_UserShowInfo& record)

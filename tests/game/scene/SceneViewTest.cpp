@@ -1,6 +1,6 @@
 // The scene's view and its watches: the own cannon drawn at the bottom in the turned view of chair
 // 0 and across the table in chair 2's view, the background change and its cut, and the way back to
-// the room list when no seat information comes.
+// the room list when no seat information comes (a player list or the own seat record ends the wait).
 #include "2d/Sprite.h"
 #include "game/CCannon.h"
 #include "game/CPlayUI.h"
@@ -134,6 +134,23 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     engine.connected = true;
     step(10001);
     EXPECT_EQ(engine.of(3, 4).size(), 1u);
+    TearDown();
+    SetUp();
+
+    // A reconnect answered by a player list: one that leaves the own chair empty names no seat; one
+    // that shows it taken ends the wait like the own seat record.
+    seatAndPlay(2);
+    engine.connected = false;
+    step(3000);
+    engine.connected = true;
+    ASSERT_GE(scene->m_seatWaitSinceMs, 0);
+    seat({0});
+    EXPECT_GE(scene->m_seatWaitSinceMs, 0);
+    seat({0, 2});
+    EXPECT_EQ(scene->m_seatWaitSinceMs, -1);
+    step(20000);
+    EXPECT_TRUE(engine.of(3, 4).empty());
+    EXPECT_FALSE(scene->m_bLeaving);
     TearDown();
     SetUp();
 
