@@ -199,11 +199,18 @@ void BaseLoginLayer::onReturnTouch(Ref* /*sender*/, ui::Widget::TouchEventType t
 bool BaseLoginLayer::Callback()
 {
     log("BaseLoginLayer::Callback");
+    m_waitingForReply = false;
     CBaseLayer::Callback();
     setNetWaiting(false);
     Director::getInstance()->replaceScene(RoomLayer::scene());
     CClientKernel::getInstance()->GetSocketMission()->SendSocketLogin(nullptr);
     return true;
+}
+
+bool BaseLoginLayer::Error(const char16_t* text)
+{
+    m_waitingForReply = false;
+    return CBaseLayer::Error(text);
 }
 
 void BaseLoginLayer::startLink()
@@ -215,11 +222,26 @@ void BaseLoginLayer::startLink()
     CClientKernel::getInstance()->GetSocketMission()->CreateConnect();
     setNetWaiting(true);
     m_waitingForLink = true;
+    m_waitingForReply = false;
 }
 
 void BaseLoginLayer::stepLinkWait(float dt)
 {
     refreshNetWaiting();
+    if (m_waitingForReply) {
+        m_replyWaitTime += dt;
+        if (m_replyWaitTime > kReplyTimeoutSeconds) {
+            log("BaseLoginLayer: no answer within %.0f s; the link is closed", kReplyTimeoutSeconds);
+            m_waitingForReply = false;
+            m_replyWaitTime = 0.0f;
+            reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
+            // A late answer finds neither the link nor this screen.
+            mission->SendSocketLogin(nullptr);
+            CClientKernel::getInstance()->Close();
+            showMessageBox(kNoReplyText);
+        }
+        return;
+    }
     if (!m_waitingForLink) {
         return;
     }
@@ -227,6 +249,8 @@ void BaseLoginLayer::stepLinkWait(float dt)
         sendRequest();
         m_waitingForLink = false;
         m_linkWaitTime = dt;
+        m_waitingForReply = true;
+        m_replyWaitTime = 0.0f;
         return;
     }
     m_linkWaitTime += dt;

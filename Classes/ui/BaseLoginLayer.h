@@ -37,6 +37,10 @@ public:
     static constexpr int kMessagePaddingY = 100;
     // Seconds without a link before the screen gives up.
     static constexpr float kLinkTimeoutSeconds = 4.0f;
+    // Seconds from the request's send without an answer before the screen gives up, and what it
+    // then says (UTF-8).
+    static constexpr float kReplyTimeoutSeconds = 10.0f;
+    static constexpr const char* kNoReplyText = "服务器没有响应,请稍后再试!";
     // The ripple under the finger: seconds, grid, radius (points), waves and amplitude (points).
     static constexpr float kRippleSeconds = 2.0f;
     static constexpr float kRippleGridWidth = 32.0f;
@@ -56,6 +60,8 @@ public:
     void onExit() override;
     // The logon (or the registration's logon) succeeded and the server list arrived: on to the lobby.
     bool Callback() override;
+    // The server refused: its text fades in over the screen, which is idle again.
+    bool Error(const char16_t* text) override;
 
     // The registration screen's return button: back to the login screen.
     void onReturnTouch(reef::Ref* sender, reef::ui::Widget::TouchEventType type);
@@ -67,6 +73,7 @@ public:
     void showMessageBox(const std::string& text);
 
     bool isWaitingForLink() const { return m_waitingForLink; }
+    bool isWaitingForReply() const { return m_waitingForReply; }
     float getLinkWaitTime() const { return m_linkWaitTime; }
 
     // The path of a picture under the game's asset folder.
@@ -92,6 +99,8 @@ protected:
     void startLink();
     // One frame of the link wait: the request goes out once the link is up; after more than four
     // seconds without it, the time-out box shows (the pending flag stays until it is dismissed).
+    // Then the wait for the answer: after more than ten seconds without one the link is closed, the
+    // request forgotten and the no-answer box shows, after which the screen takes input again.
     void stepLinkWait(float dt);
     // Sends the screen's request over the link that has just come up.
     virtual void sendRequest() = 0;
@@ -100,5 +109,7 @@ protected:
 
     bool m_waitingForLink = false;
     float m_linkWaitTime = 0.0f;
+    bool m_waitingForReply = false;
+    float m_replyWaitTime = 0.0f;
     reef::EventListener* m_backgroundListener = nullptr;  // owned by the event dispatcher
 };

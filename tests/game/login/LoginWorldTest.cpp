@@ -1,7 +1,8 @@
 // The login and registration screens against the local world (tools/world) on loopback: a first
 // login with a typed account stores the plaza fields and reaches the lobby, a new run in the same
 // home offers the remembered account, a wrong password shows the server's text, a registration
-// sends the typed passwords, logs on again and reaches the lobby; no password or digest is logged.
+// sends the typed passwords, logs on again and reaches the lobby, a logon the server never answers
+// ends after ten seconds; no password or digest is logged.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "LoginTestSupport.h"
 #include "game/handle/WorldProcess.h"
+#include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "platform/linux/LinuxPaths.h"
 #include "ui/LoginLayer.h"
@@ -41,7 +43,10 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        ASSERT_TRUE(world.start(kWorldOptions)) << world.log();
+        std::vector<std::string> options = kWorldOptions;
+        const std::vector<std::string> more = silences();
+        options.insert(options.end(), more.begin(), more.end());
+        ASSERT_TRUE(world.start(options)) << world.log();
         port = std::to_string(world.port());
         ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
         ::setenv(reef::CSocketMission::kLoginPortVariable, port.c_str(), 1);
@@ -61,6 +66,9 @@ protected:
             }
         }
     }
+
+    // The world's options for the requests it leaves unanswered.
+    virtual std::vector<std::string> silences() const { return {}; }
 
     // Types the credentials, optionally ticks the remember box, and presses the login button.
     void logIn(LoginLayer* layer, const std::string& account, const std::string& password, bool remember)
@@ -186,6 +194,45 @@ TEST_F(LoginWorldTest, AWrongPasswordShowsTheServersTextAndLeavesTheFieldsEmpty)
     EXPECT_EQ(field(layer, LoginLayer::kAccountFieldName)->getString(), "");
     EXPECT_EQ(field(layer, LoginLayer::kPasswordFieldName)->getString(), "");
     EXPECT_EQ(occurrences(world.log(), "logon refused for 'tester'"), 1u);
+}
+
+// The login server takes the first logon and never answers it.
+class SilentLoginWorldTest : public LoginWorldTest {
+protected:
+    std::vector<std::string> silences() const override { return {"--silent-logon", "1"}; }
+};
+
+TEST_F(SilentLoginWorldTest, ALogonWithoutAnAnswerEndsAfterTenSecondsAndTheScreenTakesInputAgain)
+{
+    auto* layer = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    logIn(layer, "tester", "secret123", false);
+    ASSERT_TRUE(frames([&] { return layer->isWaitingForReply(); })) << world.log();
+    for (int i = 0; i < 20; ++i) {
+        frame(0.5f);  // ten seconds exactly since the logon went out: still waiting
+    }
+    // The world has the logon and leaves it (frames without game time: the link's traffic only).
+    for (int i = 0; i < 2500 && occurrences(world.log(), "logon of 'tester' silenced: no answer") == 0; ++i) {
+        frame(0.0f);
+    }
+    ASSERT_EQ(occurrences(world.log(), "logon of 'tester' silenced: no answer"), 1u) << world.log();
+    EXPECT_TRUE(layer->isWaitingForReply());
+    EXPECT_TRUE(layer->getChildByName(CBaseLayer::kNetWaitingName)->isVisible());
+    EXPECT_EQ(messageBoxText(layer), "");
+    frame(0.05f);
+    // The link is closed, the screen says so, and once the box is dismissed the spinner goes.
+    EXPECT_FALSE(layer->isWaitingForReply());
+    EXPECT_FALSE(CClientKernel::getInstance()->GetSocketEngine()->IsConnected());
+    EXPECT_EQ(messageBoxText(layer), BaseLoginLayer::kNoReplyText);
+    pressMessageBoxOk(layer);
+    frame(0.02f);
+    EXPECT_FALSE(layer->isNetWaiting());
+    EXPECT_FALSE(layer->getChildByName(CBaseLayer::kNetWaitingName)->isVisible());
+    // The fields and the button work again: the next logon is answered and leads to the lobby.
+    layer->removeChildByName(CBaseLayer::kMessageBoxName);
+    logIn(layer, "tester", "secret123", false);
+    ASSERT_TRUE(reachedLobby()) << world.log();
+    EXPECT_EQ(occurrences(world.log(), "logon of 'tester' (user"), 1u);
 }
 
 TEST_F(LoginWorldTest, ARegistrationSendsTheTypedPasswordLogsOnAgainAndReachesTheLobby)
