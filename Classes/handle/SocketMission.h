@@ -34,6 +34,7 @@ public:
     static constexpr float kRegisterReloginDelay = 0.4f;  // seconds from a registration's logon to the new one
     static constexpr float kRoomLogonInterval = 0.2f;     // seconds between looks at the room link
     static constexpr float kNotifyEnterInterval = 0.5f;   // seconds before a room entry is reported
+    static constexpr float kRoomLogonReplySeconds = 10.0f;  // seconds a sent room logon waits for its end
 
     CSocketMission();
     ~CSocketMission() override;
@@ -64,7 +65,8 @@ public:
     void SetChooseTable(bool chooseTable) { m_bChooseTable = chooseTable; }
     bool IsChooseTable() const { return m_bChooseTable; }
     // Without a callback only forgets the stored one. When the room link cannot be made (refused,
-    // timed out, no address), the callback's Error hears so and the login link is restored.
+    // timed out, no address), or the room logon sent over it has no end (finish or refusal) within
+    // kRoomLogonReplySeconds, the callback's Error hears so and the login link is restored.
     void EnterRoom(CMDCallback* callback, int serverIndex);
     bool OnRoomMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
     void SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback);
@@ -123,6 +125,7 @@ public:
     void RecoverLoginConnect(float delta);
     void RecoverAfterRegister(float delta);
     void SendRoomLogon(float delta);
+    void RoomLogonTimeout(float delta);
     void NotifyEnterRoom(float delta);
     void DeliverKeptGameMessages(float delta);
 
@@ -190,6 +193,7 @@ private:
     uint32_t _recoverLoginLink = 0;
     uint32_t _registerLink = 0;
     uint32_t _roomLogonLink = 0;
+    uint32_t _roomReplyLink = 0;
     uint32_t _notifyEnterLink = 0;
     uint32_t _deliverKeptLink = 0;
 };

@@ -18,6 +18,8 @@ namespace {
 const char kTextPleaseUpdate[] = "\xc7\xeb\xb8\xfc\xd0\xc2\xb0\xe6\xb1\xbe";
 // "connecting to the room server failed", GBK.
 const char kTextRoomLinkFailed[] = "\xc1\xac\xbd\xd3\xb7\xbf\xbc\xe4\xb7\xfe\xce\xf1\xc6\xf7\xca\xa7\xb0\xdc";
+// "the room server does not answer", GBK.
+const char kTextRoomNoAnswer[] = "\xb7\xbf\xbc\xe4\xb7\xfe\xce\xf1\xc6\xf7\xc3\xbb\xd3\xd0\xcf\xec\xd3\xa6";
 // Shown for a user first met in a status message until his seat's record arrives.
 const char16_t kPlaceholderNickName[] = u"get player name fail";
 
@@ -107,6 +109,26 @@ void CSocketMission::SendRoomLogon(float delta)
     std::memcpy(request.szPassword, ClientPlazz::getInstance()->GetPassword(), sizeof(request.szPassword));
     kernel()->SendSocketData(MDM_GR_LOGON, SUB_GR_LOGON_MOBILE, &request, sizeof(request));
     secureZero(&request, sizeof(request));
+    // A room that takes the link and then says nothing must not hold the screen for ever.
+    schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::RoomLogonTimeout), kRoomLogonReplySeconds, _roomReplyLink);
+}
+
+void CSocketMission::RoomLogonTimeout(float delta)
+{
+    (void)delta;
+    const auto self = REEF_SCHEDULE_SELECTOR(CSocketMission::RoomLogonTimeout);
+    if (!stillOnLink(self, _roomReplyLink)) {
+        return;
+    }
+    unschedule(self);
+    log("EnterRoom: no answer to the room logon within %.0f s; back to the login server",
+        static_cast<double>(kRoomLogonReplySeconds));
+    if (m_pEnterRoomCallback) {
+        char16_t text[kRoomTextUnits];
+        u2waex(kTextRoomNoAnswer, std::min(std::strlen(kTextRoomNoAnswer), kFixedTextBytes), text, sizeof(text));
+        m_pEnterRoomCallback->Error(text);
+    }
+    RecoverSocketConnect();
 }
 
 void CSocketMission::NotifyEnterRoom(float delta)
@@ -180,6 +202,9 @@ bool CSocketMission::OnRoomMessage(uint16_t main, uint16_t sub, const void* data
 
 void CSocketMission::onRoomLogon(uint16_t sub, const void* data, size_t size)
 {
+    if (sub == SUB_GR_LOGON_FAILURE || sub == SUB_GR_LOGON_FINISH || sub == SUB_GR_UPDATE_NOTIFY) {
+        unschedule(REEF_SCHEDULE_SELECTOR(CSocketMission::RoomLogonTimeout));
+    }
     switch (sub) {
     case SUB_GR_LOGON_SUCCESS:
         log("SUB_GR_LOGON_SUCCESS");

@@ -1,6 +1,7 @@
 // The lobby and the table chooser against the local world (tools/world): the rooms of the server
 // list, the bank-password probe and its flags, a room entered while the probe is outstanding,
-// selections ignored while an entry is under way, the chooser's seats and its status requests every
+// selections ignored while an entry is under way, a room that never answers its logon left after ten
+// seconds, the chooser's seats and its status requests every
 // second for the rows around the touched one, and the road to a table through the loading screen and
 // back to the room list. Neither the password nor any digest reaches the client's or the world's log.
 #include <gtest/gtest.h>
@@ -49,10 +50,12 @@ protected:
         if (kernel == nullptr || HasFatalFailure() || IsSkipped()) {
             return;
         }
-        ASSERT_TRUE(world.start({"--service", "login", "--account", "tester:secret:bank:5000", "--heartbeat-interval",
-                                 "0.3", "--idle-timeout", "30", "--max-lifetime", "120", "--trace-interval", "0.3",
-                                 "--resident-interval", "0"}))
-            << world.log();
+        std::vector<std::string> options = {"--service", "login", "--account", "tester:secret:bank:5000",
+                                            "--heartbeat-interval", "0.3", "--idle-timeout", "30", "--max-lifetime",
+                                            "120", "--trace-interval", "0.3", "--resident-interval", "0"};
+        const std::vector<std::string> more = silences();
+        options.insert(options.end(), more.begin(), more.end());
+        ASSERT_TRUE(world.start(options)) << world.log();
         ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
         ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(world.port()).c_str(), 1);
         ClientPlazz::getInstance()->SetLoginInfo(field(u"tester", 64).data(), digestField("secret").data());
@@ -80,6 +83,9 @@ protected:
             EXPECT_EQ(log.find(secret), std::string::npos);
         }
     }
+
+    // The world's options for the requests it leaves unanswered.
+    virtual std::vector<std::string> silences() const { return {}; }
 
     // Frames of 20 ms until done holds: the link's traffic and the mission's timed steps.
     bool poll(const std::function<bool()>& done, int budget = 2500) { return frames(done, budget, 0.02f); }
@@ -243,6 +249,47 @@ TEST_F(LobbyWorld, ARefusedRoomLogonShowsTheServersTextAndTheRoomsCanBeChosenAga
     ASSERT_TRUE(poll([&] { return worldCount("logon of 'tester'") == logons + 1; })) << world.log();
     tapNode(list->getItem(1));
     ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
+}
+
+// The first room logon gets no answer: the room server takes the link and says nothing.
+class SilentRoomLobby : public LobbyWorld {
+protected:
+    std::vector<std::string> silences() const override { return {"--silent-room-logon", "1"}; }
+};
+
+TEST_F(SilentRoomLobby, ARoomThatNeverAnswersIsLeftAfterTenSecondsAndTheRoomsCanBeChosenAgain)
+{
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(lobby, nullptr);
+    auto* list = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
+    auto* tip = dynamic_cast<reef::ui::Text*>(lobby->getChildByName(CBaseLayer::kTipName));
+    ASSERT_NE(tip, nullptr);
+    tapNode(list->getItem(1));
+    ASSERT_TRUE(lobby->isRoomBusy());
+    ASSERT_TRUE(poll([&] { return worldCount("room logon silenced: no answer (user 1001)") == 1; }, 100))
+        << world.log();
+    // Less than ten seconds after the logon went out (it went out within the 2 s polled so far):
+    // still waiting, the spinner up.
+    for (int i = 0; i < 32; ++i) {
+        frame(0.25f);
+    }
+    EXPECT_TRUE(lobby->isRoomBusy());
+    EXPECT_TRUE(lobby->getChildByName(CBaseLayer::kNetWaitingName)->isVisible());
+    EXPECT_FALSE(tip->isVisible());
+    for (int i = 0; i < 9; ++i) {
+        frame(0.25f);
+    }
+    // Over ten seconds: the lobby says so, takes input again and is back on the login server.
+    EXPECT_FALSE(lobby->isRoomBusy());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->getString(), "房间服务器没有响应");
+    EXPECT_FALSE(lobby->getChildByName(CBaseLayer::kNetWaitingName)->isVisible());
+    EXPECT_EQ(LogCapture::count("no answer to the room logon within 10 s"), 1u);
+    const size_t logons = worldCount("logon of 'tester'");
+    ASSERT_TRUE(poll([&] { return worldCount("logon of 'tester'") == logons + 1; })) << world.log();
+    tapNode(list->getItem(1));
+    ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
+    EXPECT_EQ(worldCount("room logon of user 1001"), 1u);
 }
 
 TEST_F(LobbyWorld, StatusRequestsCoverTheRowsAroundTheTouchedOneAndTheLastPartialRow)
