@@ -112,17 +112,43 @@ void CChangeBankPWD::onConfirmTouch(Ref* /*sender*/, TouchType type)
 
 void CChangeBankPWD::sendChange()
 {
+    if (m_wait.isWaiting()) {
+        return;
+    }
     const BankPasswordDigest digest(getPassword());
     mission()->SetBankCallback(this);
     mission()->SendModifyBankPassword(ClientPlazz::getInstance()->GetSecondPassword(), digest.data());
+    setNetWaiting(true);
+    m_wait.start();
+}
+
+void CChangeBankPWD::update(float dt)
+{
+    if (m_wait.step(dt)) {
+        log("CChangeBankPWD: no answer within %.0f s", static_cast<double>(BankRequestWait::kReplySeconds));
+        CBaseLayer::Error(BankRequestWait::kNoAnswerText);
+    }
+    RoomLayer::update(dt);
 }
 
 bool CChangeBankPWD::Callback()
 {
     log("CChangeBankPWD::Callback");
+    if (m_wait.answered()) {
+        log("CChangeBankPWD: the change's answer came after the time-out; the password is changed");
+    }
+    setNetWaiting(false);
     BankPasswordReady = 0;
     LobbyReturn::returnToLobby();
     return true;
 }
 
-bool CChangeBankPWD::Error(const char16_t* text) { return CBaseLayer::Error(text); }
+bool CChangeBankPWD::Error(const char16_t* text)
+{
+    if (m_wait.answered()) {
+        setNetWaiting(false);
+        log("CChangeBankPWD: a refusal came after the time-out; not shown");
+        return true;
+    }
+    return CBaseLayer::Error(text);
+}

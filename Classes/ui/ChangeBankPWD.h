@@ -5,6 +5,7 @@
 #include <string>
 
 #include "2d/Scene.h"
+#include "ui/BankRequestWait.h"
 #include "ui/RoomLayer.h"
 #include "ui/Widget.h"
 
@@ -27,6 +28,9 @@ public:
     ~CChangeBankPWD() override;
 
     bool init() override;
+    // The lobby's frame step, and the wait for the change's answer (the tip says when it is over).
+    void update(float dt) override;
+    // The change is done (also when its answer comes after the time-out): back to the lobby.
     bool Callback() override;
     // The refusal's text in the tip. The mission restores the login link after every bank reply
     // itself, so the lobby's own restore (a second logon) is not run here.
@@ -35,11 +39,15 @@ public:
     void onConfirmTouch(reef::Ref* sender, TouchType type);
     std::string getPassword() const;
     std::string getPasswordAgain() const;
+    // Sends the change unless one is still waiting for its answer.
     void sendChange();
+    bool isWaitingForAnswer() const { return m_wait.isWaiting(); }
 
 protected:
     CChangeBankPWD() = default;
 
 private:
     std::string fieldText(const char* name) const;
+
+    BankRequestWait m_wait;
 };

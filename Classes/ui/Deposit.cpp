@@ -119,8 +119,7 @@ bool CDeposit::init()
         log("SendBankQueryInfo");
         mission()->SendBankQueryInfo();
         BankQueryPending = 0;
-        m_ready = 0;
-        setNetWaiting(true);
+        beginRequest();
     }
     refreshTexts();
     return true;
@@ -196,19 +195,22 @@ void CDeposit::onConfirmTouch(Ref* /*sender*/, TouchType type)
         return;
     }
     if (m_ready != 0) {
-        m_ready = 0;
         mission()->SetBankCallback(this);
         mission()->SendBankDeposit(m_amount);
+        beginRequest();
     }
 }
 
 bool CDeposit::Callback()
 {
     log("CGameBanker::Callback");
-    m_ready = 1;
-    setNetWaiting(false);
+    const bool late = endRequest();
     setNetWaitingVisible(false);
     readOwnRecord();
     refreshTexts();
+    if (late) {
+        log("bank: an answer came after the time-out; the figures now: carried %lld, bank %lld",
+            static_cast<long long>(m_carriedGold), static_cast<long long>(m_bankValue));
+    }
     return true;
 }

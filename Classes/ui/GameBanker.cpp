@@ -63,11 +63,44 @@ bool CGameBanker::init()
     return true;
 }
 
-bool CGameBanker::Error(const char16_t* text)
+void CGameBanker::update(float dt)
+{
+    if (m_wait.step(dt)) {
+        log("bank: no answer within %.0f s; the dialog is idle again", static_cast<double>(BankRequestWait::kReplySeconds));
+        m_ready = 1;
+        showTip(BankRequestWait::kNoAnswerText);
+    }
+    RoomLayer::update(dt);
+}
+
+void CGameBanker::showTip(const char16_t* text)
 {
     CBaseLayer::Error(text);
-    m_ready = 1;
     setErrorLabelPosition(kBankTipPosition);
+}
+
+void CGameBanker::beginRequest()
+{
+    m_ready = 0;
+    setNetWaiting(true);
+    m_wait.start();
+}
+
+bool CGameBanker::endRequest()
+{
+    m_ready = 1;
+    setNetWaiting(false);
+    return m_wait.answered();
+}
+
+bool CGameBanker::Error(const char16_t* text)
+{
+    if (endRequest()) {
+        // The time-out has spoken for this request already.
+        log("bank: a refusal came after the time-out; not shown");
+        return true;
+    }
+    showTip(text);
     return true;
 }
 

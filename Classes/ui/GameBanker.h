@@ -1,13 +1,15 @@
 // The frame every bank dialog shares, laid over the lobby (which takes no touches under it): a close
 // button back to the lobby and four tabs (withdraw, deposit, transfer, log) that switch to another
 // dialog while no request is outstanding. Failures of the bank requests are shown in the tip and leave
-// the dialog idle again.
+// the dialog idle again; so does a request that has no answer within BankRequestWait's time, and an
+// answer after that only updates the figures.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "2d/Scene.h"
+#include "ui/BankRequestWait.h"
 #include "ui/RoomLayer.h"
 #include "ui/Widget.h"
 
@@ -38,6 +40,8 @@ public:
 
     ~CGameBanker() override;
     bool init() override;
+    // The lobby's frame step, and the wait for a request's answer.
+    void update(float dt) override;
     bool Error(const char16_t* text) override;
 
     void onCloseTouch(reef::Ref* sender, TouchType type);
@@ -47,6 +51,7 @@ public:
     void onSubsidizeLogTab(reef::Ref* sender, TouchType type);
 
     bool isReady() const { return m_ready != 0; }
+    bool isWaitingForAnswer() const { return m_wait.isWaiting(); }
     int16_t getMode() const { return m_mode; }
 
     // A picture under the game's asset folder.
@@ -65,7 +70,14 @@ protected:
     static reef::CSocketMission* mission();
     // Replaces the running scene with the one `factory` makes, when the tab may act.
     void switchTo(int16_t tabMode, SceneFactory factory, TouchType type);
+    // A request went out: the dialog is busy and shows the spinner until its answer or time-out.
+    void beginRequest();
+    // An answer came: the dialog is idle again; true when it came after the time-out (late).
+    bool endRequest();
+    // Shows the text (NUL-terminated UTF-16) in the dialog's tip.
+    void showTip(const char16_t* text);
 
     uint8_t m_ready = 0;
     int16_t m_mode = 0;
+    BankRequestWait m_wait;
 };

@@ -165,12 +165,14 @@ void CSubsidize::onGameIdEvent(Ref* /*sender*/, ui::TextField::EventType type)
     }
     m_targetGameId = childText(kGameIdName);
     if (m_targetGameId.size() < kMinimumGameIdBytes) {
-        Error(kShortGameId);
+        showTip(kShortGameId);
+        m_ready = 1;
         return;
     }
     uint8_t gameId[kGameIdTextBytes];
     utf8ToUtf16Field(m_targetGameId, kFieldTextBytes, gameId, sizeof(gameId));
     mission()->SendQueryTransferUser(gameId, this);
+    beginRequest();
     if (auto* name = dynamic_cast<ui::Text*>(getChildByName(kNickNameName))) {
         name->setString("");
     }
@@ -181,9 +183,13 @@ bool CSubsidize::Callback(const void* data, size_t size)
     if (data == nullptr || size != kLookupReplyBytes) {
         return false;
     }
+    const bool late = endRequest();
     m_targetName = wa2u(static_cast<const uint8_t*>(data) + kLookupNameOffset, kNameTextBytes);
     if (auto* name = dynamic_cast<ui::Text*>(getChildByName(kNickNameName))) {
         name->setString(m_targetName);
+    }
+    if (late) {
+        log("CSubsidize: the look-up's answer came after the time-out; its name is shown");
     }
     return true;
 }
@@ -244,14 +250,22 @@ void CSubsidize::sendTransfer()
     utf8ToUtf16Field(m_targetName, kFieldTextBytes, nickName, sizeof(nickName));
     mission()->SetBankCallback(this);
     mission()->SendBankTransfer(amount, digest.data(), gameId, nickName);
+    beginRequest();
 }
 
 bool CSubsidize::Callback()
 {
-    addMessageBox(this, kDone, kMessageBoxZ);
+    // After the time-out the answer only updates the figure: the time-out's message was the word.
+    if (!endRequest()) {
+        addMessageBox(this, kDone, kMessageBoxZ);
+    }
     readBankScore();
     if (auto* credit = dynamic_cast<ui::Text*>(getChildByName(kBankCreditName))) {
         credit->setString(std::to_string(m_bank_score));
+    }
+    if (m_wait.isLate()) {
+        log("CSubsidize: the transfer's answer came after the time-out; bank now %lld",
+            static_cast<long long>(m_bank_score));
     }
     return true;
 }

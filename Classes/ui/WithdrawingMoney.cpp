@@ -111,8 +111,8 @@ void CWithdrawingMoney::sendWithdraw()
         return;
     }
     const BankPasswordDigest digest(password->getString());
-    m_ready = 0;
     mission()->SetBankCallback(this);
     mission()->SendBankWithdraw(m_amount, digest.data());
+    beginRequest();
     password->setString("");
 }

@@ -1,15 +1,18 @@
 // The deposit and withdrawal dialogs against the local world (tools/world): the bank's figures asked
 // for on opening, the amount checks and their messages, amounts past 32 bits, deposits and
 // withdrawals that move gold in the world, the tabs, a refused request that leaves the dialog idle,
-// and the back key's quit question. Neither password nor digest reaches the client's or the world's log.
+// a request the bank never answers ending after its time-out (a late answer only updating the
+// figures), and the back key's quit question. Neither password nor digest reaches the client's or the world's log.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "2d/EventDispatcher.h"
 #include "2d/LabelTTF.h"
@@ -21,6 +24,7 @@
 #include "game/handle/KernelReset.h"
 #include "game/handle/Screens.h"
 #include "game/handle/WorldProcess.h"
+#include "handle/BankMessages.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "handle/PopupLayer.h"
@@ -74,9 +78,13 @@ protected:
         BankQueryPending = 0;
         const std::string account = std::string("tester:") + kPassword + ":" + kBankPassword + ":" +
                                     std::to_string(kStartGold);
-        ASSERT_TRUE(world.start({"--service", "login", "--account", account, "--account", "friend:pw", "--heartbeat-interval", "0.3",
-                                 "--idle-timeout", "30", "--max-lifetime", "120"}))
-            << world.log();
+        std::vector<std::string> options = {"--service", "login", "--account", account, "--account", "friend:pw",
+                                            "--heartbeat-interval", "0.3", "--idle-timeout", "30", "--max-lifetime",
+                                            "120"};
+        for (const std::string& sub : silencedBankRequests()) {
+            options.insert(options.end(), {"--silent-bank", sub});
+        }
+        ASSERT_TRUE(world.start(options)) << world.log();
         ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
         ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(world.port()).c_str(), 1);
         ClientPlazz::getInstance()->SetLoginInfo(field(u"tester", 64).data(), digestField(kPassword).data());
@@ -112,6 +120,9 @@ protected:
             EXPECT_EQ(LogCapture::all().find(typed), std::string::npos) << typed;
         }
     }
+
+    // The sub commands of the bank requests the world leaves unanswered (the first of each).
+    virtual std::vector<std::string> silencedBankRequests() const { return {}; }
 
     void frame(float dt = 0.02f)
     {
@@ -522,6 +533,131 @@ TEST_F(BankWorld, TheBankLogOpensEmptyAndIdleWithoutAFalseTimeOut)
     // The tabs work at once.
     tapNode(dialog->getChildByName(CGameBanker::kDepositTabName));
     ASSERT_TRUE(poll([&] { return running<CDeposit>() != nullptr; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The bank leaves the first request of every kind unanswered.
+class SilentBank : public BankWorld {
+protected:
+    std::vector<std::string> silencedBankRequests() const override { return {"404", "400", "401", "102", "407", "402"}; }
+
+    // The dialog waits ten seconds for its answer with the spinner up and the tabs dead, then says
+    // so and is idle again.
+    void expectTimeOut(CBaseLayer* dialog, const std::function<bool()>& waiting, const std::string& sub)
+    {
+        const size_t timeOuts = LogCapture::count("no answer within 10 s");
+        for (int i = 0; i < 20; ++i) {
+            frame(0.5f);  // ten seconds exactly, counted from the send: still waiting
+        }
+        // The world has the request and leaves it (frames without game time: the link's traffic only).
+        for (int i = 0; i < 2500 && worldCount("bank " + sub + ": silenced, no answer") == 0; ++i) {
+            frame(0.0f);
+        }
+        ASSERT_EQ(worldCount("bank " + sub + ": silenced, no answer"), 1u) << world.log();
+        EXPECT_TRUE(waiting()) << sub;
+        EXPECT_TRUE(dialog->getChildByName(CBaseLayer::kNetWaitingName)->isVisible()) << sub;
+        EXPECT_EQ(LogCapture::count("no answer within 10 s"), timeOuts) << sub;
+        frame(0.1f);
+        EXPECT_EQ(LogCapture::count("no answer within 10 s"), timeOuts + 1) << sub;
+        EXPECT_FALSE(waiting()) << sub;
+        EXPECT_FALSE(dialog->getChildByName(CBaseLayer::kNetWaitingName)->isVisible()) << sub;
+        EXPECT_EQ(tipText(dialog), u8"银行没有响应,请稍后再试") << sub;
+    }
+    // A login-server answer that arrives late, as the mission would take it off the link.
+    void lateAnswer(uint16_t sub, const void* data, size_t size) { mission->OnPlazaMessage(3, sub, data, size); }
+    void lateSuccess(int64_t score, int64_t insure)
+    {
+        const CMD_GP_UserInsureSuccess success{1001, score, insure};
+        lateAnswer(SUB_GP_USER_INSURE_SUCCESS, &success, sizeof(success));
+    }
+};
+
+TEST_F(SilentBank, EveryRequestWithoutAnAnswerEndsAfterTenSecondsAndALateAnswerOnlyUpdatesTheFigures)
+{
+    // The query the deposit dialog sends on opening; its late answer shows the figures, and not the
+    // rate line that comes with it.
+    BankQueryPending = 1;
+    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_NE(deposit, nullptr);
+    EXPECT_FALSE(deposit->isReady());
+    expectTimeOut(deposit, [&] { return !deposit->isReady(); }, "404");
+    const CMD_GP_UserInsureInfo info{0, 10, {}, 4000000, 1000000, 100};
+    lateAnswer(SUB_GP_USER_INSURE_INFO, &info, sizeof(info));
+    EXPECT_EQ(text(deposit, CDeposit::kCreditName), "4000000");
+    EXPECT_EQ(text(deposit, CDeposit::kBankName), "1000000");
+    EXPECT_EQ(tipText(deposit), u8"银行没有响应,请稍后再试");
+    EXPECT_EQ(LogCapture::count("bank: a refusal came after the time-out; not shown"), 1u);
+    EXPECT_EQ(LogCapture::count("bank: an answer came after the time-out; the figures now: carried 4000000, bank 1000000"), 1u);
+    // The link was restored after that answer, as after any; the gold is the world's again.
+    size_t before = logons();
+    awaitLogonAfter(before);
+
+    // The deposit: sent once, never answered; its late answer updates the figures without a message.
+    type(deposit, CDeposit::kAmountFieldName, "20000");
+    tapNode(deposit->getChildByName(CDeposit::kConfirmName));
+    tapNode(deposit->getChildByName(CDeposit::kConfirmName));
+    tapNode(deposit->getChildByName(CGameBanker::kWithdrawTabName));
+    expectTimeOut(deposit, [&] { return !deposit->isReady(); }, "400");
+    EXPECT_EQ(worldCount(kDeposits), 1u);
+    EXPECT_EQ(running<CDeposit>(), deposit);
+    lateSuccess(kStartGold - 20000, 20000);
+    EXPECT_EQ(text(deposit, CDeposit::kBankName), "20000");
+    EXPECT_EQ(takeMessage(deposit), "");
+    EXPECT_TRUE(deposit->isReady());
+
+    // The withdrawal, from its own tab.
+    tapNode(deposit->getChildByName(CGameBanker::kWithdrawTabName));
+    ASSERT_TRUE(poll([&] { return running<CWithdrawingMoney>() != nullptr; }));
+    CWithdrawingMoney* withdrawal = running<CWithdrawingMoney>();
+    type(withdrawal, CWithdrawingMoney::kPasswordFieldName, kBankPassword);
+    type(withdrawal, CDeposit::kAmountFieldName, "10000");
+    tapNode(withdrawal->getChildByName(CWithdrawingMoney::kGetOutName));
+    expectTimeOut(withdrawal, [&] { return !withdrawal->isReady(); }, "401");
+    EXPECT_EQ(worldCount(kWithdrawals), 1u);
+
+    // The transfer's look-up and the transfer.
+    tapNode(withdrawal->getChildByName(CGameBanker::kSubsidizeTabName));
+    ASSERT_TRUE(poll([&] { return running<CSubsidize>() != nullptr; }));
+    CSubsidize* transfer = running<CSubsidize>();
+    type(transfer, CSubsidize::kGameIdName, "100002");
+    transfer->onGameIdEvent(transfer->getChildByName(CSubsidize::kGameIdName),
+                            reef::ui::TextField::EventType::DETACH_WITH_IME);
+    expectTimeOut(transfer, [&] { return !transfer->isReady(); }, "407");
+    uint8_t found[CSubsidize::kLookupReplyBytes] = {};
+    const std::u16string name = u"friend";
+    std::memcpy(found + CSubsidize::kLookupNameOffset, name.data(), name.size() * sizeof(char16_t));
+    lateAnswer(SUB_GP_QUERY_USER_INFO_RESULT, found, sizeof(found));
+    EXPECT_EQ(text(transfer, CSubsidize::kNickNameName), "friend");
+    type(transfer, CSubsidize::kPasswordName, kBankPassword);
+    type(transfer, CSubsidize::kValueName, "150000");
+    tapNode(transfer->getChildByName(CSubsidize::kOkName));
+    pressMessageBox(transfer, PopupLayer::kTagOk);
+    expectTimeOut(transfer, [&] { return !transfer->isReady(); }, "402");
+    lateSuccess(kStartGold, 0);
+    EXPECT_EQ(takeMessage(transfer), "");
+    EXPECT_EQ(text(transfer, CSubsidize::kBankCreditName), "0");
+    EXPECT_TRUE(transfer->isReady());
+
+    // The password change: one send while it waits, a message after the time-out, and its late
+    // success still counts.
+    BankPasswordReady = 1;
+    CChangeBankPWD* change = show<CChangeBankPWD>(CChangeBankPWD::scene());
+    ASSERT_NE(change, nullptr);
+    type(change, CChangeBankPWD::kPasswordName, "newbank");
+    type(change, CChangeBankPWD::kPasswordAgainName, "newbank");
+    tapNode(change->getChildByName(CChangeBankPWD::kConfirmName));
+    tapNode(change->getChildByName(CChangeBankPWD::kConfirmName));
+    expectTimeOut(change, [&] { return change->isWaitingForAnswer(); }, "102");
+    EXPECT_EQ(worldCount("recv main=3 sub=102"), 1u);
+    before = logons();
+    const uint8_t changed[8] = {};
+    lateAnswer(SUB_GP_OPERATE_SUCCESS, changed, sizeof(changed));
+    EXPECT_EQ(BankPasswordReady, 0);
+    ASSERT_TRUE(poll([&] { return reef::Director::getInstance()->getRunningScene()->getName() == RoomLayer::kSceneName; }));
+    awaitLogonAfter(before);
 }
 
 }  // namespace
