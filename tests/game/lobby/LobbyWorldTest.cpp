@@ -276,6 +276,7 @@ TEST_F(SilentRoomLobby, ARoomThatNeverAnswersIsLeftAfterTenSecondsAndTheRoomsCan
     EXPECT_TRUE(lobby->isRoomBusy());
     EXPECT_TRUE(lobby->getChildByName(CBaseLayer::kNetWaitingName)->isVisible());
     EXPECT_FALSE(tip->isVisible());
+    const size_t logons = worldCount("logon of 'tester'");
     for (int i = 0; i < 9; ++i) {
         frame(0.25f);
     }
@@ -285,7 +286,6 @@ TEST_F(SilentRoomLobby, ARoomThatNeverAnswersIsLeftAfterTenSecondsAndTheRoomsCan
     EXPECT_EQ(tip->getString(), "房间服务器没有响应");
     EXPECT_FALSE(lobby->getChildByName(CBaseLayer::kNetWaitingName)->isVisible());
     EXPECT_EQ(LogCapture::count("no answer to the room logon within 10 s"), 1u);
-    const size_t logons = worldCount("logon of 'tester'");
     ASSERT_TRUE(poll([&] { return worldCount("logon of 'tester'") == logons + 1; })) << world.log();
     tapNode(list->getItem(1));
     ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();

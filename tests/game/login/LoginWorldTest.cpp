@@ -208,8 +208,8 @@ TEST_F(SilentLoginWorldTest, ALogonWithoutAnAnswerEndsAfterTenSecondsAndTheScree
     ASSERT_NE(layer, nullptr);
     logIn(layer, "tester", "secret123", false);
     ASSERT_TRUE(frames([&] { return layer->isWaitingForReply(); })) << world.log();
-    for (int i = 0; i < 20; ++i) {
-        frame(0.5f);  // ten seconds exactly since the logon went out: still waiting
+    for (int i = 0; i < 19; ++i) {
+        frame(0.5f);  // 9.5 s since the logon went out (and the drawn frames' few ms): still waiting
     }
     // The world has the logon and leaves it (frames without game time: the link's traffic only).
     for (int i = 0; i < 2500 && occurrences(world.log(), "logon of 'tester' silenced: no answer") == 0; ++i) {
@@ -219,7 +219,7 @@ TEST_F(SilentLoginWorldTest, ALogonWithoutAnAnswerEndsAfterTenSecondsAndTheScree
     EXPECT_TRUE(layer->isWaitingForReply());
     EXPECT_TRUE(layer->getChildByName(CBaseLayer::kNetWaitingName)->isVisible());
     EXPECT_EQ(messageBoxText(layer), "");
-    frame(0.05f);
+    frame(0.6f);
     // The link is closed, the screen says so, and once the box is dismissed the spinner goes.
     EXPECT_FALSE(layer->isWaitingForReply());
     EXPECT_FALSE(CClientKernel::getInstance()->GetSocketEngine()->IsConnected());
