@@ -276,15 +276,6 @@ class RoadWithFaults(RoadRun):
         self.assertNotIn("start-up failed", out)
         self.assert_update_drawn(world_log, "faults-01-login-after-the-retried-update.png")
 
-        # The bank query and the room logon that got no answer: each ended after its ten seconds in
-        # its message, and the room was entered on the next try.
-        self.assertEqual(world_log.count("bank 404: silenced, no answer"), 1)
-        self.assertIn("bank: no answer within 10 s", out)
-        self.assertIn("银行没有响应,请稍后再试", unanswered_bank)
-        self.assertEqual(world_log.count("room logon silenced: no answer (user 1001)"), 1)
-        self.assertIn("EnterRoom: no answer to the room logon within 10 s", out)
-        self.assertIn("房间服务器没有响应", unanswered_room)
-
         # The dropped room link: the game entered the room again and went back to the room list;
         # the table's score went back into the gold, which the lobby shows.
         self.assertIn("table 1: dropping the room link of chair 2", world_log)
@@ -293,6 +284,14 @@ class RoadWithFaults(RoadRun):
         self.assertIn("CGameScene: no seat information within", out)
         unanswered_bank, unanswered_room, lobby, refused, paid = [m.group(2).split(" | ")
                                                                   for m in TEXTS_LINE.finditer(out)]
+        # The bank query and the room logon that got no answer: each ended after its ten seconds in
+        # its message, and the room was entered on the next try.
+        self.assertEqual(world_log.count("bank 404: silenced, no answer"), 1)
+        self.assertIn("bank: no answer within 10 s", out)
+        self.assertIn("银行没有响应,请稍后再试", unanswered_bank)
+        self.assertEqual(world_log.count("room logon silenced: no answer (user 1001)"), 1)
+        self.assertIn("EnterRoom: no answer to the room logon within 10 s", out)
+        self.assertIn("房间服务器没有响应", unanswered_room)
         records = {m.group(1): (int(m.group(2)), int(m.group(3))) for m in ACCOUNT_LINE.finditer(world_log)}
         self.assertEqual(records[FIRST], (FIRST_GOLD, 0), "the gold before the table is all there")
         self.assertIn(str(FIRST_GOLD), lobby)
