@@ -123,7 +123,8 @@ bool CGameScene::checkSmallGameHit(CCannon* cannon, CBullet* bullet)
             if (ownChairOnFarSide()) {
                 position.y = ScreenSize.height - position.y;
             }
-            if (position.distance(at) > bullet->m_hitRadius + kItemHitMargin) {
+            // Written so that a distance that is not a number misses.
+            if (!(position.distance(at) <= bullet->m_hitRadius + kItemHitMargin)) {
                 continue;
             }
             item->hitMultiple = bullet->m_multiple;
@@ -162,7 +163,7 @@ void CGameScene::reportSweepSmallGame(uint16_t chair, int fireKind, int bulletId
         if (count >= kSweepFishMax) {
             break;
         }
-        if (p == item || !p->isVisible() || p->getPosition().distance(at) > kItemSweepRadius) {
+        if (p == item || !p->isVisible() || !(p->getPosition().distance(at) <= kItemSweepRadius)) {
             continue;
         }
         p->reported = 1;

@@ -153,7 +153,8 @@ void CGameScene::reportCatch(CCannon* cannon, CBullet* bullet, BaseFish* fish)
         if (found >= kNeighboursMax) {
             break;
         }
-        if (p == fish || p->getPosition().distance(at) > radius || !isLivingOnScreen(p)) {
+        // Written so that a distance that is not a number misses.
+        if (p == fish || !(p->getPosition().distance(at) <= radius) || !isLivingOnScreen(p)) {
             continue;
         }
         switch (roleOf(p->kind)) {

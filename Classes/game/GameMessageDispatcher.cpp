@@ -48,8 +48,9 @@ bool GameMessageDispatcher::pendingOrSwitching() const
 
 bool GameMessageDispatcher::dispatch(uint16_t main, uint16_t sub, const void* data, int size)
 {
-    // Main 100 shares sub numbers with the game: its messages are not game records.
-    if (main != kGameMainCommand) {
+    // A server may push the game's records under the frame's main command too: both are read by
+    // sub command, and the size rules decide what is taken.
+    if (main != kGameMainCommand && main != kGameFrameMainCommand) {
         return true;
     }
     const int records = gameRecordCount(sub, size);
@@ -174,9 +175,14 @@ void GameMessageDispatcher::onUserFire(const uint8_t* data)
         return;
     }
     const bool ownRecord = shot.wChairID == SelfChairID && shot.wReportChair == kNoReportChair;
-    if (_sink.isSeatOccupied(shot.wChairID) && !correctShot(shot, SelfChairID)) {
+    // Refused for an empty seat too: a bullet flying at an angle that is not a number would hold its
+    // slot for ever.
+    if (!std::isfinite(shot.fAngle)) {
         reef::log("CMD_S_UserFire: angle of chair %d is not a number", shot.wChairID);
         return;
+    }
+    if (_sink.isSeatOccupied(shot.wChairID)) {
+        correctShot(shot, SelfChairID);
     }
     // The second and third bullets of a triple shot are drawn by the first; the own chair's shots
     // were drawn when they were fired.

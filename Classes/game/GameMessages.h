@@ -1,4 +1,4 @@
-// The fish game's messages of main command 200, both ways: the records as they travel (packed,
+// The fish game's messages (main command 200, or 100), both ways: the records as they travel (packed,
 // little-endian), their sub commands, the size rule each one is read by, and the small builders
 // of the requests the client sends.
 #pragma once
@@ -8,7 +8,12 @@
 
 #include "handle/RoomMessages.h"  // the room's game commands (the configuration's sub command among them)
 
+// The records are read and written by copying their bytes: the host must store numbers as the wire
+// does.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the game records assume a little-endian host");
+
 constexpr uint16_t kGameMainCommand = 200;
+constexpr uint16_t kGameFrameMainCommand = 100;  // the frame's main command, which may carry records too
 constexpr int kGameChairCount = 4;           // chairs 0..3 of a fish table
 constexpr uint16_t kNoReportChair = 0xFFFF;  // a shot whose hits its own chair reports
 

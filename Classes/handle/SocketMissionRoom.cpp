@@ -434,16 +434,16 @@ void CSocketMission::OnSocketRequestFailure(const void* data, size_t size)
 bool CSocketMission::OnRoomGameMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
 {
     CClientKernel* k = kernel();
-    // The frame's messages (main 100) share sub numbers with the game's: only main 200 carries these.
-    const bool game = main == MDM_GF_GAME;
-    if (game && sub == SUB_S_SELF_SEAT && size == sizeof(CMD_S_SelfSeat)) {
+    // The own seat and the game configuration may come under either main command: the sub command
+    // and the size decide.
+    if (sub == SUB_S_SELF_SEAT && size == sizeof(CMD_S_SelfSeat)) {
         CMD_S_SelfSeat seat;
         std::memcpy(&seat, data, sizeof(seat));
         if (IClientUserItem* own = k->GetSelfUserItem()) {
             k->GetUserManage()->UpdateUserStatus(own->GetUserID(), seat.wTableID, seat.wChairID,
                                                  kUserStatusSeatKept);
         }
-    } else if (game && sub == SUB_S_GAME_CONFIG && size == static_cast<size_t>(kGameConfigBytes)) {
+    } else if (sub == SUB_S_GAME_CONFIG && size == static_cast<size_t>(kGameConfigBytes)) {
         k->SetGameConfig(data, size);
         k->SendData(MDM_GF_GAME, SUB_C_GAME_CONFIG_ACK);
     }

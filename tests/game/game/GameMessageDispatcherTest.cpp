@@ -158,13 +158,15 @@ Bytes sceneStatus(uint8_t status, int32_t formation, int32_t group, int32_t coun
     return bytes;
 }
 
-TEST_F(Dispatch, OnlyMainTwoHundredReachesTheGameRecords)
+TEST_F(Dispatch, MainOneHundredAndMainTwoHundredReachTheGameRecordsAlike)
 {
-    EXPECT_EQ(send(101, concat({trace(5)}), 100), Events{});
-    EXPECT_EQ(send(113, Bytes(312), 100), Events{});
-    EXPECT_EQ(sink.taken, 0);
-    EXPECT_EQ(send(101, concat({trace(5)})), (Events{"traces 5", "idle on"}));
+    EXPECT_EQ(send(101, concat({trace(5)}), 100), (Events{"traces 5", "idle on"}));
     EXPECT_EQ(sink.taken, 1);
+    EXPECT_EQ(send(101, concat({trace(6)})), (Events{"traces 6", "idle on"}));
+    EXPECT_EQ(sink.taken, 2);
+    EXPECT_EQ(send(101, Bytes(57), 100), Events{}) << "the size rules hold for main 100 too";
+    EXPECT_EQ(send(101, concat({trace(7)}), 3), Events{}) << "a room message is no game record";
+    EXPECT_EQ(sink.taken, 2);
 }
 
 TEST_F(Dispatch, SizeRulesDropWholeMessages)

@@ -395,20 +395,20 @@ TEST_F(MissionDispatch, GameMessagesAreRoutedAndTheConfigurationKept)
     std::memcpy(before, &kernel->GetGameConfig(), sizeof(before));
     room(200, 100, Bytes(1060, 9));  // not the configuration's size: forwarded only
     EXPECT_EQ(std::memcmp(before, &kernel->GetGameConfig(), sizeof(before)), 0);
-    room(100, 100, Bytes(1061, 9));  // the frame's sub 100 is no configuration: forwarded only
-    EXPECT_EQ(std::memcmp(before, &kernel->GetGameConfig(), sizeof(before)), 0);
-    room(100, 119, Payload().u16(3).u16(1).bytes);  // nor is its sub 119 the own seat
-    EXPECT_NE(kernel->GetSelfChairID(), 1u);
-    Bytes config(1061, 0);
-    config[0] = 4;
-    config[4] = 0x08;
-    config[5] = 0x01;
-    room(200, 100, config);
-    EXPECT_EQ(kernel->GetGameConfig().nExchangeDivisor, 4);  // i32 at 0
-    EXPECT_EQ(kernel->GetGameConfig().nExchangeAmount, 0x108);  // i32 at 4
-    room(200, 119, Payload().u16(3).u16(2).bytes);
-    EXPECT_EQ(kernel->GetSelfChairID(), 2u);
-    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserStatus(), 5u);
+    // The configuration and the own seat count under either main command.
+    for (const uint16_t main : {100, 200}) {
+        Bytes config(1061, 0);
+        config[0] = static_cast<uint8_t>(main / 50);
+        config[4] = 0x08;
+        config[5] = 0x01;
+        room(main, 100, config);
+        EXPECT_EQ(kernel->GetGameConfig().nExchangeDivisor, main / 50) << "main " << main;  // i32 at 0
+        EXPECT_EQ(kernel->GetGameConfig().nExchangeAmount, 0x108) << "main " << main;     // i32 at 4
+        const uint16_t chair = main == 100 ? 1 : 2;
+        room(main, 119, Payload().u16(3).u16(chair).bytes);
+        EXPECT_EQ(kernel->GetSelfChairID(), chair) << "main " << main;
+        EXPECT_EQ(kernel->GetSelfUserItem()->GetUserStatus(), 5u);
+    }
     EXPECT_EQ(game.messages, (std::vector<std::string>{"200,100:1060", "100,100:1061", "100,119:4", "200,100:1061",
                                                        "200,119:4"}));
     mission->SetGameSocketCallback(nullptr);

@@ -2,6 +2,7 @@
 // either view, once per cannon, not during a formation or the catch match, counts range-checked),
 // caught items with their score pop-up, the end paid with the award tray, the free game that ends
 // with the free shots the server gave, and bullets tested against the items.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,22 @@ TEST_F(SceneBonus, BulletsHitRevealedItemsAndOnlyTheReportingClientAsksForTheCat
     EXPECT_NE(theirs->m_state, CBullet::kFlying);
     EXPECT_EQ(engine.of(200, 3).size(), 1u);
     EXPECT_EQ(engine.of(200, 4).size(), 1u);
+}
+
+TEST_F(SceneBonus, ABulletWhosePlaceIsNotANumberHitsNoItem)
+{
+    seatAndPlay(2, {2});
+    const int64_t from = nowMs;
+    start(2, CSmallGame::kShells, 3, 35);
+    frameTo(from, CSmallGame::kShellIntroMs);
+    const float nan = std::nanf("");
+    for (const int kind : {0, static_cast<int>(CBullet::kSpecialKind)}) {
+        bulletAt(2, reef::Vec2(nan, nan), kind);
+        frame();
+    }
+    EXPECT_TRUE(engine.of(200, 3).empty()) << "a distance that is not a number misses";
+    EXPECT_TRUE(engine.of(200, 4).empty());
+    EXPECT_EQ(game(0)->m_items.at(0)->hitMultiple, 0);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Hit detection and catch requests: which bullets are tested, who reports a hit, the ids of an
 // ordinary catch and their order, and the sweep requests a neighbour or a special fish turns the
 // report into.
+#include <algorithm>
+#include <vector>
+
 #include "game/BaseFish.h"
 #include "game/CBullet.h"
 #include "game/CCannon.h"
@@ -189,19 +192,36 @@ TEST_F(SceneHit, AFlockGroupSendsOnlyTheKindZeroNeighbours)
     EXPECT_EQ(idsOf(catches()[0]), (std::vector<int32_t>{42, -1, -1, -1, -1}));
 }
 
-TEST_F(SceneHit, ASweepSendsAtMostTwoHundredSeventyFish)
+TEST_F(SceneHit, ASweepWithMoreEligibleFishThanItsRecordHoldsSendsTheMaximumAndLeavesTheRestUnreported)
 {
     seatAndPlay(2);
     fishAt(17, 1, Vec2(600, 400), 100);
+    std::vector<BaseFish*> eligible;
     for (int i = 0; i < 300; ++i) {
         const Vec2 at(100.0f + static_cast<float>(i % 30) * 30.0f, 100.0f + static_cast<float>(i / 30) * 40.0f);
-        fishAt(2, 100 + i, at, 3);
+        eligible.push_back(fishAt(2, 100 + i, at, 3));
     }
     bulletAt(2, 0, Vec2(600, 400), 5);
     scene->update(0.0f);
     const auto sweeps = engine.of(200, 4);
     ASSERT_EQ(sweeps.size(), 1u);
-    EXPECT_EQ(+sweeps[0].as<CMD_C_CatchSweepFish>().nCount, 270);
+    const auto sweep = sweeps[0].as<CMD_C_CatchSweepFish>();
+    ASSERT_EQ(+sweep.nCount, 270);
+    std::vector<int32_t> sent;
+    for (int i = 0; i < 270; ++i) {
+        const int32_t id = sweep.nFishIDs[i];  // by value: the record is packed
+        sent.push_back(id);
+    }
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(std::unique(sent.begin(), sent.end()), sent.end()) << "each fish once";
+    // Exactly the fish sent are marked reported; the thirty left over stay free for the next sweep.
+    int reported = 0;
+    for (BaseFish* fish : eligible) {
+        const bool wasSent = std::binary_search(sent.begin(), sent.end(), fish->fishId);
+        EXPECT_EQ(fish->reported != 0, wasSent) << "fish " << fish->fishId;
+        reported += fish->reported != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(reported, 270);
 }
 
 }  // namespace
