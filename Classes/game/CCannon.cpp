@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -521,10 +522,11 @@ Vec2 CCannon::muzzleFrom(const Vec2& from) const
     return CBullet::pointAlong(from, m_pTurret->getRotation(), distance);
 }
 
-void CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletId, uint16_t reportChair)
+CCannon::PlacedShot CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletId, uint16_t reportChair)
 {
+    PlacedShot placed;
     if (m_pTurret == nullptr) {
-        return;
+        return placed;
     }
     // The look of the shot. The server's copy of another seat's special shot (fire kind 11) may
     // come before that cannon's swap has armed it: it is drawn as the special bullet. Any other
@@ -538,12 +540,13 @@ void CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletI
         visualKind = CBullet::kLaserKind;
     } else if (!CBullet::isVisualKind(fireKind)) {
         reef::log("CCannon: fire kind %d of chair %d has no bullet; shot dropped", fireKind, chair);
-        return;
+        return placed;
     }
     const int slot = freeShotSlot(0);
     if (slot < 0) {
-        return;
+        return placed;
     }
+    placed.ids[placed.count++] = bulletId;
     CBullet* bullet = m_bullets[slot];
     ++m_inFlight;
     const bool special = m_bSpecialArmed;
@@ -572,6 +575,7 @@ void CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletI
             // Another chair's ids follow the reported one, wrapping as the counter does.
             otherId = nextBulletIdAfter(otherId);
             side->m_bulletId = chair == SelfChairID ? takeNextBulletId() : otherId;
+            placed.ids[placed.count++] = side->m_bulletId;
             ++m_inFlight;
             const float sideAngle = i == 0 ? t - kQuarterTurn : t + kQuarterTurn;
             side->setPosition(muzzleFrom(m_pTurret->getPosition() + along(sideAngle) * kSideBulletSpacing));
@@ -592,12 +596,13 @@ void CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletI
             setButtonsEnabled(true);
         }
     } else if (bullet->m_visualKind != kSpecialVisualKind && m_chair == SelfChairID) {
-        m_score -= static_cast<int64_t>(m_power) * multiple;
+        addScore(-(static_cast<int64_t>(m_power) * multiple));
         showOwnGold(m_score);
     }
     if (m_chair == SelfChairID) {
         playEffect(kFireEffect);
     }
+    return placed;
 }
 
 void CCannon::showShot(int bulletKind, int multiple, float angle)
@@ -734,6 +739,17 @@ void CCannon::resetDisplay()
     m_pMultipleLabel->setString("1");
     m_bSpecialMode = false;
     m_pBonusSign->setVisible(false);
+}
+
+void CCannon::addScore(int64_t change)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(m_score, change, &sum)) {
+        sum = change > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        reef::log("CCannon: the score of chair %d is held at %lld (a change of %lld)", m_chair,
+                  static_cast<long long>(sum), static_cast<long long>(change));
+    }
+    m_score = sum;
 }
 
 void CCannon::showMatchRank(int rank)

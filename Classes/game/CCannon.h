@@ -49,8 +49,15 @@ public:
 
     void update(float dt) override;
 
-    // One shot: aim angle, multiple, chair, fire kind, bullet id, reporting chair.
-    void fire(float aim, int multiple, int chair, int fireKind, int bulletId, uint16_t reportChair);
+    // The ids of the bullets one shot placed, the main bullet's first; none when no slot was free.
+    struct PlacedShot {
+        static constexpr int kMaxBullets = 3;  // a triple shot
+        int count = 0;
+        int32_t ids[kMaxBullets] = {};
+    };
+    // One shot: aim angle, multiple, chair, fire kind, bullet id, reporting chair. The own chair's
+    // side bullets of a triple shot take the next ids of the own counter as they are placed.
+    PlacedShot fire(float aim, int multiple, int chair, int fireKind, int bulletId, uint16_t reportChair);
     // Shows a shot the server reported: turret, look, power and multiple labels (numbers unchanged).
     void showShot(int bulletKind, int multiple, float angle);
     // Enters the special mode with `multiple`; ignored while a special mode runs.
@@ -58,6 +65,9 @@ public:
     // The display of an empty seat.
     void resetDisplay();
     void showMatchRank(int rank);
+    // Changes the score by `change`, held at the ends of the 64-bit range (a server's extreme amount
+    // must not wrap the gold round to the other sign); a held change is logged.
+    void addScore(int64_t change);
 
     // Angle from `origin` toward `point`: 0 straight up, 90 to the right.
     static float aimAngleTo(const reef::Vec2& point, const reef::Vec2& origin);

@@ -616,8 +616,6 @@ void CGameScene::fireShot(CCannon* cannon)
         return;
     }
     cannon->m_lastShotMs = now;
-    NextBulletId = nextBulletIdAfter(NextBulletId);
-    const int id = NextBulletId;
     m_fIdleSeconds = 0.0f;
     m_idleSinceMs = now;
     m_bIdleNoticeArmed = true;
@@ -625,19 +623,23 @@ void CGameScene::fireShot(CCannon* cannon)
         stopScrollNotice();
     }
     const float angle = cannon->m_aim;
-    int fireKind = cannon->m_bulletKind;
-    if (cannon->m_bSpecialArmed) {
-        fireKind = kFireKindSpecial;
-        sendUserFire(id, kFireKindSpecial, cannon->m_specialMultiple, 0, kShotModeSpecial, angle);
-    } else {
-        sendUserFire(id, fireKind, cannon->m_multiple, 0, kShotModeNormal, angle);
-        if (fireKind == kFireKindTriple) {
-            const int second = nextBulletIdAfter(id);
-            sendUserFire(second, fireKind, cannon->m_multiple, 0, kShotModeTripleExtra, angle);
-            sendUserFire(nextBulletIdAfter(second), fireKind, cannon->m_multiple, 0, kShotModeTripleExtra, angle);
-        }
+    const bool special = cannon->m_bSpecialArmed;
+    const int fireKind = special ? kFireKindSpecial : cannon->m_bulletKind;
+    const int multiple = special ? cannon->m_specialMultiple : cannon->m_multiple;
+    // The bullets are placed first, and only the ids they took are sent: a shot with no free slot
+    // is neither sent nor charged, and a short triple shot sends no id the counter has not given.
+    const int lastId = NextBulletId;
+    NextBulletId = nextBulletIdAfter(NextBulletId);
+    const CCannon::PlacedShot placed =
+        cannon->fire(angle, cannon->m_multiple, SelfChairID, fireKind, NextBulletId, kNoReportChair);
+    if (placed.count == 0) {
+        NextBulletId = lastId;
+        return;
     }
-    cannon->fire(angle, cannon->m_multiple, SelfChairID, fireKind, id, kNoReportChair);
+    const uint8_t firstMode = special ? kShotModeSpecial : kShotModeNormal;
+    for (int i = 0; i < placed.count; ++i) {
+        sendUserFire(placed.ids[i], fireKind, multiple, 0, i == 0 ? firstMode : kShotModeTripleExtra, angle);
+    }
 }
 
 void CGameScene::sendUserFire(int32_t bulletId, int32_t fireKind, int32_t multiple, int32_t zero, uint8_t shotMode,
@@ -766,6 +768,9 @@ void CGameScene::onLeaveDone()
     SeatInfoPending = true;
     BackgroundSwitchState = -1;
     NextBulletId = 0;
+    // A catch match left in its last frames would keep the next game from taking the player list's
+    // scores.
+    CatchMatchRunning = CatchMatchClosing = false;
     if (roomListFactory()) {
         if (reef::Scene* rooms = roomListFactory()()) {
             reef::Director::getInstance()->replaceScene(rooms);

@@ -126,7 +126,7 @@ void removeLater(reef::Node* node, float seconds)
 void CGameScene::onCatchEntry(const CMD_S_CatchFish& record, int entry)
 {
     CCannon* cannon = m_pCannons[record.wChairID];
-    cannon->m_score += record.lWin[entry];
+    cannon->addScore(record.lWin[entry]);
     onCatchFish(record.wChairID, record.nFishID[entry], record.lWin[entry], record.nMultiple, record.fEnergy);
 }
 
@@ -189,7 +189,8 @@ BaseFish* CGameScene::onCatchFish(uint16_t chair, int32_t fishId, int64_t amount
         playEffect(kBlastEffect);
     }
     if (!formationList && fish->kind == kMatchFishKind) {
-        cannon->m_matchWin = toInt32(static_cast<int64_t>(cannon->m_matchWin) + amount);
+        // Both within 32 bits first, so that the sum cannot overflow.
+        cannon->m_matchWin = toInt32(static_cast<int64_t>(cannon->m_matchWin) + toInt32(amount));
     }
     return fish;
 }
@@ -239,7 +240,7 @@ BaseFish* CGameScene::catchSmallGameItem(CCannon* cannon, int32_t fishId, int64_
         const int32_t paid = toInt32(amount);
         game->showItemScore(at, paid, static_cast<float>(cannon->m_seatRotation), m_pPlayUI);
         flyCoins(paid, at, cannon, CatchDisplayRules::kCatchCoinMode);
-        game->m_totalScore = toInt32(static_cast<int64_t>(game->m_totalScore) + amount);
+        game->m_totalScore = toInt32(static_cast<int64_t>(game->m_totalScore) + paid);
         cannon->m_winQueue.push_back(paid);
         return item;
     }
@@ -268,7 +269,7 @@ void CGameScene::onCatchSweep(const CMD_S_CatchSweepFishResult& record)
     const int64_t total = record.lTotalWin;
     const int32_t shot = record.nMultiple;
     const float energy = record.fEnergy;
-    cannon->m_score += total;
+    cannon->addScore(total);
     BaseFish* sweeper = onCatchFish(record.wChairID, record.nFishID, total, shot, energy);
     const bool lines =
         sweeper != nullptr && (sweeper->kind == CatchDisplayRules::kSweepLineKind ||
@@ -481,7 +482,7 @@ void CGameScene::showCatchMatchResult()
         cannon->showMatchRank(rank);
         cannon->m_bRankShown = true;
         if (rank <= kLastPaidRank) {
-            cannon->m_score += cannon->m_matchReward;
+            cannon->addScore(cannon->m_matchReward);
             const Vec2 start =
                 CatchDisplayRules::matchCoinStart(cannon->m_basePos, static_cast<float>(cannon->m_seatRotation), turned,
                                                   GameRandom::next() % kMatchCoinSpread);

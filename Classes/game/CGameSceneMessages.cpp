@@ -75,7 +75,7 @@ void CGameScene::onExchange(const CMD_S_ExchangeFishScore& record)
 {
     const int chair = record.wChairID;
     CCannon* cannon = m_pCannons[chair];
-    cannon->m_score += record.lScoreChange;
+    cannon->addScore(record.lScoreChange);
     ChairScore[chair] = cannon->m_score;
     if (isChair(SelfChairID)) {
         showOwnGold(ChairScore[SelfChairID]);

@@ -128,6 +128,8 @@ bool FishManager::init()
     m_sideBuilt[0] = m_sideBuilt[1] = false;
     m_spawnIndex = 0;
     m_matchStartMs = m_lastSpawnMs = GameClock::nowMs();
+    // A match that a left game did not finish must not reach into this one.
+    CatchMatchRunning = CatchMatchClosing = false;
     scheduleUpdate();
     return true;
 }

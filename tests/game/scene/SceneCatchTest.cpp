@@ -1,6 +1,8 @@
 // The scene's catch display: coins flying to the catching cannon, award trays for catches and sweeps,
 // sweep lines, a bomb clearing the sea with and without the shake, the particle burst, catches that
 // arrive before their fish, the sunflower ring and the catch match's ranks and rewards.
+#include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "game/SoundSettings.h"
 #include "game/scene/CatchTestSupport.h"
 #include "game/scene/SceneTestSupport.h"
+#include "handle/HudNodes.h"
 #include "support/WhiteFrames.h"
 
 using namespace scene_test;
@@ -452,6 +455,116 @@ TEST_F(SceneCatch, TheCatchMatchPaysItsRanksOnceAndTheEventAwardsShowTheWins)
     EXPECT_FALSE(scene->m_pFishManager->m_matchFishGone);
     ASSERT_EQ(trays().size(), 1u);
     EXPECT_EQ(trayAmount(trays()[0]), "1500");
+}
+
+TEST_F(SceneCatch, ScoreChangesHoldAtTheEndsOfTheRangeForCatchesSweepsExchangesAndThePlayerList)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    play(2, {0, 2});
+    CCannon* own = scene->m_pCannons[2];
+    ASSERT_EQ(own->m_score, 1000);
+
+    catchOf(90, kMax);
+    EXPECT_EQ(own->m_score, kMax) << "a catch of the largest win on 1000 holds at the top";
+
+    seat({0, 2}, 1000);
+    sweepOf(91, {92, 93}, kMax, 1);
+    EXPECT_EQ(own->m_score, kMax) << "a sweep of the largest total on 1000 holds at the top";
+
+    auto exchange = [&](int chair, int64_t change) {
+        CMD_S_ExchangeFishScore record{};
+        record.wChairID = static_cast<uint16_t>(chair);
+        record.lScoreChange = change;
+        deliver(SUB_S_EXCHANGE_FISHSCORE, record);
+    };
+    seat({0, 2}, 1000);
+    exchange(2, -2000);
+    EXPECT_EQ(own->m_score, -1000);
+    exchange(2, kMin);
+    EXPECT_EQ(own->m_score, kMin) << "an exchange of the smallest change below 0 holds at the bottom";
+    EXPECT_EQ(ChairScore[2], kMin);
+    exchange(0, kMax);
+    exchange(0, kMax);
+    EXPECT_EQ(scene->m_pCannons[0]->m_score, kMax) << "two exchanges of the largest change hold at the top";
+
+    // The player list takes its scores as they come (a negative one as 0); a catch on the largest
+    // holds there.
+    CMD_S_UserShowInfo info{};
+    info.cbSeatUsed[0] = info.cbSeatUsed[2] = 1;
+    info.lScore[0] = kMin;
+    info.lScore[2] = kMax;
+    deliver(SUB_S_USER_SHOW_INFO, info);
+    EXPECT_EQ(scene->m_pCannons[0]->m_score, 0);
+    EXPECT_EQ(own->m_score, kMax);
+    catchOf(94, 5);
+    EXPECT_EQ(own->m_score, kMax);
+    EXPECT_EQ(ChairScore[2], kMax);
+}
+
+TEST_F(SceneCatch, AnExchangeAddsItsChangeToTheScoreAndANegativeChangeSubtracts)
+{
+    play(2, {0, 2});
+    struct Case {
+        int chair;
+        int64_t change;
+        int64_t expected;
+    };
+    // Each chair starts from the player list's 1000.
+    const Case cases[] = {{2, 250, 1250}, {2, -300, 950}, {0, 40, 1040}, {0, -1040, 0}};
+    for (const Case& c : cases) {
+        CMD_S_ExchangeFishScore record{};
+        record.wChairID = static_cast<uint16_t>(c.chair);
+        record.lScoreChange = c.change;
+        record.lGold = 77;
+        deliver(SUB_S_EXCHANGE_FISHSCORE, record);
+        EXPECT_EQ(scene->m_pCannons[c.chair]->m_score, c.expected) << "chair " << c.chair << " change " << c.change;
+        EXPECT_EQ(ChairScore[c.chair], c.expected);
+        EXPECT_EQ(scene->m_userGold[c.chair], 77);
+    }
+    auto* gold = dynamic_cast<reef::LabelAtlas*>(HudNodes[CPlayUI::kOwnGoldNode]);
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->getString(), "950") << "the own gold label shows the own chair's score";
+}
+
+TEST_F(SceneCatch, LeavingInTheCatchMatchsLastFramesLeavesTheNextGameTakingThePlayerListsScores)
+{
+    play(2, {2});
+    scene->m_pFishManager->m_matchState = 0;
+    CatchMatchRunning = true;
+    CatchMatchClosing = true;  // the match's last frames
+    scene->leaveGame();
+    nowMs += CGameScene::kLeaveDelayMs;
+    scene->leaveTick(0.0f);  // the short wait after leaving is over
+    EXPECT_FALSE(CatchMatchRunning) << "leaving ends the match";
+    EXPECT_FALSE(CatchMatchClosing);
+
+    // A fish manager made for the next game starts without a match, whatever was left set.
+    CatchMatchRunning = CatchMatchClosing = true;
+    FishManager* next = FishManager::create();
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(CatchMatchRunning);
+    EXPECT_FALSE(CatchMatchClosing);
+}
+
+TEST_F(SceneCatch, AFishTakenAgainFromThePoolStartsUnreportedAndItsCatchJoinsTheWinDisplay)
+{
+    play(2, {2});
+    CCannon* own = scene->m_pCannons[2];
+    BaseFish* swept = spawn(50, 1, reef::Vec2(400, 300));
+    ASSERT_NE(swept, nullptr);
+    swept->reported = 1;  // named in an own sweep request
+    spawn(60, 1, reef::Vec2(700, 300));
+    sweepOf(60, {50}, 40, 1);
+    ASSERT_NE(swept->lifeState, BaseFish::kAlive) << "the swept fish dies";
+    swept->onDieEnd();
+    own->m_winQueue.clear();
+
+    BaseFish* next = spawn(51, 1, reef::Vec2(500, 300));
+    ASSERT_EQ(next, swept) << "the dead fish's place in the pool is taken again";
+    EXPECT_EQ(next->reported, 0);
+    catchOf(51, 300);
+    EXPECT_EQ(own->m_winQueue, (std::deque<int32_t>{300})) << "the new fish's win is shown";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // clock, the shot records with their check bytes and ids, the idle time-out and the tune's retry.
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "2d/Scene.h"
 #include "base/EventTouch.h"
 #include "game/CBullet.h"
 #include "game/CCannon.h"
@@ -147,6 +150,108 @@ TEST_F(SceneFire, TripleShotsSendThreeIdsAndIdsWrapFromTheLargestToOne)
     own->m_inFlight = 18;
     step(2000);
     EXPECT_EQ(engine.of(200, 2).size(), 3u);
+}
+
+TEST_F(SceneFire, AShotIsSentOnlyWithTheIdsOfTheBulletsItPlaced)
+{
+    seatAndPlay(2);
+    CCannon* own = scene->m_pCannons[2];
+    own->m_bulletKind = CCannon::kTripleKind;
+    own->m_power = 12;
+    own->m_score = 100000;
+    own->m_aim = 30.0f;
+    NextBulletId = 10;
+    scene->m_bTouchFire = true;
+    // Every shot slot but the last is taken (by bullets that are ending, so none counts in flight).
+    for (int slot = 0; slot < CCannon::kShotSlots - 1; ++slot) {
+        own->m_bullets[slot]->m_state = CBullet::kEnding;
+    }
+    struct Case {
+        std::vector<int> freed;        // slots freed before the shot
+        std::vector<int32_t> sentIds;  // the ids sent, the main bullet's first
+    };
+    const Case cases[] = {
+        {{}, {11}},          // room for the main bullet only
+        {{0, 1}, {12, 13}},  // room for one side bullet
+        {{}, {}},            // no room: nothing sent, nothing charged
+        {{2, 3, 4}, {14, 15, 16}},
+    };
+    for (const Case& c : cases) {
+        for (int slot : c.freed) {
+            own->m_bullets[slot]->m_state = CBullet::kFree;
+        }
+        const size_t before = engine.of(200, 2).size();
+        const int64_t score = own->m_score;
+        step(300);
+        const std::vector<Sent> shots = engine.of(200, 2);
+        std::vector<int32_t> ids;
+        for (size_t i = before; i < shots.size(); ++i) {
+            const auto r = shots[i].as<CMD_C_UserFire>();
+            ids.push_back(r.nBulletID);
+            EXPECT_EQ(+r.cbShotMode, i == before ? 0 : 2);
+        }
+        EXPECT_EQ(ids, c.sentIds);
+        EXPECT_EQ(NextBulletId, c.sentIds.empty() ? 13 : c.sentIds.back()) << "the counter stands at the last id sent";
+        EXPECT_EQ(own->m_score, score - (c.sentIds.empty() ? 0 : 12)) << "a shot is charged once, when placed";
+    }
+}
+
+TEST_F(SceneFire, AnotherPlayersShotIsDrawnInThatPlayersDirectionOnEveryChair)
+{
+    struct Case {
+        int chair;
+        int ownChair;
+        float drawn;  // the bullet's rotation for a shot sent at 30 degrees
+    };
+    // The chairs across the table (0 and 1) are turned by half a turn, the near ones are not.
+    const Case cases[] = {{0, 3, 210.0f}, {1, 3, 210.0f}, {2, 3, 30.0f}, {3, 2, 30.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("chair " + std::to_string(c.chair));
+        // Each case seats a new scene; the last one's teardown emptied the frame cache.
+        SeatInfoPending = true;
+        addFrames(reef::Color4B(255, 255, 255, 255), 20, 20, whiteFrames());
+        addFrames(kBaseColour, 80, 60, {"Bottom0_1-5.png"});
+        addFrames(kTurretColour, 30, 60, {"cannon0.png"});
+        seatAndPlay(c.ownChair, {0, 1, 2, 3});
+        CMD_S_UserFire shot{};
+        shot.wChairID = static_cast<uint16_t>(c.chair);
+        shot.wReportChair = static_cast<uint16_t>(c.ownChair);
+        shot.nBulletID = 7;
+        shot.nFireKind = 0;
+        shot.nMultiple = 1;
+        shot.fAngle = 30.0f;
+        deliver(SUB_S_USER_FIRE, shot);
+        int drawn = 0;
+        for (CBullet* b : scene->m_pCannons[c.chair]->m_bullets) {
+            if (b != nullptr && b->m_state == CBullet::kFlying) {
+                EXPECT_FLOAT_EQ(b->getRotation(), c.drawn);
+                ++drawn;
+            }
+        }
+        EXPECT_EQ(drawn, 1);
+        reef::test::drawFrame(reef::Scene::create());
+        reef::test::drawFrame();
+        holder->release();
+        holder = nullptr;
+    }
+}
+
+TEST_F(SceneFire, AShotWhoseAngleIsNotANumberIsRefusedForAnEmptySeatToo)
+{
+    seatAndPlay(2, {2});
+    for (const float angle : {std::nanf(""), INFINITY}) {
+        CMD_S_UserFire shot{};
+        shot.wChairID = 1;  // an empty seat
+        shot.wReportChair = 2;
+        shot.nBulletID = 7;
+        shot.nMultiple = 1;
+        shot.fAngle = angle;
+        deliver(SUB_S_USER_FIRE, shot);
+    }
+    for (CBullet* b : scene->m_pCannons[1]->m_bullets) {
+        EXPECT_NE(b->m_state, CBullet::kFlying) << "no bullet holds a slot at an angle that is not a number";
+    }
+    EXPECT_EQ(scene->m_pCannons[1]->m_inFlight, 0);
 }
 
 TEST_F(SceneFire, TheIdleTimeOutWarnsAtSixtyAndLeavesAfterEightySeconds)
