@@ -113,11 +113,24 @@ void Longing::onEnter()
 
 void Longing::onEnterTransitionDidFinish() {}
 
+void Longing::onExit()
+{
+    m_answersWanted.reset();
+    Layer::onExit();
+}
+
 void Longing::loadResources(float /*dt*/)
 {
     TextureCache* textures = TextureCache::getInstance();
+    const std::weak_ptr<bool> wanted = m_answersWanted;
     for (const char* image : kImages) {
-        textures->addImageAsync(assetPath(image), [this](Texture2D* texture) { onImageLoaded(texture); });
+        // The callbacks outlive a scene replaced before they arrive: they only call a layer that is
+        // still there.
+        textures->addImageAsync(assetPath(image), [this, wanted](Texture2D* texture) {
+            if (!wanted.expired()) {
+                onImageLoaded(texture);
+            }
+        });
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "2d/Layer.h"
 #include "2d/Scene.h"
@@ -38,6 +39,8 @@ public:
     bool init() override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    // The answers still to come are dropped: a layer that has gone must not be called.
+    void onExit() override;
 
     // Queues the twelve pictures on the texture cache's loader thread.
     void loadResources(float dt);
@@ -52,4 +55,6 @@ protected:
 
     int32_t m_loadedCount = 0;
     reef::Sprite* m_pProgressFill = nullptr;
+    // Held only by the layer while it is on the screen: the texture callbacks run only while it lives.
+    std::shared_ptr<bool> m_answersWanted = std::make_shared<bool>(true);
 };

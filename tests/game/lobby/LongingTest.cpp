@@ -136,5 +136,25 @@ TEST_F(LongingTest, TwelvePicturesOnTheLoaderThreadWidenTheBarAndTheGameFollows)
     }
 }
 
+TEST_F(LongingTest, AnswersArrivingAfterTheScreenWasReplacedCallNothing)
+{
+    reef::TextureCache* textures = reef::TextureCache::getInstance();
+    reef::Scene* scene = Longing::scene();
+    reef::test::drawFrame(scene);
+    frame(0.0f);
+    frame(0.11f);
+    ASSERT_GT(textures->getPendingCount(), 0) << "pictures are queued";
+    const size_t answered = LogCapture::count("curReloadImgNum");
+    // Another screen takes over before the answers: the loading layer goes.
+    reef::Scene* other = reef::Scene::create();
+    other->setName("other");
+    reef::test::drawFrame(other);
+    reef::test::drawFrame();
+    ASSERT_EQ(runningSceneName(), "other");
+    ASSERT_TRUE(frames([&] { return textures->getPendingCount() == 0; }));
+    EXPECT_EQ(LogCapture::count("curReloadImgNum"), answered) << "no answer reached the gone layer";
+    EXPECT_EQ(runningSceneName(), "other") << "and no game scene followed";
+}
+
 }  // namespace
 }  // namespace lobby_test
