@@ -1,6 +1,5 @@
 // The fish manager's scripted shows: the formation timeline and the seven group spawners, and how
 // a formation or a group ends.
-#include <algorithm>
 #include <cmath>
 
 #include "base/Log.h"
@@ -149,9 +148,11 @@ bool FishManager::runSpawner()
 
 void FishManager::endDeadFlocks()
 {
-    for (auto& flock : m_flocks) {
-        BaseFish* leader = flock[kFlockSize - 1];
+    std::vector<std::array<BaseFish*, kFlockSize>> following;
+    for (const auto& flock : m_flocks) {
+        const BaseFish* leader = flock[kFlockSize - 1];
         if (!leader || leader->lifeState != BaseFish::kDead) {
+            following.push_back(flock);
             continue;
         }
         for (BaseFish* fish : flock) {
@@ -159,9 +160,14 @@ void FishManager::endDeadFlocks()
                 fish->lifeState = BaseFish::kDead;
                 fish->removeAllChildren();
                 fish->removeNow();
+                // Off the layer and out of the live list together: a dead member left in the list
+                // would be taken again as an invisible fish that bullets still hit.
+                m_liveFish.eraseObject(fish);
             }
         }
     }
+    // The ended flocks pointed at fish the live list has let go.
+    m_flocks.swap(following);
 }
 
 void FishManager::clearShow()

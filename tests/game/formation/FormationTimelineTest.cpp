@@ -426,6 +426,32 @@ TEST_F(Shows, UnknownGroupsStaleArraysAndFlocks)
     EXPECT_TRUE(manager->m_flocks.empty());
 }
 
+TEST_F(Shows, AFlockWhoseLeaderDiedLeavesTheLiveListWithTheLayer)
+{
+    now = kStartMs;
+    manager->startGroup(6, kinds.data(), ids.data(), 374);
+    at(kStartMs + 3200);
+    ASSERT_EQ(manager->m_flocks.size(), 2u);
+    const auto flock = manager->m_flocks[0];
+    flock[FishManager::kFlockSize - 1]->lifeState = BaseFish::kDead;  // the leader leaves the screen
+    manager->m_waveCount = 17;  // every wave out: the step ends the dead flocks
+    at(kStartMs + 3300);
+    ASSERT_EQ(manager->m_flocks.size(), 1u) << "the ended flock is followed no more";
+    // Every fish in the live list is on the layer: none of the ended flock can be taken again as an
+    // invisible fish that bullets hit.
+    for (BaseFish* fish : manager->m_liveFish) {
+        EXPECT_EQ(fish->getParent(), manager) << "fish " << fish->fishId;
+    }
+    // A group of type 4 next takes its fish from the pool: each is on the layer.
+    manager->startGroup(4, kinds.data(), ids.data(), 228);
+    for (int64_t t = kStartMs + 3400; t <= kStartMs + 9000; t += 100) {
+        at(t);
+    }
+    for (BaseFish* fish : manager->m_liveFish) {
+        EXPECT_EQ(fish->getParent(), manager) << "fish " << fish->fishId;
+    }
+}
+
 // With REEF_FORMATION_PICTURES set to a folder, each formation's two sides are drawn there as
 // formation_<type>.pgm (one dot per fish at its start, side 0 left, side 1 right, y upward), to be
 // compared by eye with the drawings.

@@ -332,6 +332,30 @@ TEST_F(Manager, CatchMatchBatchesOnTheInjectedClockUpToItsEndId)
     EXPECT_EQ(manager->m_matchState, -1);
 }
 
+TEST_F(Manager, CatchMatchFishTakeTheTablesPointsAndFromPositionEightExactlyTheOffScreenPoint)
+{
+    const Vec2 table[8] = {{0, 500}, {300, 500}, {1280, 500}, {980, 500}, {0, 220}, {300, 220}, {1280, 220}, {980, 220}};
+    manager->startCatchMatch(10, 100, 32);
+    manager->update(kDt);
+    ASSERT_EQ(manager->m_matchState, 1);
+    for (int frame = 0; frame < 30 && manager->findFish(100) == nullptr; ++frame) {
+        now += 100;
+        manager->update(kDt);
+    }
+    // Fish i of the batch takes the six points from position 2i on.
+    for (int i = 0; i < 10; ++i) {
+        BaseFish* fish = manager->findFish(100 + i);
+        ASSERT_NE(fish, nullptr) << i;
+        ASSERT_EQ(fish->waypoints.size(), 5u);
+        for (int p = 0; p < 6; ++p) {
+            const int position = 2 * i + p;
+            const Vec2 expected = position < 8 ? table[position] : Vec2(-100, -100);
+            const Vec2 got = p == 0 ? fish->startPos : fish->waypoints[static_cast<size_t>(p - 1)];
+            EXPECT_EQ(got, expected) << "fish " << i << " point " << p << " (position " << position << ")";
+        }
+    }
+}
+
 TEST_F(Manager, CatchMatchOfAnotherKindAndEndIdsWithoutOverflow)
 {
     manager->startCatchMatch(5000, INT_MAX - 3, 5);
