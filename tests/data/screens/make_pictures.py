@@ -1,6 +1,6 @@
 """Writes the few pictures the screen tests need, as plain PNG files under the given folder:
 the twelve frames of the net-waiting spinner, the dialog background, the dialog button, the digit
-strip of the table numbers, the fish table's gold and score digits and the recharge screens' pictures. Each has
+strip of the table numbers, the fish table's gold and score digits and rail buttons and the recharge screens' pictures. Each has
 its own flat colour so that tests can tell them apart."""
 
 import os
@@ -96,6 +96,10 @@ def main(root):
     save(root, "number/fishScoreNum", scores)
     for name, size, colour in PAY_PICTURES:
         save(root, name, Image.new("RGBA", size, colour))
+    # The fish table's rail buttons: auto fire and the menu, normal and pressed.
+    for name, colour in (("s_at_fire0", (200, 90, 30, 255)), ("s_at_fire1", (160, 70, 20, 255)),
+                         ("menu0", (30, 90, 200, 255)), ("menu1", (20, 70, 160, 255))):
+        save(root, "ui/game_ui/" + name, Image.new("RGBA", (100, 50), colour))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // The HUD and its exit box, the back key, the name label's scale and the scrolling notice.
 #include "2d/Label.h"
 #include "base/EventKeyboard.h"
+#include "base/EventTouch.h"
 #include "game/CPlayUI.h"
 #include "game/CScrollText.h"
 #include "game/scene/SceneTestSupport.h"
@@ -77,6 +78,40 @@ TEST_F(SceneHud, TheExitBoxAsksTheBackKeyClosesItAndConfirmLeaves)
     EXPECT_FALSE(ui()->m_bExitRequested);
     ASSERT_EQ(engine.of(3, 4).size(), 1u);
     EXPECT_EQ(engine.of(3, 4)[0].bytes, (std::vector<uint8_t>{kOwnTable, 0, 2, 0, 1}));
+}
+
+TEST_F(SceneHud, RailButtonsToggleOnAnEndedTouchAndACancelledTouchTogglesNothing)
+{
+    seatAndPlay(2);
+    using Code = reef::EventTouch::EventCode;
+    auto press = [](const reef::Vec2& at, Code last) {
+        screens_test::sendTouch(Code::BEGAN, at.x, at.y);
+        screens_test::sendTouch(last, at.x, at.y);
+    };
+    auto* ret = dynamic_cast<reef::ui::Button*>(ui()->getChildByName("return_btn"));
+    ASSERT_NE(ret, nullptr);
+    const reef::Vec2 autoFire(980, 30);
+    const reef::Vec2 menu(1200, 30);
+    struct Case {
+        const char* what;
+        reef::Vec2 at;
+        Code last;
+        bool autoFireAfter;
+        bool menuOpenAfter;
+    };
+    const Case cases[] = {
+        {"auto fire, ended", autoFire, Code::ENDED, true, false},
+        {"auto fire, cancelled", autoFire, Code::CANCELLED, true, false},
+        {"auto fire, ended again", autoFire, Code::ENDED, false, false},
+        {"menu, ended", menu, Code::ENDED, false, true},
+        {"menu, cancelled", menu, Code::CANCELLED, false, true},
+        {"menu, ended again", menu, Code::ENDED, false, false},
+    };
+    for (const Case& c : cases) {
+        press(c.at, c.last);
+        EXPECT_EQ(ui()->m_bAutoFire, c.autoFireAfter) << c.what;
+        EXPECT_EQ(ret->isVisible(), c.menuOpenAfter) << c.what;
+    }
 }
 
 TEST_F(SceneHud, TheSeatedNameAndTheScrollingNotice)

@@ -1,7 +1,15 @@
 // The scene's view and its watches: the own cannon drawn at the bottom in the turned view of chair
 // 0 and across the table in chair 2's view, the background change and its cut, and the way back to
 // the room list when no seat information comes (a player list or the own seat record ends the wait).
+#include "2d/AnimationCache.h"
+#include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "armature/AnimationData.h"
+#include "armature/ArmatureDataManager.h"
+#include "base/Director.h"
+#include "platform/Image.h"
+#include "renderer/TextureCache.h"
 #include "game/CCannon.h"
 #include "game/CPlayUI.h"
 #include "game/CScrollText.h"
@@ -102,6 +110,59 @@ TEST_F(SceneView, ASceneStatusOfTypeZeroStartsTheFormationAndItsBackgroundChange
     EXPECT_EQ(BackgroundSwitchState, -1);
     EXPECT_EQ(scene->getChildByTag(0), incoming);
     EXPECT_EQ(scene->getChildByTag(1), nullptr);
+}
+
+TEST_F(SceneView, TheOldPictureOfALeftToRightChangeIsCutBehindTheWave)
+{
+    buildScene(2);
+    seat({2});
+    SceneSlideDirection = 0;
+    SceneIndex = 1;
+    BackgroundSwitchState = 0;
+    step(16);
+    reef::Node* wave = scene->getChildByTag(100);
+    auto* current = dynamic_cast<reef::Sprite*>(scene->getChildByTag(0));
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(current, nullptr);
+    EXPECT_FLOAT_EQ(wave->getRotation(), 180.0f);
+    // Direction 0: the old picture is drawn mirrored from the right edge, 1150 points short of the
+    // wave's centre.
+    for (const float x : {1500.0f, 2000.0f}) {
+        wave->setPositionX(x);
+        scene->slideBackground();
+        const reef::Rect cut = current->getTextureRect();
+        EXPECT_FLOAT_EQ(cut.origin.x, 1280.0f) << x;
+        EXPECT_FLOAT_EQ(cut.size.width, x - 1150.0f) << x;
+        EXPECT_FLOAT_EQ(cut.size.height, 720.0f) << x;
+        EXPECT_EQ(current->getPosition(), Vec2(1280.0f, 0.0f));
+    }
+}
+
+TEST_F(SceneView, LeavingTheSceneEmptiesTheCachesAndUnloadsTheParticleArmature)
+{
+    buildScene(2);
+    seat({2});
+    auto* frames = reef::SpriteFrameCache::getInstance();
+    ASSERT_NE(frames->getSpriteFrameByName("fish1_1.png"), nullptr);
+    ASSERT_NE(reef::AnimationCache::getInstance()->getAnimation("fishBath1"), nullptr);
+    // The particle armature as the pack's file registers it.
+    armature::ArmatureDataManager::getInstance()->addAnimationData("NewAnimation", armature::AnimationData::create());
+    ASSERT_FALSE(armature::ArmatureDataManager::getInstance()->getAnimationDatas().empty());
+    auto* textures = reef::Director::getInstance()->getTextureCache();
+    reef::Image image;
+    const uint8_t pixel[4] = {1, 2, 3, 255};
+    ASSERT_TRUE(image.initWithRawData(pixel, 4, 1, 1, 8));
+    ASSERT_NE(textures->addImageWithKey(&image, "left-behind"), nullptr);
+
+    reef::test::drawFrame(reef::Scene::create());
+    reef::test::drawFrame();
+    holder->release();
+    holder = nullptr;
+    EXPECT_EQ(frames->getSpriteFrameByName("fish1_1.png"), nullptr) << "the sprite frames are purged";
+    EXPECT_EQ(reef::AnimationCache::getInstance()->getAnimation("fishBath1"), nullptr) << "and the animations";
+    EXPECT_EQ(textures->getTextureForKey("left-behind"), nullptr) << "and the textures";
+    EXPECT_TRUE(armature::ArmatureDataManager::getInstance()->getAnimationDatas().empty())
+        << "the armature data goes with the scene";
 }
 
 TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSeconds)
