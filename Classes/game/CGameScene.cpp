@@ -68,7 +68,6 @@ constexpr int kTipZOrder = 200;
 constexpr float kNickFontSize = 24.0f;
 constexpr int kTipFontSize = 30;
 constexpr float kParkedBulletY = -900.0f;  // bullets wait out of sight until fired
-constexpr float kNameScaleFloor = CPlayUI::kNameScaleFloor;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr int kOwnGoldNode = CPlayUI::kOwnGoldNode;
