@@ -28,7 +28,7 @@
 
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/Value.h"

@@ -7,7 +7,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "armature/AnimationData.h"
 #include "armature/ArmatureDataManager.h"
-#include "base/Director.h"
+#include "director/Director.h"
 #include "platform/Image.h"
 #include "renderer/TextureCache.h"
 #include "game/CCannon.h"
