@@ -28,6 +28,8 @@ public:
         long timeoutSeconds = 0;
         // A body longer than this fails the transfer.
         size_t maxResponseDataSize = 0;
+        // Off: a redirect reply is the final response, its target never asked.
+        bool followRedirects = true;
         // When set and raised, the transfer in progress is abandoned.
         const std::atomic<bool>* cancelFlag = nullptr;
 

@@ -208,6 +208,7 @@ void HttpClient::processRequest(HttpResponse* response, char* errorBuffer)
     transfer.timeoutSeconds = _connectTimeout;
     transfer.maxResponseDataSize = _maxResponseDataSize;
     transfer.cancelFlag = &_stopping;
+    transfer.followRedirects = request->getFollowRedirects();
 
     // Only POST and PUT carry header lines and a body.
     if (type == HttpRequest::Type::POST || type == HttpRequest::Type::PUT) {

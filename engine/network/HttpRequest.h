@@ -50,6 +50,11 @@ public:
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     const std::vector<std::string>& getHeaders() const { return _headers; }
 
+    // Whether a redirect reply is followed (the default) or handed back as the response. A caller
+    // whose request carries secrets turns it off, so that no reply can send them elsewhere.
+    void setFollowRedirects(bool follow) { _followRedirects = follow; }
+    bool getFollowRedirects() const { return _followRedirects; }
+
     void setResponseCallback(const HttpResponseCallback& callback) { _callback = callback; }
     const HttpResponseCallback& getCallback() const { return _callback; }
 
@@ -60,6 +65,7 @@ private:
     std::string _tag;
     HttpResponseCallback _callback;
     std::vector<std::string> _headers;
+    bool _followRedirects = true;
 };
 
 }  // namespace network
