@@ -20,6 +20,11 @@ signature with the app's public key and settles the order (status 39).
 Scripted replies and faults reuse the HTTP host's rules (see http_host.py): a rule for a path answers
 in place of the service once the request has been checked and logged, e.g.
   {"path": "/pay/cashier", "status": 500, "body": "oops"}   {"path": "/recharge/pay_config", "fault": "404"}
+  {"path": "/pay/cashier", "fault": "redirect", "location": "http://127.0.0.1:9/x"}   (307 unless a 3xx
+                                                            "status" is given; the body is not sent on)
+  {"path": "/pay/cashier", "delay": 2.5}                    the service's own reply, 2.5 s late
+  {"path": "/pay/cashier", "order": "other"}                the service's own reply, but naming another
+                                                            order (the one before, or a made-up one)
 --seed-orders USER:COUNT gives a player COUNT old orders (e.g. 120, more than a page).
 
 Every request is logged as one line (method, path without its query, status, bytes); bodies, card
@@ -36,6 +41,7 @@ import binascii
 import hashlib
 import json
 import os
+import re
 import sys
 import time
 import urllib.parse
@@ -140,6 +146,28 @@ class CheckFailure(Exception):
     pass
 
 
+class PayRule(http_host.Rule):
+    """A host rule with the payment service's own keys: "delay" (seconds before the reply is sent)
+    and "order": "other" (the reply names another order than the one asked about)."""
+
+    def __init__(self, entry):
+        super().__init__(entry)
+        self.delay = float(entry.get("delay", 0))
+        self.order = entry.get("order")
+        if self.delay < 0 or self.order not in (None, "other"):
+            raise ValueError("a pay rule's delay must be >= 0 and its order \"other\": %r" % (entry,))
+
+
+def load_pay_rules(path):
+    with open(path, "r", encoding="utf-8") as f:
+        data = json.load(f)
+    if isinstance(data, dict):
+        data = data.get("rules", [])
+    if not isinstance(data, list):
+        raise ValueError("%s: expected a list of rules" % path)
+    return [PayRule(item) for item in data]
+
+
 class PayState(http_host.HostState):
     """Channels, orders and the request log of one service (the host's state: rules, lock, activity)."""
 
@@ -147,7 +175,7 @@ class PayState(http_host.HostState):
 
     def __init__(self, sign_key, public_key=None, app_id=DEFAULT_APP_ID, rules=(), log=None,
                  channels=None):
-        super().__init__(rules=rules, log=log)
+        super().__init__(rules=[r if isinstance(r, http_host.Rule) else PayRule(r) for r in rules], log=log)
         self.sign_key = sign_key
         self.public_key = public_key
         self.app_id = app_id
@@ -190,6 +218,15 @@ class PayState(http_host.HostState):
             }
             self.orders.append(order)
         return order
+
+    def other_order_numbers(self, trade_no):
+        """(order_no, trade_no) of the order before the one with this trade number, or made-up ones."""
+        with self.lock:
+            numbers = [o["trade_no"] for o in self.orders]
+            if trade_no in numbers and numbers.index(trade_no) > 0:
+                other = self.orders[numbers.index(trade_no) - 1]
+                return other["order_no"], other["trade_no"]
+        return "O00000000", "T00000000"
 
     def find_order(self, trade_no):
         with self.lock:
@@ -243,20 +280,55 @@ class Handler(http_host.Handler):
             entry["check_failure"] = str(failure)
             status, payload, content_type = 400, json.dumps({"error": str(failure)}).encode(), "application/json"
         rule = self.state.take_rule(self.command, path)
+        headers = {}
         if rule is not None:
             if rule.fault == "404":
                 status, payload, content_type = 404, b"not found\n", "text/plain; charset=utf-8"
+            elif rule.fault == "redirect":
+                status = rule.status if 300 <= rule.status < 400 else 307
+                payload, content_type = b"", "text/plain; charset=utf-8"
+                headers["Location"] = rule.location
             elif rule.body is not None:
                 status, payload, content_type = rule.status, rule.body, rule.content_type
+            elif getattr(rule, "order", None) == "other":
+                payload = self._naming_another_order(payload, url.query, body)
             else:
                 status = rule.status
+            if getattr(rule, "delay", 0) > 0:
+                # A slow service: the reply waits (the host's own stop ends the wait early).
+                self.server.stopping.wait(rule.delay)
+                self.state.touch()
         entry["status"] = status
-        self._reply(status, payload, content_type, rule)
+        self._reply(status, payload, content_type, rule, extra_headers=headers)
 
-    def _reply(self, status, payload, content_type, rule, log=True):
+    def _naming_another_order(self, payload, query, body):
+        """The reply with the order and trade numbers of another order than the one it is about."""
+        text = payload.decode("utf-8")
+        asked = dict(urllib.parse.parse_qsl(query)).get("trade_no")
+        try:
+            reply = json.loads(text)
+        except ValueError:
+            reply = None
+        if asked is None and isinstance(reply, dict):
+            asked = reply.get("trade_no")
+        if asked is None:
+            match = re.search(r'trade_no="([^"]*)"', text)
+            asked = match.group(1) if match else ""
+        order_no, trade_no = self.state.other_order_numbers(asked)
+        if isinstance(reply, dict):
+            if "order_no" in reply:
+                reply["order_no"] = order_no
+            if "trade_no" in reply:
+                reply["trade_no"] = trade_no
+            return json.dumps(reply, ensure_ascii=False).encode("utf-8")
+        return re.sub(r'trade_no="[^"]*"', 'trade_no="%s"' % trade_no, text).encode("utf-8")
+
+    def _reply(self, status, payload, content_type, rule, log=True, extra_headers=None):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(payload)))
+        for name, value in (extra_headers or {}).items():
+            self.send_header(name, value)
         if rule is not None:
             for name, value in rule.headers.items():
                 self.send_header(name, value)
@@ -461,7 +533,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
 
     public_key = pay_rsa.load_public_key(read_secret_file(args.public_key_file)) if args.public_key_file else None
-    rules = http_host.load_rules(args.script) if args.script else []
+    rules = load_pay_rules(args.script) if args.script else []
     log = open(args.log, "a", encoding="utf-8") if args.log else None
     state = PayState(read_secret_file(args.sign_key_file), public_key, args.app_id, rules, log)
     for seed in args.seed_orders:

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -178,6 +179,35 @@ class PayServiceTest(unittest.TestCase):
         self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")]), (500, b"broken"))
         self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[0], 404)
         self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[0], 200)
+
+    def test_redirect_slow_reply_and_a_reply_naming_another_order(self):
+        self.start(rules=[{"path": "/pay/cashier", "fault": "redirect", "location": "http://example.invalid/c",
+                           "times": 1},
+                          {"path": "/pay/cashier", "delay": 0.3, "times": 1},
+                          {"path": "/pay/cashier", "order": "other", "times": 2}])
+        trades = []
+        for _ in range(2):
+            status, body = self.create_order(self.order_members(4, [("rch_custom_fee", 1),
+                                                                    ("rch_custom_input", "card_no=5555&card_pwd=pw")]))
+            self.assertEqual(status, 200)
+            trades.append(json.loads(body)["trade_no"])
+        link = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=TIMEOUT_SECONDS)
+        pairs = [("app_id", "7251"), ("client_ip", "0.0.0.0"), ("trade_no", trades[1])]
+        text = "&".join("%s=%s" % p for p in sorted(pairs)) + "&key=" + SIGN_KEY
+        link.request("GET", "/pay/cashier?" + urllib.parse.urlencode(pairs + [("sign", md5_upper(text))]))
+        reply = link.getresponse()
+        reply.read()
+        link.close()
+        self.assertEqual((reply.status, reply.getheader("Location")), (307, "http://example.invalid/c"))
+        started = time.monotonic()
+        status, body = self.signed_get("/pay/cashier", pairs)
+        self.assertGreaterEqual(time.monotonic() - started, 0.3)
+        self.assertEqual((status, json.loads(body)["result"]), (200, "SUCCESS"))
+        # The order before the one asked about; the first order has none before it.
+        status, body = self.signed_get("/pay/cashier", pairs)
+        self.assertEqual((status, json.loads(body)["order_no"]), (200, self.state.find_order(trades[0])["order_no"]))
+        first = [p if p[0] != "trade_no" else ("trade_no", trades[0]) for p in pairs]
+        self.assertEqual(json.loads(self.signed_get("/pay/cashier", first)[1])["order_no"], "O00000000")
 
 
 if __name__ == "__main__":
