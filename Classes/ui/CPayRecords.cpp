@@ -53,7 +53,6 @@ const CellText kCellTexts[] = {
     {kCellMethod, Color3B(255, 0, 0), Vec2(30, 50)},    {kCellTime, Color3B(166, 166, 166), Vec2(900, 50)},
     {kCellOrder, Color3B(166, 166, 166), Vec2(30, 10)},
 };
-constexpr size_t kTimeDigits = 14;
 
 std::string cellText(CellTag tag, const tagPayOrder& order)
 {
@@ -136,14 +135,25 @@ bool CPayRecords::isSuccess(int32_t status)
 
 std::string CPayRecords::formatTime(const std::string& generateTime)
 {
-    const bool fourteenDigits = generateTime.size() == kTimeDigits &&
-                                std::all_of(generateTime.begin(), generateTime.end(),
-                                            [](char c) { return c >= '0' && c <= '9'; });
-    if (!fourteenDigits) {
+    // Digits YYYYMMDDhhmmss become YYYY/MM/DD hh:mm:ss; a shorter text gets the separators that fall
+    // within it, and digits past the fourteenth follow as they are. A text with anything but digits
+    // is the service's own form and is shown as it came.
+    if (generateTime.find_first_not_of("0123456789") != std::string::npos) {
         return generateTime;
     }
-    return generateTime.substr(0, 4) + "/" + generateTime.substr(4, 2) + "/" + generateTime.substr(6, 2) + " " +
-           generateTime.substr(8, 2) + ":" + generateTime.substr(10, 2) + ":" + generateTime.substr(12, 2);
+    std::string text;
+    for (size_t i = 0; i < generateTime.size(); ++i) {
+        switch (i) {
+            case 4:
+            case 6: text += '/'; break;
+            case 8: text += ' '; break;
+            case 10:
+            case 12: text += ':'; break;
+            default: break;
+        }
+        text += generateTime[i];
+    }
+    return text;
 }
 
 std::string CPayRecords::goldText(const tagPayOrder& order)

@@ -86,8 +86,8 @@ TEST_F(PayRecordsTest, TabsFilterTheOrdersAndCellsShowTheirTexts)
     EXPECT_EQ(screen->getRecordCount(), 7);
     const std::vector<std::vector<std::string>> all = {
         {"100000 金币", "已付款", "支付宝", "2026/12/14 09:30:05", "订单号:O1"},
-        {"30000 金币", "未付款", "充值卡", "2026121409", "订单号:O2"},  // short times show as they came
-        {"4500 金币", "付款中", "m3", "20261214093005999", "订单号:O3"},
+        {"30000 金币", "未付款", "充值卡", "2026/12/14 09", "订单号:O2"},  // the separators within a short time
+        {"4500 金币", "付款中", "m3", "2026/12/14 09:30:05999", "订单号:O3"},
         {"1000 金币", "支付完成", "m4", "2026-12-14 09:30", "订单号:O4"},
         {"1000 金币", "付款失败", "m5", "", "订单号:O5"},
         {"1000 金币", "充值失败", "m6", "2026/12/14 09:30:05", "订单号:O6"},
@@ -153,7 +153,11 @@ TEST_F(PayRecordsTest, AHundredOfManyOrdersAndNoneAtAll)
 TEST(PayRecordsTextTest, TimesAndGold)
 {
     const std::pair<const char*, const char*> times[] = {
-        {"20261214093005", "2026/12/14 09:30:05"}, {"2026121409300", "2026121409300"},
+        // Shorter texts get the separators within their length; longer ones keep their tail; a text
+        // that is not all digits shows as it came.
+        {"20261214093005", "2026/12/14 09:30:05"}, {"2026121409300", "2026/12/14 09:30:0"},
+        {"202612", "2026/12"},                      {"20261", "2026/1"},
+        {"2026", "2026"},                           {"202612140930051", "2026/12/14 09:30:051"},
         {"2026121409300a", "2026121409300a"},      {"", ""},
     };
     for (const auto& [raw, shown] : times) {
