@@ -123,14 +123,15 @@ RoomLayer::RoomLayer()
 {
     CClientKernel* kernel = CClientKernel::getInstance();
     IClientUserItem* own = kernel->GetSelfUserItem();
-    uint32_t score = 0;
+    int64_t score = 0;
     if (own != nullptr) {
         // The first 16 units of the nickname; an empty or unconvertible one keeps the last name.
         const std::string nickname = wa2u(own->GetNickName(), kNameTextBytes);
         if (!nickname.empty()) {
             SelfNickName = nickname;
         }
-        score = static_cast<uint32_t>(own->GetUserScore());
+        // The whole 64-bit gold; the digit atlas has no minus sign, so a negative score reads 0.
+        score = std::max<int64_t>(own->GetUserScore(), 0);
     }
     m_scoreText = std::to_string(score);
     m_gemText = "0";

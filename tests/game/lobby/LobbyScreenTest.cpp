@@ -15,7 +15,9 @@
 #include "2d/Sprite.h"
 #include "base/EventKeyboard.h"
 #include "handle/BaseLayer.h"
+#include "handle/ClientKernel.h"
 #include "handle/DigtalFont.h"
+#include "handle/UserInfo.h"
 #include "renderer/TextureCache.h"
 #include "ui/Bag.h"
 #include "ui/Button.h"
@@ -93,6 +95,26 @@ TEST_F(LobbyScreenTest, RoomKeysAreClampedToTheThreePicturesAndTenRoomsAreListed
         }
         EXPECT_EQ(missingAssets(), std::vector<std::string>{});
     }
+}
+
+TEST_F(LobbyScreenTest, TheTopBarShowsTheWholeSixtyFourBitGold)
+{
+    // Gold past 32 bits is shown whole, not by its low 32 bits (5,000,000,000 would read 705032704);
+    // the digit atlas has no minus sign, so a negative score reads 0 rather than about 4.29 billion.
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0"}, {4294967295LL, "4294967295"}, {5000000000LL, "5000000000"}, {-1, "0"}, {INT64_MAX, "9223372036854775807"}};
+    for (const auto& [score, shown] : cases) {
+        SCOPED_TRACE(shown);
+        UserInfo self;
+        self.userId = 777;
+        self.score = score;
+        CClientKernel::getInstance()->GetUserManage()->ActiveUser(&self);
+        CClientKernel::getInstance()->GetUserManage()->SetSelfUserID(self.userId);
+        RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_EQ(lobby->getScoreText(), shown);
+    }
+    CClientKernel::getInstance()->GetUserManage()->SetSelfUserID(0);
 }
 
 TEST_F(LobbyScreenTest, TheMenuSlidesIntoTheCornerAndBack)
