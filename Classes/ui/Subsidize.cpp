@@ -1,5 +1,6 @@
 #include "ui/Subsidize.h"
 
+#include <cstring>
 #include <new>
 
 #include "2d/ActionInstant.h"
@@ -52,6 +53,14 @@ ui::TextField* makeField(const Size& size, const Vec2& position)
 }
 
 }  // namespace
+
+void CSubsidize::writeGameIdField(const std::string& text, uint8_t (&field)[kGameIdTextBytes])
+{
+    // The converter keeps one unit for a terminator: it writes into one unit more than the field.
+    uint8_t wide[kGameIdTextBytes + sizeof(char16_t)];
+    utf8ToUtf16Field(text, kFieldTextBytes, wide, sizeof(wide));
+    std::memcpy(field, wide, sizeof(field));
+}
 
 Scene* CSubsidize::scene() { return ::SceneFactory::holding<CSubsidize>("CSubsidize"); }
 
@@ -170,7 +179,7 @@ void CSubsidize::onGameIdEvent(Ref* /*sender*/, ui::TextField::EventType type)
         return;
     }
     uint8_t gameId[kGameIdTextBytes];
-    utf8ToUtf16Field(m_targetGameId, kFieldTextBytes, gameId, sizeof(gameId));
+    writeGameIdField(m_targetGameId, gameId);
     mission()->SendQueryTransferUser(gameId, this);
     beginRequest();
     if (auto* name = dynamic_cast<ui::Text*>(getChildByName(kNickNameName))) {
@@ -194,11 +203,15 @@ bool CSubsidize::Callback(const void* data, size_t size)
     return true;
 }
 
-bool CSubsidize::Error(const char16_t* text) { return CGameBanker::Error(text); }
+bool CSubsidize::Error(const char16_t* text)
+{
+    m_transferPending = false;
+    return CGameBanker::Error(text);
+}
 
 void CSubsidize::onOkTouch(Ref* /*sender*/, TouchType type)
 {
-    if (type != TouchType::ENDED) {
+    if (type != TouchType::ENDED || isTransferPending()) {
         return;
     }
     PopupLayer* box = PopupLayer::create();
@@ -223,6 +236,11 @@ void CSubsidize::onAmountDialog(Node* /*sender*/) { setNetWaitingVisible(false);
 
 void CSubsidize::sendTransfer()
 {
+    if (isTransferPending()) {
+        // The bank has not answered the last transfer: a second one would move the amount twice.
+        log("CSubsidize: a transfer is outstanding; nothing sent");
+        return;
+    }
     m_targetName = childText(kNickNameName);
     m_targetGameId = childText(kGameIdName);
     m_amountText = childText(kValueName);
@@ -246,15 +264,17 @@ void CSubsidize::sendTransfer()
     const BankPasswordDigest digest(m_passwordText);
     uint8_t gameId[kGameIdTextBytes];
     uint8_t nickName[kPasswordBytes];
-    utf8ToUtf16Field(m_targetGameId, kFieldTextBytes, gameId, sizeof(gameId));
+    writeGameIdField(m_targetGameId, gameId);
     utf8ToUtf16Field(m_targetName, kFieldTextBytes, nickName, sizeof(nickName));
     mission()->SetBankCallback(this);
     mission()->SendBankTransfer(amount, digest.data(), gameId, nickName);
     beginRequest();
+    m_transferPending = true;
 }
 
 bool CSubsidize::Callback()
 {
+    m_transferPending = false;
     // After the time-out the answer only updates the figure: the time-out's message was the word.
     if (!endRequest()) {
         addMessageBox(this, kDone, kMessageBoxZ);

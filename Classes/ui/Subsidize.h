@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "handle/BankMessages.h"
 #include "handle/CMDCallbackEx.h"
 #include "ui/GameBanker.h"
 #include "ui/TextField.h"
@@ -49,9 +50,14 @@ public:
     void onGameIdEvent(reef::Ref* sender, reef::ui::TextField::EventType type);
     void onConfirmDialog(reef::Node* sender);
     void sendTransfer();
+    // The game id as the wire's field: 32 UTF-16 units, zero-filled, with no unit kept for a
+    // terminator, so that an id of 32 characters goes whole.
+    static void writeGameIdField(const std::string& text, uint8_t (&field)[kGameIdTextBytes]);
 
     int64_t getBankScore() const { return m_bank_score; }
     const std::string& getTargetName() const { return m_targetName; }
+    // A transfer is out and its answer still awaited; after the time-out the dialog is free again.
+    bool isTransferPending() const { return m_transferPending && isWaitingForAnswer(); }
 
 protected:
     CSubsidize();
@@ -66,4 +72,6 @@ private:
     std::string m_amountText;
     std::string m_passwordText;
     int64_t m_bank_score = 0;
+    // Set from sending a transfer until the bank answers it (success or refusal).
+    bool m_transferPending = false;
 };

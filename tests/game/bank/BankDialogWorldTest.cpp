@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -272,6 +273,18 @@ TEST_F(BankWorld, DepositAsksForTheFiguresChecksTheAmountAndMovesGoldPastThirtyT
     EXPECT_EQ(text(dialog, CDeposit::kBankName), "4294987296");
     EXPECT_EQ(dialog->getCarriedGold(), kStartGold - 4294987296LL);
     awaitLogonAfter(before);
+
+    // "All" of carried gold that is a whole multiple of the step deposits exactly all of it.
+    type(dialog, CDeposit::kAmountFieldName, "12704");
+    confirmAndWait(dialog, CDeposit::kConfirmName);
+    ASSERT_EQ(dialog->getCarriedGold(), 705000000);
+    tapNode(dialog->getChildByName(CDeposit::kAllName));
+    EXPECT_EQ(text(dialog, CDeposit::kAmountFieldName), "705000000");
+    confirmAndWait(dialog, CDeposit::kConfirmName);
+    EXPECT_EQ(takeMessage(dialog), "");
+    EXPECT_EQ(worldCount(kDeposits), 4u);
+    EXPECT_EQ(dialog->getCarriedGold(), 0);
+    EXPECT_EQ(text(dialog, CDeposit::kBankName), "5000000000");
 }
 
 TEST_F(BankWorld, WithdrawalChecksThePasswordAndTheAmountAndAWrongPasswordLeavesItIdle)
@@ -490,15 +503,39 @@ TEST_F(BankWorld, TransferLooksUpTheFriendAsksForConfirmationAndMovesTheAmount)
     EXPECT_EQ(takeMessage(dialog), "");
     EXPECT_EQ(worldCount("recv main=3 sub=402"), 0u);
 
-    // "确定" sends: the gold leaves the own bank.
+    // "确定" sends: the gold leaves the own bank. Until the bank answers, OK and a second confirm
+    // send nothing more.
     tapNode(dialog->getChildByName(CSubsidize::kOkName));
     pressMessageBox(dialog, PopupLayer::kTagOk);
+    EXPECT_TRUE(dialog->isTransferPending());
+    tapNode(dialog->getChildByName(CSubsidize::kOkName));
+    EXPECT_EQ(takeMessageText(dialog), "");
+    dialog->sendTransfer();
     ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "850000"; })) << world.log();
+    EXPECT_FALSE(dialog->isTransferPending());
     frame();
     EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
     EXPECT_EQ(worldCount("recv main=3 sub=402"), 1u);
     EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 850000);
     EXPECT_EQ(dialog->getBankScore(), 850000);
+}
+
+TEST(BankTransferField, AGameIdOfThirtyTwoCharactersGoesWhole)
+{
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"12345", u"12345"},
+        {std::string(31, '7') + "9", std::u16string(31, u'7') + u"9"},
+        {std::string(32, '7') + "9", std::u16string(32, u'7')},  // a 33rd character does not fit
+    };
+    for (const auto& [typed, sent] : cases) {
+        uint8_t field[kGameIdTextBytes];
+        std::memset(field, 0xee, sizeof(field));
+        CSubsidize::writeGameIdField(typed, field);
+        std::u16string units(kGameIdTextBytes / 2, u'\0');
+        std::memcpy(&units[0], field, sizeof(field));
+        EXPECT_EQ(units.substr(0, sent.size()), sent) << typed;
+        EXPECT_EQ(units.find_first_not_of(u'\0', sent.size()), std::u16string::npos) << typed;
+    }
 }
 
 TEST_F(BankWorld, TheBankLogOpensEmptyAndIdleWithoutAFalseTimeOut)
