@@ -18,6 +18,17 @@ constexpr const char* kCodeSuccess = "9000";
 constexpr const char* kCodeProcessing = "8000";
 
 bool s_awaitingResult = false;
+// The trade number of the payment handed to the SDK, and the one the current status belongs to.
+std::string s_awaitedTradeNo;
+std::string s_resultTradeNo;
+
+// The status for the awaited payment.
+void takeResult(int32_t status)
+{
+    s_awaitingResult = false;
+    s_resultTradeNo = s_awaitedTradeNo;
+    setPayResultStatus(status);
+}
 
 // The dictionary as logged: its status and memo. Its "result" repeats the order string and stays
 // out of the log like every reply body.
@@ -59,6 +70,34 @@ int32_t getPayResultStatus()
 void resetPayResultStatus()
 {
     PayResultStatus = kPayStatusNone;
+    s_resultTradeNo.clear();
+}
+
+const std::string& getPayResultTradeNo()
+{
+    return s_resultTradeNo;
+}
+
+void forgetAwaitedPayment()
+{
+    s_awaitingResult = false;
+    s_awaitedTradeNo.clear();
+}
+
+std::string tradeNoOfOrderString(const std::string& orderString)
+{
+    // Members are name="value" joined by "&"; the value holds no quote.
+    const std::string key = "trade_no=\"";
+    size_t at = 0;
+    while ((at = orderString.find(key, at)) != std::string::npos) {
+        if (at == 0 || orderString[at - 1] == '&') {
+            const size_t start = at + key.size();
+            const size_t end = orderString.find('"', start);
+            return end == std::string::npos ? std::string() : orderString.substr(start, end - start);
+        }
+        at += key.size();
+    }
+    return std::string();
 }
 
 bool isAwaitingPayResult()
@@ -82,24 +121,33 @@ void onAlipayResult(const reef::ValueMap& result)
     reef::log("reslut = %s", describe(result).c_str());
     auto entry = result.find(kResultStatusKey);
     std::string code = entry == result.end() ? std::string() : entry->second.asString();
-    s_awaitingResult = false;
-    setPayResultStatus(payResultStatusFromCode(code));
+    takeResult(payResultStatusFromCode(code));
 }
 
-void payWithAlipay(const std::string& orderString)
+bool payWithAlipay(const std::string& orderString)
 {
     std::string signedOrder =
         buildSignedOrderString(orderString, CTelHttpClient::getInstance()->getSettings().rsaPrivateKey);
     if (signedOrder.empty()) {
         reef::log("payWithAlipay: the order could not be signed; the SDK is not called");
-        return;
+        return false;
     }
+    const std::string tradeNo = tradeNoOfOrderString(orderString);
     s_awaitingResult = true;
+    s_awaitedTradeNo = tradeNo;
     reef::Scheduler* scheduler = reef::Director::getInstance()->getScheduler();
-    // The SDK may call back on any thread; the status is written on the main thread only.
-    IPaySdk::defaultService()->payOrder(signedOrder, kPayUrlScheme, [scheduler](const reef::ValueMap& result) {
-        scheduler->performFunctionInMainThread([result] { onAlipayResult(result); });
+    // The SDK may call back on any thread; the status is written on the main thread only, and only
+    // while this payment is the one awaited.
+    IPaySdk::defaultService()->payOrder(signedOrder, kPayUrlScheme, [scheduler, tradeNo](const reef::ValueMap& result) {
+        scheduler->performFunctionInMainThread([result, tradeNo] {
+            if (!s_awaitingResult || s_awaitedTradeNo != tradeNo) {
+                reef::log("payment result dropped: its order is no longer awaited");
+                return;
+            }
+            onAlipayResult(result);
+        });
     });
+    return true;
 }
 
 bool applyPayReturnUrl(const std::string& url)
@@ -112,7 +160,15 @@ bool applyPayReturnUrl(const std::string& url)
         reef::log("pay return URL ignored: no payment is awaited");
         return false;
     }
-    s_awaitingResult = false;
-    setPayResultStatus(payResultStatusFromCode(code));
+    // A URL that names its order is taken for that order only.
+    std::string paidOrder;
+    if (PayReplyReader::readReturnUrlMember(url, kPayUrlScheme, "result", &paidOrder)) {
+        const std::string tradeNo = tradeNoOfOrderString(paidOrder);
+        if (!tradeNo.empty() && tradeNo != s_awaitedTradeNo) {
+            reef::log("pay return URL ignored: it names another order than the one awaited");
+            return false;
+        }
+    }
+    takeResult(payResultStatusFromCode(code));
     return true;
 }

@@ -19,14 +19,22 @@ constexpr int32_t kPayStatusSuccess = 1;
 constexpr int32_t kPayStatusProcessing = 2;
 constexpr int32_t kPayStatusFailure = 3;
 
-// Signs the order with the RSA key setting and starts the SDK's payment; does nothing when
-// signing fails.
-void payWithAlipay(const std::string& orderString);
-// Sets the status from the result dictionary's "resultStatus". Main thread.
+// Signs the order with the RSA key setting and starts the SDK's payment, awaiting the result of
+// the order's trade number; does nothing and returns false when signing fails.
+bool payWithAlipay(const std::string& orderString);
+// Sets the status from the result dictionary's "resultStatus", for the payment awaited (if any).
+// Main thread.
 void onAlipayResult(const reef::ValueMap& result);
 void setPayResultStatus(int32_t status);
 int32_t getPayResultStatus();
+// Clears the status and the trade number it belongs to.
 void resetPayResultStatus();
+// The trade number of the order the status belongs to (empty when none is known).
+const std::string& getPayResultTradeNo();
+// Stops awaiting the payment handed to the SDK last: its result, should it still come, is dropped.
+void forgetAwaitedPayment();
+// The trade_no="..." of an order string; empty when it names none.
+std::string tradeNoOfOrderString(const std::string& orderString);
 
 // "9000" success (1), "8000" processing (2), anything else failure (3).
 int32_t payResultStatusFromCode(const std::string& resultStatus);

@@ -30,6 +30,7 @@ using reef::network::HttpResponse;
 namespace {
 
 CTelHttpClient* s_client = nullptr;
+CTelHttpClient::Clock s_clock;
 
 constexpr const char* kClientIp = "0.0.0.0";
 constexpr const char* kCreateOrderHeader = "Content-Type: application/json; charset=uft-8";
@@ -46,6 +47,8 @@ constexpr const char kTextNetworkError[] =  // "network error, please try again 
     "\xcd\xf8\xc2\xe7\xb4\xed\xce\xf3\xa3\xac\xc7\xeb\xc9\xd4\xba\xf3\xd4\xd9\xca\xd4";
 constexpr const char kTextPayFailed[] = "\xd6\xa7\xb8\xb6\xca\xa7\xb0\xdc";  // "payment failed"
 constexpr const char kTextOrderFailed[] = "\xb6\xa9\xb5\xa5\xb4\xb4\xbd\xa8\xca\xa7\xb0\xdc";  // "order not created"
+// UTF-8: the order records could not be fetched.
+constexpr const char kTextRecordsFailed[] = "订单记录获取失败，请稍后再试";
 
 // Card numbers and passwords are letters and digits; anything else could add fields to the
 // "name=value&..." text the service splits.
@@ -84,7 +87,12 @@ void CTelHttpClient::destroyInstance()
 void CTelHttpClient::payScreenGone(IPayScreen* screen)
 {
     if (s_client && s_client->m_pPayLayer == screen) {
+        // The order goes with its screen: its late replies are dropped, and a new screen may order.
         s_client->m_pPayLayer = nullptr;
+        s_client->endOrder();
+    }
+    if (s_client && s_client->m_recordsScreen == screen) {
+        s_client->m_recordsScreen = nullptr;
     }
 }
 
@@ -121,9 +129,14 @@ std::string CTelHttpClient::MakeSign(SignParams params, const std::string& key)
     return sign;
 }
 
+void CTelHttpClient::setClock(Clock clock)
+{
+    s_clock = std::move(clock);
+}
+
 std::string CTelHttpClient::formatDateTime(bool forward, int days)
 {
-    time_t now = time(nullptr);
+    time_t now = s_clock ? s_clock() : time(nullptr);
     time_t offset = static_cast<time_t>(days) * kSecondsPerDay;
     time_t when = forward ? now + offset : now - offset;
     struct tm local {};
@@ -149,7 +162,8 @@ std::string CTelHttpClient::signedUrl(const char* path, const SignParams& params
 }
 
 bool CTelHttpClient::sendRequest(const std::string& url, bool post, const char* tag,
-                                 void (CTelHttpClient::*handler)(HttpClient*, HttpResponse*), const std::string& body)
+                                 void (CTelHttpClient::*handler)(HttpClient*, HttpResponse*), const std::string& body,
+                                 uint32_t serial)
 {
     HttpClient* http = HttpClient::getInstance();
     if (!http) {
@@ -160,9 +174,13 @@ bool CTelHttpClient::sendRequest(const std::string& url, bool post, const char* 
     request->setUrl(url);
     request->setRequestType(post ? HttpRequest::Type::POST : HttpRequest::Type::GET);
     request->setTag(tag);
+    // Requests carry the signing of orders and card inputs: a redirect (to plain http or another
+    // host) is a failed reply, never a second request with the same body.
+    request->setFollowRedirects(false);
     // The reply goes to the client alive when it arrives, never to one destroyed in between.
-    request->setResponseCallback([handler](HttpClient* client, HttpResponse* response) {
+    request->setResponseCallback([handler, serial](HttpClient* client, HttpResponse* response) {
         if (s_client) {
+            s_client->m_replySerial = serial;
             (s_client->*handler)(client, response);
         }
     });
@@ -221,6 +239,7 @@ void CTelHttpClient::clearPending()
 
 void CTelHttpClient::failPending()
 {
+    endOrder();
     if (m_pPayLayer) {
         m_pPayLayer->setOrderPending(false);
         float seconds = kFailureTipSeconds;
@@ -267,10 +286,37 @@ void CTelHttpClient::openResultLayer(const PayResultInfo& info)
 {
     static const char* const kOutcomeTexts[] = {"SUCCESS", "WAIT", "FAIL"};
     reef::log("%s", kOutcomeTexts[static_cast<int>(info.outcome)]);
+    // A result is shown over its own pay screen only, never over whatever scene runs by then.
+    reef::Node* parent = m_pPayLayer ? m_pPayLayer->resultParent() : nullptr;
+    if (!parent) {
+        reef::log("result dropped: its pay screen is gone");
+        return;
+    }
     reef::Node* layer = m_resultLayerFactory ? m_resultLayerFactory(info) : nullptr;
-    reef::Scene* scene = reef::Director::getInstance()->getRunningScene();
-    if (layer && scene) {
-        scene->addChild(layer, kResultLayerZOrder, kResultLayerName);
+    if (layer) {
+        parent->addChild(layer, kResultLayerZOrder, kResultLayerName);
+    }
+}
+
+bool CTelHttpClient::replyForAwaitedOrder(const char* what)
+{
+    if (m_replySerial == 0 || m_replySerial != m_awaitedSerial) {
+        reef::log("%s reply dropped: it belongs to an order no longer awaited", what);
+        return false;
+    }
+    if (!m_pPayLayer) {
+        reef::log("%s reply dropped: its pay screen is gone", what);
+        endOrder();
+        return false;
+    }
+    return true;
+}
+
+void CTelHttpClient::orderListFailed()
+{
+    if (m_recordsScreen) {
+        float seconds = kFailureTipSeconds;
+        m_recordsScreen->showTip(kTextRecordsFailed, seconds);
     }
 }
 
@@ -280,17 +326,32 @@ bool CTelHttpClient::RequestPayConfig()
 {
     if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
         reef::log("RequestPayConfig: the pay service URL must be https (plain http only to this host)");
+        m_payConfigState = PayConfigState::Failed;
         return false;
     }
     std::string url = signedUrl("/recharge/pay_config", {{"app_id", m_settings.appId}});
     reef::log("%s", url.c_str());
-    return sendRequest(url, false, "GET Config", &CTelHttpClient::onPayConfigResponse);
+    const bool sent = sendRequest(url, false, "GET Config", &CTelHttpClient::onPayConfigResponse);
+    if (m_payConfigState != PayConfigState::Ready) {
+        m_payConfigState = sent ? PayConfigState::Pending : PayConfigState::Failed;
+    }
+    return sent;
+}
+
+bool CTelHttpClient::ensurePayConfig()
+{
+    if (m_payConfigState == PayConfigState::NotAsked || m_payConfigState == PayConfigState::Failed) {
+        reef::log("pay configuration not ready: asked again");
+        RequestPayConfig();
+    }
+    return isPayConfigReady();
 }
 
 bool CTelHttpClient::RequestOrderList()
 {
     if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
         reef::log("RequestOrderList: the pay service URL must be https (plain http only to this host)");
+        orderListFailed();
         return false;
     }
     SignParams params = {
@@ -303,12 +364,22 @@ bool CTelHttpClient::RequestOrderList()
     };
     std::string url = signedUrl("/recharge/order_list", params);
     reef::log("RequestPay : %s  ", url.c_str());
-    return sendRequest(url, false, "Get Records", &CTelHttpClient::onOrderListResponse);
+    if (!sendRequest(url, false, "Get Records", &CTelHttpClient::onOrderListResponse)) {
+        orderListFailed();
+        return false;
+    }
+    return true;
 }
 
 bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customFeeIndex)
 {
     tagPayChannel& channel = GetPayChannel(channelId);
+    if (isOrderOutstanding() && m_pPayLayer) {
+        // One order at a time: a second confirm must not buy twice.
+        reef::log("RequestCreateOrder: an order is still outstanding; nothing sent");
+        clearCardInputs(channel);
+        return false;
+    }
     m_signParams.clear();
     m_curChannel = static_cast<int16_t>(channelId);
     // A reply that never comes must not leave the previous order's numbers for the next cashier step.
@@ -401,9 +472,12 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
     } else {
         reef::log("RequestCreateOrder: cannot write %s", path.c_str());
     }
+    const uint32_t serial = ++m_orderSerial == 0 ? ++m_orderSerial : m_orderSerial;
     bool sent = sendRequest(m_settings.baseUrl + "/recharge/create_order", true, "POST PayIndent",
-                            &CTelHttpClient::onCreateOrderResponse, json);
+                            &CTelHttpClient::onCreateOrderResponse, json, serial);
     wipe(json);
+    // Replies of an earlier order that come late are not this order's.
+    m_awaitedSerial = sent ? serial : 0;
     return sent;
 }
 
@@ -416,7 +490,7 @@ bool CTelHttpClient::RequestPay()
     std::string url =
         signedUrl("/pay/cashier", {{"app_id", m_settings.appId}, {"client_ip", kClientIp}, {"trade_no", m_tradeNo}});
     reef::log("RequestPay : %s  ", url.c_str());
-    return sendRequest(url, false, "GET Pay", &CTelHttpClient::onPayResponse);
+    return sendRequest(url, false, "GET Pay", &CTelHttpClient::onPayResponse, std::string(), m_awaitedSerial);
 }
 
 std::string CTelHttpClient::RequestPayex()
@@ -465,19 +539,29 @@ tagPayOrder CTelHttpClient::GetOrder(int index) const
 void CTelHttpClient::onPayConfigResponse(HttpClient*, HttpResponse* response)
 {
     if (!replySucceeded(response, true)) {
+        if (m_payConfigState != PayConfigState::Ready) {
+            m_payConfigState = PayConfigState::Failed;
+        }
         return;
     }
     std::string body = replyBody(response);
     reef::log("Http Test, dump data: ");
     logBody("", body);
-    if (!PayReplyReader::readPayConfig(body, &m_payChannels)) {
+    const size_t cap = static_cast<size_t>(std::max(m_settings.maxChannels, 0));
+    if (PayReplyReader::readPayConfig(body, &m_payChannels, cap)) {
+        m_payConfigState = PayConfigState::Ready;
+    } else {
         reef::log("pay configuration: the reply is not a JSON array");
+        if (m_payConfigState != PayConfigState::Ready) {
+            m_payConfigState = PayConfigState::Failed;
+        }
     }
 }
 
 void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
 {
     if (!replySucceeded(response, true)) {
+        orderListFailed();
         return;
     }
     std::string body = replyBody(response);
@@ -494,6 +578,9 @@ void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
 
 void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
 {
+    if (!replyForAwaitedOrder("create order")) {
+        return;
+    }
     if (!replySucceeded(response, true)) {
         failPending();
         return;
@@ -520,6 +607,7 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
     if (m_tradeNo.empty()) {
         // No order to pay: the cashier would be asked about nothing.
         reef::log("create order: the reply has no trade number");
+        endOrder();
         clearPending();
         PayResultInfo info;
         info.outcome = PayOutcome::Failure;
@@ -528,9 +616,10 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
         return;
     }
     if (m_curChannel == kUrlOnlyChannel) {
+        endOrder();
         RequestPayex();
-    } else {
-        RequestPay();
+    } else if (!RequestPay()) {
+        failPending();
     }
 }
 
@@ -565,10 +654,14 @@ PayResultInfo CTelHttpClient::cashierOutcome(const std::string& body, bool* know
 
 void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
 {
+    if (!replyForAwaitedOrder("cashier")) {
+        return;
+    }
     if (!replySucceeded(response, false)) {
         failPending();
         return;
     }
+    endOrder();
     std::string body = replyBody(response);
     logBody("", body);
     if (m_curChannel == kPayUrlChannel) {
@@ -585,6 +678,13 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
     }
     bool known = false;
     PayResultInfo info = cashierOutcome(body, &known);
+    PayReplyReader::CashierReply reply = PayReplyReader::readCashierReply(body);
+    if (reply.orderNo && *reply.orderNo != m_orderNo) {
+        // An outcome of another order says nothing about this one.
+        reef::log("cashier: the reply names another order");
+        failPending();
+        return;
+    }
     if (known) {
         openResultLayer(info);
     } else {

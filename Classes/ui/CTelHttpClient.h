@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,8 +59,14 @@ public:
     void setRecordsSceneFactory(RecordsSceneFactory factory) { m_recordsSceneFactory = std::move(factory); }
 
     // Requests. Each returns false (and sends nothing) when the base URL is not allowed or, for an
-    // order, when a card input holds anything but letters and digits.
+    // order, when a card input holds anything but letters and digits or another order of a pay
+    // screen is still outstanding.
     bool RequestPayConfig();
+    // Asks for the pay configuration again unless it has arrived or is on its way; true when it
+    // is ready now. The recharge screens call it as they open, so a failed fetch does not leave
+    // them on an empty configuration for the rest of the run.
+    bool ensurePayConfig();
+    bool isPayConfigReady() const { return m_payConfigState == PayConfigState::Ready; }
     bool RequestOrderList();
     bool RequestCreateOrder(int channelId, int totalFee, int customFeeIndex);
     bool RequestPay();
@@ -69,6 +76,10 @@ public:
     // The pay screen that placed the current order (the screens set it right after creating one).
     void setPayLayer(IPayScreen* screen) { m_pPayLayer = screen; }
     IPayScreen* getPayLayer() const { return m_pPayLayer; }
+    // True from an order's request until its last reply has been handled (or its screen went).
+    bool isOrderOutstanding() const { return m_awaitedSerial != 0; }
+    // The screen whose records button asked for the order list: it hears of a failed request.
+    void setRecordsScreen(IPayScreen* screen) { m_recordsScreen = screen; }
 
     int GetPayChannelId(const std::string& provider);
     tagPayChannel& GetPayChannel(int channelId);
@@ -100,18 +111,29 @@ public:
     static std::string MakeSign(SignParams params, const std::string& key);
     // The local time now plus (forward) or minus days x 86400 s as YYYYMMDDhhmmss.
     static std::string formatDateTime(bool forward, int days);
+    // The clock formatDateTime reads (tests fix it); null puts the system's back.
+    using Clock = std::function<time_t()>;
+    static void setClock(Clock clock);
     // The pay outcome a cashier reply of a card channel carries (see the reply's rules), with the
     // texts of its screen.
     PayResultInfo cashierOutcome(const std::string& body, bool* known) const;
 
 private:
+    enum class PayConfigState { NotAsked, Pending, Ready, Failed };
+
     CTelHttpClient();
 
     // Builds "<base><path>?a=v&...&sign=S" with percent-encoded values; the signature is over the raw values.
     std::string signedUrl(const char* path, const SignParams& params) const;
+    // Sends the request; its reply reaches the handler with m_replySerial set to the serial given.
     bool sendRequest(const std::string& url, bool post, const char* tag,
                      void (CTelHttpClient::*handler)(reef::network::HttpClient*, reef::network::HttpResponse*),
-                     const std::string& body = std::string());
+                     const std::string& body = std::string(), uint32_t serial = 0);
+    // True when the reply being handled belongs to the order being awaited and its pay screen is
+    // still there; otherwise logs why it is dropped (and forgets an order whose screen went).
+    bool replyForAwaitedOrder(const char* what);
+    // The order is over: later replies of it are dropped.
+    void endOrder() { m_awaitedSerial = 0; }
     // The steps every reply starts with; false when the request failed or the status is not 2xx.
     bool replySucceeded(reef::network::HttpResponse* response, bool logFailure) const;
     std::string replyBody(reef::network::HttpResponse* response) const;
@@ -121,7 +143,9 @@ private:
     void clearPending();
     void clearCurrentOrder();
     void clearCardInputs(tagPayChannel& channel);
+    // Opens the result layer over the pay screen's scene; nothing when the screen is gone.
     void openResultLayer(const PayResultInfo& info);
+    void orderListFailed();
     std::string accountName() const;
     std::string userIdText() const;
 
@@ -130,6 +154,12 @@ private:
     RecordsSceneFactory m_recordsSceneFactory;
 
     IPayScreen* m_pPayLayer = nullptr;
+    IPayScreen* m_recordsScreen = nullptr;
+    PayConfigState m_payConfigState = PayConfigState::NotAsked;
+    // Every order gets a serial; its replies carry it back, and only the awaited one's are taken.
+    uint32_t m_orderSerial = 0;
+    uint32_t m_awaitedSerial = 0;
+    uint32_t m_replySerial = 0;  // serial of the reply being handled
     std::vector<tagPayChannel> m_payChannels;
     std::string m_orderNo;
     std::string m_tradeNo;

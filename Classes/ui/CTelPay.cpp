@@ -96,7 +96,27 @@ bool CTelPay::init()
     Parts::addButton(this, "ui/pay/rec/record_btn_0.start", "ui/pay/rec/record_btn_1.start", kRecordPosition, 2,
                      "record_btn", [this](Ref* sender, TouchType type) { recordTouch(sender, type); });
     Parts::addSprite(this, "ui/pay/item.start", kMarkerStart, 2, kMarkerName);
+    // Without the pay configuration every channel would read as empty: ask again and say so.
+    m_configMissing = !CTelHttpClient::getInstance()->ensurePayConfig();
+    if (m_configMissing) {
+        tip(kTipNotReady);
+    }
     return true;
+}
+
+Node* CTelPay::resultParent()
+{
+    Scene* scene = getScene();
+    return scene != nullptr && scene == Director::getInstance()->getRunningScene() ? scene : nullptr;
+}
+
+void CTelPay::showResult(const PayResultInfo& info)
+{
+    Node* parent = resultParent();
+    Node* layer = parent != nullptr ? PayResultLayers::make(info) : nullptr;
+    if (layer != nullptr) {
+        parent->addChild(layer, CTelHttpClient::kResultLayerZOrder, CTelHttpClient::kResultLayerName);
+    }
 }
 
 void CTelPay::selectPayItem(int channel)
@@ -105,6 +125,7 @@ void CTelPay::selectPayItem(int channel)
     if (marker == nullptr || channel < 0 || channel >= kChannelCount) {
         return;
     }
+    m_channelIndex = channel;
     marker->setPosition(Vec2(0, kChannels[channel].markerY));
 }
 
@@ -163,6 +184,16 @@ bool CTelPay::refuseWhilePending()
 bool CTelPay::placeOrder(int totalFee, int customFeeIndex)
 {
     CTelHttpClient* client = CTelHttpClient::getInstance();
+    if (m_configMissing) {
+        // The channel values were read from an empty configuration: a fresh screen reads them
+        // once the configuration is there; until then no order goes out.
+        if (client->ensurePayConfig() && m_channelIndex >= 0) {
+            Director::getInstance()->replaceScene(kChannels[m_channelIndex].scene());
+        } else {
+            tip(kTipNotReady);
+        }
+        return false;
+    }
     if (!client->RequestCreateOrder(m_channelId, totalFee, customFeeIndex)) {
         // Nothing went out, so no reply will ever clear the flag: the screen stays usable.
         tip(kTipNetwork);
@@ -303,6 +334,8 @@ void CTelPay::returnTouch(Ref*, TouchType type)
 void CTelPay::recordTouch(Ref*, TouchType type)
 {
     if (type == TouchType::ENDED) {
-        CTelHttpClient::getInstance()->RequestOrderList();
+        CTelHttpClient* client = CTelHttpClient::getInstance();
+        client->setRecordsScreen(this);
+        client->RequestOrderList();
     }
 }

@@ -9,6 +9,7 @@
 #include "2d/ActionInstant.h"
 #include "2d/Layer.h"
 #include "ui/IPayScreen.h"
+#include "ui/PayTypes.h"
 #include "ui/Widget.h"
 
 namespace reef {
@@ -40,6 +41,7 @@ public:
     static constexpr const char* kTipCardEmpty = "卡号或密码为空";
     static constexpr const char* kTipCardText = "卡号和密码只能是字母或数字";
     static constexpr const char* kTipCardSubmitted = "充值已提交，正在验证，请稍后";
+    static constexpr const char* kTipNotReady = "充值信息获取中，请稍后再试";
 
     CTelPay();
     ~CTelPay() override;
@@ -63,6 +65,8 @@ public:
     void recordTouch(reef::Ref* sender, TouchType type);
 
     void setOrderPending(bool pending) override { m_orderPending = pending; }
+    // The scene of this screen while it is the running one; null once the screen is on its way out.
+    reef::Node* resultParent() override;
     bool isOrderPending() const { return m_orderPending; }
     bool isAwaitingResult() const { return m_awaitResult; }
     int16_t getChannelId() const { return m_channelId; }
@@ -82,6 +86,8 @@ protected:
     // when the request went out (otherwise the network tip shows). Returns whether it went out.
     bool placeOrder(int totalFee, int customFeeIndex);
     void tip(const std::string& text);
+    // Lays a result layer over this screen's scene (nothing when it is not running any more).
+    void showResult(const PayResultInfo& info);
     // A card order: refuses empty or non-alphanumeric card texts with a tip, else writes them into
     // the channel's first two custom inputs, places the order, shows the submitted tip and empties
     // both fields. The screen's copies of the card texts are wiped whatever happens.
@@ -96,4 +102,8 @@ protected:
     int16_t m_channelId = 0;
     bool m_orderPending = false;
     bool m_awaitResult = false;
+    // The channel index of this screen (its button), and whether it was built without the pay
+    // configuration (its channel values are then empty, and no order may go out with them).
+    int m_channelIndex = -1;
+    bool m_configMissing = false;
 };

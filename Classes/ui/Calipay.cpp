@@ -169,6 +169,10 @@ void Calipay::confirmPayTouch(Ref*, TouchType type)
         return;
     }
     m_amount = yuan * kFenPerYuan;
+    // Whatever an earlier payment left (a late result, one still awaited) is not this order's.
+    resetPayResultStatus();
+    forgetAwaitedPayment();
+    m_tradeNoText.clear();
     if (placeOrder(m_amount, 0)) {
         m_awaitResult = true;
     }
@@ -182,13 +186,39 @@ void Calipay::onOrderCreated(const std::string& orderNo, const std::string& amou
 
 void Calipay::startAlipay(const std::string& orderString)
 {
-    payWithAlipay(std::string(orderString));
+    const std::string tradeNo = CTelHttpClient::getInstance()->GetTradeNo();
+    if (tradeNo.empty() || tradeNoOfOrderString(orderString) != tradeNo) {
+        failPayment("the cashier's order string names another order");
+        return;
+    }
+    if (!payWithAlipay(std::string(orderString))) {
+        failPayment("the order could not be signed");
+        return;
+    }
+    m_tradeNoText = tradeNo;
     m_orderPending = false;
+}
+
+void Calipay::failPayment(const char* why)
+{
+    log("Calipay: payment not started: %s", why);
+    PayResultInfo info;
+    info.outcome = PayOutcome::Failure;
+    info.failText = kFailText;
+    showResult(info);
+    m_orderPending = false;
+    m_awaitResult = false;
 }
 
 void Calipay::update(float)
 {
-    if (!m_awaitResult) {
+    if (!m_awaitResult || getPayResultStatus() == kPayStatusNone) {
+        return;
+    }
+    if (m_tradeNoText.empty() || getPayResultTradeNo() != m_tradeNoText) {
+        // A result of an earlier order (or of none) says nothing about this one.
+        log("Calipay: a payment result of another order dropped");
+        resetPayResultStatus();
         return;
     }
     PayResultInfo info;

@@ -42,8 +42,12 @@ public:
 private:
     void showAmount(int32_t yuan);
     void setGold(int32_t yuan);
+    // The payment did not start: the failure layer, and the screen takes orders again.
+    void failPayment(const char* why);
 
     std::string m_customAmount;
     std::string m_orderNoText;
     std::string m_amountText;
+    // The trade number of the order handed to the payment SDK: only its result is taken.
+    std::string m_tradeNoText;
 };

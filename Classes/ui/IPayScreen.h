@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace reef {
+class Node;
+}
+
 class IPayScreen {
 public:
     virtual ~IPayScreen();
@@ -19,4 +23,7 @@ public:
     virtual void startAlipay(const std::string& orderString);
     // The SMS channel's cashier reply: the pay URL ("spurl"), empty when the reply had none.
     virtual void onPayUrl(const std::string& payUrl);
+    // Where a result layer of this screen's order goes: the running scene by default; a screen
+    // that is not in the running scene any more answers null and the result is dropped.
+    virtual reef::Node* resultParent();
 };

@@ -159,7 +159,7 @@ bool parseObject(const std::string& body, rapidjson::Document* document)
 
 }  // namespace
 
-bool PayReplyReader::readPayConfig(const std::string& body, std::vector<tagPayChannel>* channels)
+bool PayReplyReader::readPayConfig(const std::string& body, std::vector<tagPayChannel>* channels, size_t maxChannels)
 {
     rapidjson::Document document;
     document.Parse(body.c_str(), body.size());
@@ -167,6 +167,9 @@ bool PayReplyReader::readPayConfig(const std::string& body, std::vector<tagPayCh
         return false;
     }
     for (const rapidjson::Value& element : document.GetArray()) {
+        if (channels->size() >= maxChannels) {
+            break;
+        }
         channels->push_back(readChannel(element));
     }
     return true;
@@ -242,23 +245,33 @@ PayReplyReader::CashierReply PayReplyReader::readCashierReply(const std::string&
 
 bool PayReplyReader::readReturnUrl(const std::string& url, const std::string& scheme, std::string* resultStatus)
 {
+    return readReturnUrlMember(url, scheme, "resultStatus", resultStatus);
+}
+
+bool PayReplyReader::readReturnUrlMember(const std::string& url, const std::string& scheme, const std::string& name,
+                                         std::string* value)
+{
     const std::string prefix = scheme + "://";
     size_t query = url.find('?');
     if (url.compare(0, prefix.size(), prefix) != 0 || query == std::string::npos) {
         return false;
     }
     // The status is the value of the query's "resultStatus", not a number found anywhere in the text.
+    // Each member is looked at once, within its own bounds: the reader is linear in the URL.
     size_t start = query + 1;
     while (start <= url.size()) {
         size_t end = url.find('&', start);
         if (end == std::string::npos) {
             end = url.size();
         }
-        size_t equals = url.find('=', start);
-        if (equals != std::string::npos && equals < end &&
-            percentDecode(url.substr(start, equals - start)) == "resultStatus") {
-            *resultStatus = percentDecode(url.substr(equals + 1, end - equals - 1));
-            return true;
+        const auto equals = std::find(url.begin() + static_cast<std::ptrdiff_t>(start),
+                                      url.begin() + static_cast<std::ptrdiff_t>(end), '=');
+        if (equals != url.begin() + static_cast<std::ptrdiff_t>(end)) {
+            const size_t at = static_cast<size_t>(equals - url.begin());
+            if (percentDecode(url.substr(start, at - start)) == name) {
+                *value = percentDecode(url.substr(at + 1, end - at - 1));
+                return true;
+            }
         }
         start = end + 1;
     }

@@ -34,8 +34,9 @@ public:
     };
 
     // Appends one channel per element of a JSON array (the default record for an element that is
-    // not an object); false, with nothing appended, when the body is not an array.
-    static bool readPayConfig(const std::string& body, std::vector<tagPayChannel>* channels);
+    // not an object) until the list holds maxChannels; false, with nothing appended, when the body
+    // is not an array.
+    static bool readPayConfig(const std::string& body, std::vector<tagPayChannel>* channels, size_t maxChannels);
     // Replaces the orders with those of the body's "orders" array (at most kMaxPayOrders) and sets
     // *count; false, with nothing changed, when the body is not an object with such an array.
     static bool readOrderList(const std::string& body, tagPayOrder (&orders)[kMaxPayOrders], int16_t* count);
@@ -49,4 +50,7 @@ public:
     // The percent-decoded value of "resultStatus" in the query of a URL "<scheme>://...?...";
     // false when the URL has another scheme or no such member.
     static bool readReturnUrl(const std::string& url, const std::string& scheme, std::string* resultStatus);
+    // The same for any member of the query (the return URL's "result" holds the paid order string).
+    static bool readReturnUrlMember(const std::string& url, const std::string& scheme, const std::string& name,
+                                    std::string* value);
 };

@@ -1,5 +1,6 @@
 #include "ui/PaySettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/UserDefault.h"
@@ -12,6 +13,16 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
+bool isLoopbackHost(const std::string& host)
+{
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+bool allDigits(const std::string& text)
+{
+    return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 PaySettings PaySettings::load()
@@ -22,6 +33,8 @@ PaySettings PaySettings::load()
         settings.baseUrl = defaults->getStringForKey(kBaseUrlKey, "");
         settings.appId = defaults->getStringForKey(kAppIdKey, kDefaultAppId);
         settings.debugReplyBodies = defaults->getStringForKey(kDebugReplyBodiesKey, "") == "true";
+        const int maxChannels = defaults->getIntegerForKey(kMaxChannelsKey, kDefaultMaxChannels);
+        settings.maxChannels = maxChannels > 0 ? maxChannels : kDefaultMaxChannels;
     }
     if (const char* url = std::getenv(kBaseUrlEnvironment)) {
         settings.baseUrl = url;
@@ -35,16 +48,23 @@ PaySettings PaySettings::load()
 
 bool PaySettings::isAllowedBaseUrl(const std::string& url)
 {
-    if (startsWith(url, "https://")) {
-        return url.size() > 8;
+    const bool secure = startsWith(url, "https://");
+    if (!secure && !startsWith(url, "http://")) {
+        return false;
     }
-    static const char* const kLoopbackHosts[] = {"http://127.0.0.1", "http://localhost", "http://[::1]"};
-    for (const char* host : kLoopbackHosts) {
-        if (startsWith(url, host)) {
-            // The host must end there: "http://127.0.0.1.example.com" is not the loopback host.
-            size_t end = std::char_traits<char>::length(host);
-            return url.size() == end || url[end] == ':' || url[end] == '/';
-        }
+    const size_t authorityStart = url.find("://") + 3;
+    const size_t authorityEnd = std::min(url.find_first_of("/?#", authorityStart), url.size());
+    const std::string authority = url.substr(authorityStart, authorityEnd - authorityStart);
+    // Whatever stands before the last "@" is a user name, never the host.
+    const size_t at = authority.rfind('@');
+    const std::string hostAndPort = at == std::string::npos ? authority : authority.substr(at + 1);
+    // An IPv6 host is bracketed; the port follows the closing bracket.
+    const size_t portColon =
+        hostAndPort.compare(0, 1, "[") == 0 ? hostAndPort.find(':', hostAndPort.find(']')) : hostAndPort.find(':');
+    const std::string host = hostAndPort.substr(0, portColon);
+    const std::string port = portColon == std::string::npos ? std::string() : hostAndPort.substr(portColon + 1);
+    if (host.empty() || !allDigits(port)) {
+        return false;
     }
-    return false;
+    return secure || (at == std::string::npos && isLoopbackHost(host));
 }

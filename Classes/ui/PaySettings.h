@@ -16,17 +16,22 @@ struct PaySettings {
     // Environment variable that overrides the base URL (the demo and the tests point it at the world).
     static constexpr const char* kBaseUrlEnvironment = "REEF_PAY_SERVICE_URL";
     static constexpr const char* kDefaultAppId = "7251";
+    // The most pay channels kept from the pay configuration (each is a large record).
+    static constexpr const char* kMaxChannelsKey = "PayMaxChannels";
+    static constexpr int kDefaultMaxChannels = 64;
 
     std::string baseUrl;        // scheme and host, no trailing slash
     std::string appId = kDefaultAppId;
     std::string signKey;        // 32 lower-case hex characters; appended to every signature
     std::string rsaPrivateKey;  // PKCS #8 DER of the order signer's key, base64 on one line
     bool debugReplyBodies = false;
+    int maxChannels = kDefaultMaxChannels;
 
     // Reads the settings from the user defaults, the secure store and the environment.
     static PaySettings load();
 
-    // True for an https URL, and for plain http only to the loopback host (the local world): the
-    // service is never spoken to in the clear over a network.
+    // True for an https URL with a host, and for plain http only to the loopback host (the local
+    // world): the service is never spoken to in the clear over a network. The host is the one the
+    // URL names after any "user@" part, so "http://127.0.0.1:80@remote.example/" is remote.
     static bool isAllowedBaseUrl(const std::string& url);
 };

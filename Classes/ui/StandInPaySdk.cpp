@@ -122,8 +122,9 @@ void StandInPaySdk::finish(const std::string& scheme, const ResultCallback& call
     reef::Director::getInstance()->getScheduler()->performFunctionInMainThread(
         [openUrl, scheme, callback, code, memo, result] {
             if (openUrl) {
+                // The paid order string comes back too, so that the app knows which order it was.
                 openUrl(scheme + "://" + kReturnHost + "?resultStatus=" + percentEncode(code) +
-                        "&memo=" + percentEncode(memo));
+                        "&memo=" + percentEncode(memo) + "&result=" + percentEncode(result));
             } else if (callback) {
                 reef::ValueMap dictionary;
                 dictionary["resultStatus"] = reef::Value(code);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/PayReplyReader.h"
+#include "ui/PaySettings.h"
 #include "ui/PercentEncoding.h"
 #include "ui/RsaSha1.h"
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] % 7) {
     case 0: {
         std::vector<tagPayChannel> channels;
-        PayReplyReader::readPayConfig(input, &channels);
+        PayReplyReader::readPayConfig(input, &channels, PaySettings::kDefaultMaxChannels);
         for (const tagPayChannel& channel : channels) {
             if (channel.customFeeCount < 0 || channel.customFeeCount > kMaxPayCustomFees ||
                 channel.customInputCount < 0 || channel.customInputCount > kMaxPayCustomInputs) {

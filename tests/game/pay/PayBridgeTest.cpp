@@ -137,7 +137,7 @@ TEST_F(PayBridgeTest, UnusableKeyLeavesTheSdkUncalled)
         settings.rsaPrivateKey = key;
         CTelHttpClient::getInstance()->setSettings(settings);
         setPayResultStatus(2);
-        payWithAlipay("trade_no=\"T1\"");
+        EXPECT_FALSE(payWithAlipay("trade_no=\"T1\""));
         EXPECT_TRUE(sdk.orders.empty());
         EXPECT_EQ(getPayResultStatus(), 2);
         EXPECT_FALSE(isAwaitingPayResult());
@@ -201,6 +201,9 @@ TEST_F(PayBridgeTest, ReturnUrlTable)
         {"other://reedPay?resultStatus=9000", true, 0},
         {"http://x/reedPay://?resultStatus=9000", true, 0},
         {"reedPay://pay-result?resultStatus=9000", false, 0},
+        // A URL that names its order counts for that order only.
+        {"reedPay://pay-result?resultStatus=9000&result=app_id%3D%227251%22%26trade_no%3D%22T1%22", true, 1},
+        {"reedPay://pay-result?resultStatus=9000&result=app_id%3D%227251%22%26trade_no%3D%22T0%22", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -212,6 +215,34 @@ TEST_F(PayBridgeTest, ReturnUrlTable)
         }
         EXPECT_EQ(applyPayReturnUrl(c.url), c.status != 0);
         EXPECT_EQ(getPayResultStatus(), c.status);
+        EXPECT_EQ(getPayResultTradeNo(), c.status != 0 ? "T1" : "");
+    }
+}
+
+TEST_F(PayBridgeTest, AResultCountsOnlyForThePaymentStillAwaited)
+{
+    payWithAlipay("app_id=\"7251\"&trade_no=\"T1\"&total_fee=\"100\"");
+    IPaySdk::ResultCallback first = sdk.lastCallback;
+    // A new order: whatever the first payment still reports is not its result.
+    forgetAwaitedPayment();
+    payWithAlipay("app_id=\"7251\"&trade_no=\"T2\"&total_fee=\"100\"");
+    first({{"resultStatus", reef::Value("9000")}});
+    reef::Director::getInstance()->getScheduler()->update(1.0f / 30);
+    EXPECT_EQ(getPayResultStatus(), 0);
+    EXPECT_TRUE(isAwaitingPayResult());
+    sdk.lastCallback({{"resultStatus", reef::Value("8000")}});
+    reef::Director::getInstance()->getScheduler()->update(1.0f / 30);
+    EXPECT_EQ(getPayResultStatus(), 2);
+    EXPECT_EQ(getPayResultTradeNo(), "T2");
+    resetPayResultStatus();
+    EXPECT_EQ(getPayResultTradeNo(), "");
+
+    const std::pair<const char*, const char*> orders[] = {
+        {"trade_no=\"T9\"", "T9"}, {"a=\"1\"&trade_no=\"T 9&x\"&b=\"2\"", "T 9&x"},
+        {"out_trade_no=\"X\"&trade_no=\"T3\"", "T3"}, {"out_trade_no=\"X\"", ""}, {"trade_no=\"T4", ""},
+        {"", ""}};
+    for (const auto& [order, trade] : orders) {
+        EXPECT_EQ(tradeNoOfOrderString(order), trade) << order;
     }
 }
 
@@ -230,7 +261,7 @@ TEST_F(PayBridgeTest, StandInRefusesAnOrderWhoseSignatureDoesNotVerify)
     }
     ASSERT_TRUE(pump([&] { return urls.size() == 3; }));
     for (const std::string& url : urls) {
-        EXPECT_EQ(url, "reedPay://pay-result?resultStatus=7001&memo=sign%20check%20failed");
+        EXPECT_EQ(url, "reedPay://pay-result?resultStatus=7001&memo=sign%20check%20failed&result=");
     }
 }
 

@@ -3,6 +3,9 @@
 // wallet channel through the stand-in SDK and the return URL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 
 #include "PaySupport.h"
@@ -60,6 +63,37 @@ TEST(PaySignatureTest, KnownAnswers)
     }
 }
 
+TEST(PaySignatureTest, OrderListWindowIsThirtyDaysWithMonthsFromOne)
+{
+    // A fixed clock in a fixed zone: the window's ends are exact, across a month and a year.
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone ? zone : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    struct Case {
+        time_t now;
+        const char* begin;
+        const char* end;
+    };
+    const Case cases[] = {
+        {1772323200, "20260130000000", "20260301000000"},  // 2026-03-01 00:00:00, February of 28 days
+        {1767268805, "20251202120005", "20260101120005"},  // 2026-01-01 12:00:05
+        {1781006399, "20260510115959", "20260609115959"},  // 2026-06-09 11:59:59
+    };
+    for (const Case& c : cases) {
+        CTelHttpClient::setClock([&c] { return c.now; });
+        EXPECT_EQ(CTelHttpClient::formatDateTime(false, 30), c.begin);
+        EXPECT_EQ(CTelHttpClient::formatDateTime(false, 0), c.end);
+    }
+    CTelHttpClient::setClock(nullptr);
+    if (zone) {
+        setenv("TZ", savedZone.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
 TEST(PaySignatureTest, DateTimeIsFourteenDigitsAndOrdered)
 {
     std::string before = CTelHttpClient::formatDateTime(false, 30);
@@ -81,6 +115,12 @@ TEST(PaySettingsTest, ServiceUrlMustBeHttpsOffThisHost)
         {"http://localhost", true},          {"http://127.0.0.1.example.com", false},
         {"http://localhost.example.com", false}, {"", false},
         {"ftp://127.0.0.1", false},
+        // The host is what stands after any "user@": these name a remote host over plain http.
+        {"http://127.0.0.1:80@remote.example/", false}, {"http://localhost@remote.example", false},
+        {"http://127.0.0.1@127.0.0.1", false},        {"http://127.0.0.1:80x", false},
+        {"http://[::1]:8080/pay", true},              {"http://localhost?x@remote.example", true},
+        {"https://user@pay.example.com/", true},      {"https://:443", false},
+        {"HTTP://127.0.0.1", false},
     };
     for (const auto& [url, allowed] : cases) {
         EXPECT_EQ(PaySettings::isAllowedBaseUrl(url), allowed) << url;
@@ -193,6 +233,37 @@ TEST_F(PayClientWorldTest, PayConfigurationPassesTheChecksAndKeepsTheFirstChanne
     EXPECT_EQ(card.notice, "请选择面值与卡类型");
     EXPECT_EQ(client->GetPayChannel(99).id, 0);
     EXPECT_EQ(count(world.log(), "check failure"), 0u);
+}
+
+TEST_F(PayClientWorldTest, PayConfigurationKeepsAtMostTheChannelCap)
+{
+    // 200 elements: the default cap keeps 64; a smaller setting keeps fewer, over several replies.
+    std::string many = "[";
+    for (int i = 0; i < 200; ++i) {
+        many += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + "}";
+    }
+    many += "]";
+    startWorld(R"([{"path": "/recharge/pay_config", "json": )" + many + "}]");
+    ASSERT_TRUE(client->RequestPayConfig());
+    ASSERT_TRUE(waitForLog("GET /recharge/pay_config -> 200"));
+    ASSERT_TRUE(pump([this] { return client->isPayConfigReady(); }));
+    EXPECT_EQ(client->GetPayChannels().size(), 64u);
+    EXPECT_EQ(client->GetPayChannels().back().id, 64);
+
+    CTelHttpClient::destroyInstance();
+    client = CTelHttpClient::getInstance();
+    PaySettings settings;
+    settings.baseUrl = world.baseUrl();
+    settings.signKey = kSignKey;
+    settings.maxChannels = 3;
+    client->setSettings(settings);
+    for (int reply = 0; reply < 2; ++reply) {
+        ASSERT_TRUE(client->RequestPayConfig());
+        ASSERT_TRUE(waitForLog("GET /recharge/pay_config -> 200", static_cast<size_t>(reply + 2)));
+        pump([this] { return client->isPayConfigReady(); });
+        pump([] { return false; }, 20);
+        EXPECT_EQ(client->GetPayChannels().size(), 3u);
+    }
 }
 
 TEST_F(PayClientWorldTest, OrderListKeepsTheFirstHundredAndSurvivesABadReply)
@@ -363,7 +434,9 @@ TEST_F(PayClientWorldTest, AFailedOrderNeverPaysThePreviousOne)
 {
     startWorld();
     loadChannels();
+    RecordingScreen screen;
     ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(&screen);
     ASSERT_TRUE(pump([this] { return results.size() == 1; }));
     ASSERT_FALSE(client->GetTradeNo().empty());
 
@@ -386,8 +459,11 @@ TEST_F(PayClientWorldTest, QueryValuesAreEncodedAndSignedRaw)
     // A trade number with URL syntax in it: sent percent-encoded, signed over the raw value. The
     // world then finds no such order, which shows the parameters and the signature passed.
     startWorld(R"([{"path": "/recharge/create_order", "json": {"order_no": "O1", "trade_no": "T 1&x=2+3"}}])");
+    world.expectRefusals();
     loadChannels();
+    RecordingScreen screen;
     ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(&screen);
     ASSERT_TRUE(waitForLog("check failure"));
     EXPECT_NE(world.log().find("check failure: GET /pay/cashier: unknown trade_no"), std::string::npos)
         << world.log();
@@ -415,17 +491,173 @@ TEST_F(PayClientWorldTest, ChannelsSixAndNine)
     EXPECT_EQ(count(world.log(), "check failure"), 0u);
 }
 
-TEST_F(PayClientWorldTest, ReplyAfterTheScreenWentTouchesNothing)
+TEST_F(PayClientWorldTest, RepliesAfterTheScreenWentAreDroppedAndTheNextOrderShowsItsOwnResult)
 {
-    startWorld();
+    // The first order's cashier answers late; the player leaves before it does and orders again
+    // from a new screen. The late reply opens nothing; the new order shows its own outcome.
+    startWorld(R"([{"path": "/pay/cashier", "delay": 0.5, "times": 1}])");
     loadChannels();
-    auto* screen = new RecordingScreen();
+    reef::Director::getInstance();  // its console installs its own sink when first made
+    reef::setLogSink(keepLogLine);
+    auto* first = new RecordingScreen();
     ASSERT_TRUE(createPhoneCardOrder(0));
-    client->setPayLayer(screen);
-    screen->pending = true;
-    delete screen;  // the player left the screen before the reply
+    client->setPayLayer(first);
+    first->pending = true;
+    ASSERT_TRUE(waitForLog("status 0 -> 19"));  // the cashier is answering, slowly
+    const std::string firstOrder = client->GetOrderNo();
+    delete first;  // the player left the screen before the reply
     EXPECT_EQ(client->getPayLayer(), nullptr);
-    ASSERT_TRUE(pump([this] { return results.size() == 1; }));
+    EXPECT_FALSE(client->isOrderOutstanding());
+
+    RecordingScreen second;
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(&second);
+    second.pending = true;
+    ASSERT_TRUE(pump([&] { return !second.pending; }));
+    ASSERT_TRUE(waitForLog("GET /pay/cashier -> 200", 2));
+    pump([] { return false; }, 30);
+    reef::setLogSink(nullptr);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].outcome, PayOutcome::Success);
+    EXPECT_EQ(results[0].orderNo, client->GetOrderNo());
+    EXPECT_NE(results[0].orderNo, firstOrder);
+    EXPECT_TRUE(second.tips.empty());
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    EXPECT_EQ(std::count_if(s_logLines.begin(), s_logLines.end(),
+                            [](const std::string& line) {
+                                return line.find("cashier reply dropped: it belongs to an order no longer awaited") !=
+                                       std::string::npos;
+                            }),
+              1);
+    s_logLines.clear();
+}
+
+TEST_F(PayClientWorldTest, OneOrderAtATimeAndACreateReplyOfAnEarlierRequestIsDropped)
+{
+    startWorld(R"([{"path": "/recharge/create_order", "delay": 0.3, "times": 1}])");
+    loadChannels();
+    RecordingScreen screen;
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(&screen);
+    screen.pending = true;
+    // A second confirm while the first is outstanding sends nothing.
+    EXPECT_TRUE(client->isOrderOutstanding());
+    EXPECT_FALSE(createPhoneCardOrder(0));
+    EXPECT_TRUE(client->GetPayChannel(3).customInput[0].value.empty());
+    ASSERT_TRUE(pump([&] { return !screen.pending; }));
+    EXPECT_FALSE(client->isOrderOutstanding());
+    EXPECT_EQ(count(world.log(), "POST /recharge/create_order"), 1u);
+    ASSERT_EQ(results.size(), 1u);
+
+    // An order whose screen went is forgotten: the next screen orders, and the earlier order's
+    // late create-order reply goes nowhere (no cashier step for it).
+    reef::network::HttpClient::destroyInstance();
+    CTelHttpClient::destroyInstance();
+    world.stop();
+    startWorld(R"([{"path": "/recharge/create_order", "delay": 0.3, "times": 1}])");
+    loadChannels();
+    const size_t cashiers = count(world.log(), "GET /pay/cashier");  // the log goes on from the first part
+    auto* gone = new RecordingScreen();
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(gone);
+    delete gone;
+    RecordingScreen next;
+    ASSERT_TRUE(createPhoneCardOrder(1));
+    client->setPayLayer(&next);
+    next.pending = true;
+    ASSERT_TRUE(pump([&] { return !next.pending; }));
+    ASSERT_TRUE(waitForLog("POST /recharge/create_order -> 200", 2));
+    pump([] { return false; }, 30);
+    EXPECT_EQ(count(world.log(), "GET /pay/cashier"), cashiers + 1);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].orderNo, client->GetOrderNo());
+}
+
+TEST_F(PayClientWorldTest, ACashierReplyNamingAnotherOrderIsAFailure)
+{
+    startWorld(R"([{"path": "/pay/cashier", "order": "other", "times": 2}])");
+    loadChannels();
+    RecordingScreen screen;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(createPhoneCardOrder(0));
+        client->setPayLayer(&screen);
+        screen.pending = true;
+        ASSERT_TRUE(pump([&] { return !screen.pending; }));
+    }
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(screen.tips.size(), 2u);
+}
+
+TEST_F(PayClientWorldTest, RedirectsAreFailuresAndAreNotFollowed)
+{
+    // Every status from 300 to 399 fails the order: the pending flag clears and the failure tip
+    // shows. The redirect's target (another host over plain http) never hears the request: a
+    // followed 307 would send the order body (card inputs, signature) again in the clear.
+    PayWorld target;
+    ASSERT_TRUE(target.start(keys->publicKey));
+    struct Case {
+        const char* path;
+        int status;
+    };
+    const Case cases[] = {{"/recharge/create_order", 307}, {"/recharge/create_order", 308},
+                          {"/pay/cashier", 300},           {"/pay/cashier", 301},
+                          {"/pay/cashier", 302},           {"/pay/cashier", 307},
+                          {"/pay/cashier", 399}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.status));
+        results.clear();
+        const std::string rules = std::string(R"([{"path": ")") + c.path + R"(", "fault": "redirect", "status": )" +
+                                  std::to_string(c.status) + R"(, "location": ")" + target.baseUrl() + c.path +
+                                  R"("}])";
+        startWorld(rules);
+        loadChannels();
+        RecordingScreen screen;
+        ASSERT_TRUE(createPhoneCardOrder(0));
+        client->setPayLayer(&screen);
+        screen.pending = true;
+        ASSERT_TRUE(pump([&] { return !screen.pending; }));
+        ASSERT_EQ(screen.tips.size(), 1u);
+        EXPECT_FLOAT_EQ(screen.tipSeconds, 3.0f);
+        EXPECT_TRUE(results.empty());
+        EXPECT_FALSE(client->isOrderOutstanding());
+        EXPECT_EQ(count(world.log(), std::string(c.path) + " -> " + std::to_string(c.status)), 1u);
+        reef::network::HttpClient::destroyInstance();
+        CTelHttpClient::destroyInstance();
+        world.stop();
+    }
+    EXPECT_EQ(target.log(), "");
+}
+
+TEST_F(PayClientWorldTest, AFailedPayConfigurationIsAskedForAgain)
+{
+    startWorld(R"([{"path": "/recharge/pay_config", "status": 500, "body": "busy", "times": 1}])");
+    EXPECT_FALSE(client->isPayConfigReady());
+    ASSERT_TRUE(client->RequestPayConfig());
+    EXPECT_FALSE(client->ensurePayConfig()) << "on its way: not asked twice";
+    ASSERT_TRUE(waitForLog("GET /recharge/pay_config -> 500"));
+    pump([] { return false; }, 20);
+    EXPECT_FALSE(client->isPayConfigReady());
+    EXPECT_TRUE(client->GetPayChannels().empty());
+    EXPECT_FALSE(client->ensurePayConfig());
+    ASSERT_TRUE(pump([this] { return client->isPayConfigReady(); }));
+    EXPECT_EQ(client->GetPayChannelId("ALIPAYMOBILE"), 7);
+    EXPECT_TRUE(client->ensurePayConfig());
+    pump([] { return false; }, 20);
+    EXPECT_EQ(count(world.log(), "GET /recharge/pay_config"), 2u);
+}
+
+TEST_F(PayClientWorldTest, AFailedOrderListTellsTheScreenThatAskedForIt)
+{
+    startWorld(R"([{"path": "/recharge/order_list", "status": 503, "body": "busy", "times": 1}])");
+    RecordingScreen screen;
+    client->setRecordsScreen(&screen);
+    ASSERT_TRUE(client->RequestOrderList());
+    ASSERT_TRUE(pump([&] { return !screen.tips.empty(); }));
+    EXPECT_EQ(screen.tips[0], "订单记录获取失败，请稍后再试");
+    EXPECT_EQ(recordScenes, 0);
+    ASSERT_TRUE(client->RequestOrderList());
+    ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
+    EXPECT_EQ(screen.tips.size(), 1u);
 }
 
 TEST_F(PayClientWorldTest, WholeAlipayPaymentThroughTheStandInSdk)
@@ -460,7 +692,7 @@ TEST_F(PayClientWorldTest, WholeAlipayPaymentThroughTheStandInSdk)
 
     EXPECT_EQ(getPayResultStatus(), 1);
     ASSERT_EQ(returnUrls.size(), 1u);
-    EXPECT_EQ(returnUrls[0], "reedPay://pay-result?resultStatus=9000&memo=");
+    EXPECT_EQ(returnUrls[0].rfind("reedPay://pay-result?resultStatus=9000&memo=&result=", 0), 0u) << returnUrls[0];
     EXPECT_FALSE(screen.pending);
     EXPECT_EQ(screen.amountText, "19");
     ASSERT_EQ(screen.orderStrings.size(), 1u);

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "2d/Node.h"
 #include "director/Director.h"
 #include "support/ChildWithPort.h"
 #include "base/Scheduler.h"
@@ -107,18 +110,50 @@ inline size_t count(const std::string& text, const std::string& what)
     return n;
 }
 
-// Steps the director's scheduler, with a short real pause for the network, until done() holds.
-inline bool pump(const std::function<bool()>& done, int rounds = 3000)
+class PayWorld;
+
+// The payment worlds running now; a pump stops at the first reply of theirs that no test asked for.
+inline std::vector<const PayWorld*>& runningWorlds()
 {
-    reef::Scheduler* scheduler = reef::Director::getInstance()->getScheduler();
+    static std::vector<const PayWorld*> worlds;
+    return worlds;
+}
+
+// Where each running world's log stood when a wait began: only what it logs during the wait counts.
+using LogMarks = std::vector<std::pair<const PayWorld*, size_t>>;
+inline LogMarks markWorldLogs();
+// The first line logged since the marks that shows a request the world refused (a check failure,
+// or a status of 400 or more that no rule scripted); empty when there is none.
+inline std::string unexpectedWorldReply(const LogMarks& marks);
+
+// Runs step() until done() holds, and stops at once, with a test failure, when a world refuses a
+// request: a wrong request then fails in a moment instead of waiting out every round.
+inline bool pumpWith(const std::function<bool()>& done, const std::function<void()>& step, int rounds)
+{
+    constexpr int kRoundsBetweenLogChecks = 10;
+    const LogMarks marks = markWorldLogs();
     for (int i = 0; i < rounds; ++i) {
         if (done()) {
             return true;
         }
-        scheduler->update(1.0f / 30);
+        if (i % kRoundsBetweenLogChecks == 0) {
+            const std::string refused = unexpectedWorldReply(marks);
+            if (!refused.empty()) {
+                ADD_FAILURE() << "the payment world refused a request: " << refused;
+                return done();
+            }
+        }
+        step();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
+}
+
+// Steps the director's scheduler, with a short real pause for the network, until done() holds.
+inline bool pump(const std::function<bool()>& done, int rounds = 3000)
+{
+    reef::Scheduler* scheduler = reef::Director::getInstance()->getScheduler();
+    return pumpWith(done, [scheduler] { scheduler->update(1.0f / 30); }, rounds);
 }
 
 // tools/world/pay_service.py on a free loopback port, with its keys, script and log in a temporary folder.
@@ -132,9 +167,12 @@ public:
         if (mkdtemp(pattern)) {
             _folder = pattern;
         }
+        runningWorlds().push_back(this);
     }
     ~PayWorld()
     {
+        auto& worlds = runningWorlds();
+        worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
         stop();
         if (!_folder.empty()) {
             std::error_code ignored;
@@ -175,6 +213,9 @@ public:
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
     std::string logPath() const { return _folder + "/pay.log"; }
     std::string log() const { return readFile(logPath()); }
+    // A test that means the world to refuse its requests says so; its pumps then do not stop there.
+    void expectRefusals(bool expected = true) { _refusalsExpected = expected; }
+    bool refusalsExpected() const { return _refusalsExpected; }
 
 private:
     static void writePrivate(const std::string& path, const std::string& text)
@@ -186,11 +227,47 @@ private:
     std::string _folder;
     pid_t _pid = -1;
     int _port = 0;
+    bool _refusalsExpected = false;
 };
 
-// A pay screen that records what the client hands it.
+inline LogMarks markWorldLogs()
+{
+    LogMarks marks;
+    for (const PayWorld* world : runningWorlds()) {
+        marks.emplace_back(world, world->log().size());
+    }
+    return marks;
+}
+
+inline std::string unexpectedWorldReply(const LogMarks& marks)
+{
+    for (const auto& [world, from] : marks) {
+        const auto& worlds = runningWorlds();
+        if (std::find(worlds.begin(), worlds.end(), world) == worlds.end() || world->refusalsExpected()) {
+            continue;
+        }
+        const std::string text = world->log();
+        std::istringstream lines(from < text.size() ? text.substr(from) : std::string());
+        for (std::string line; std::getline(lines, line);) {
+            const size_t arrow = line.find(" -> ");
+            const bool refusedStatus = arrow != std::string::npos && arrow + 4 < line.size() &&
+                                       (line[arrow + 4] == '4' || line[arrow + 4] == '5') &&
+                                       line.find(" scripted") == std::string::npos;
+            if (line.find("check failure") != std::string::npos || refusedStatus) {
+                return line;
+            }
+        }
+    }
+    return std::string();
+}
+
+// A pay screen that records what the client hands it. Result layers go to a node of its own.
 class RecordingScreen : public IPayScreen {
 public:
+    RecordingScreen() : _parent(reef::Node::create()) { _parent->retain(); }
+    ~RecordingScreen() override { _parent->release(); }
+    reef::Node* resultParent() override { return gone ? nullptr : _parent; }
+
     void setOrderPending(bool value) override { pending = value; }
     void showTip(const std::string& text, float& seconds) override
     {
@@ -219,6 +296,10 @@ public:
     std::vector<std::string> orderStrings;
     std::vector<std::string> payUrls;
     std::function<void(const std::string&)> onAlipay;
+    bool gone = false;  // as a screen that is no longer the running one
+
+private:
+    reef::Node* _parent;
 };
 
 }  // namespace pay_test

@@ -294,20 +294,49 @@ TEST_F(AlipayScreenTest, WholePaymentThroughTheStandInSdkAndTheReturnUrl)
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getName(), "RoomLayer");
 }
 
-TEST_F(AlipayScreenTest, AStatusSetBeforeConfirmIsTakenOnTheNextFrame)
+// A payment SDK that keeps every result callback for the test to answer later.
+class HoldingSdk : public IPaySdk {
+public:
+    void payOrder(const std::string& signedOrder, const std::string&, ResultCallback callback) override
+    {
+        orders.push_back(signedOrder);
+        callbacks.push_back(std::move(callback));
+    }
+    void answer(size_t index, const char* code) { callbacks.at(index)({{"resultStatus", Value(code)}}); }
+    std::vector<std::string> orders;
+    std::vector<ResultCallback> callbacks;
+};
+
+TEST_F(AlipayScreenTest, AResultIsTakenOnlyForTheOrderItBelongsTo)
 {
-    AnsweringSdk sdk("9000");
+    // A status left from before (set while no order was awaited) is cleared by the confirm and is
+    // never shown as the new order's outcome.
+    HoldingSdk sdk;
     IPaySdk::setDefaultService(&sdk);
     setPayResultStatus(kPayStatusProcessing);
     frame();
-    EXPECT_EQ(resultLayer(), nullptr) << "no order awaited: the status waits";
+    EXPECT_EQ(resultLayer(), nullptr);
     tap(screen, "pay_confirm_btn");
-    frame();
-    EXPECT_NE(dynamic_cast<CPayWaiting*>(resultLayer()), nullptr);
     EXPECT_EQ(getPayResultStatus(), 0);
-    // The order's own cashier reply still goes to the SDK, whose answer then waits in the status
-    // for the next awaited order (cleared when this test ends).
-    ASSERT_TRUE(pumpFrames([&] { return !sdk.orders.empty() && getPayResultStatus() == kPayStatusSuccess; }));
+    ASSERT_TRUE(pumpFrames([&] { return sdk.orders.size() == 1; }));
+    frame();
+    EXPECT_EQ(resultLayer(), nullptr);
+    EXPECT_TRUE(screen->isAwaitingResult());
+
+    // The player leaves while the first payment is in the SDK and pays again from a new screen.
+    // The first payment's late success belongs to it, not to the second order, which fails.
+    screen = open<Calipay>(Calipay::scene());
+    tap(screen, "pay_confirm_btn");
+    ASSERT_TRUE(pumpFrames([&] { return sdk.orders.size() == 2; }));
+    sdk.answer(0, "9000");
+    pumpFrames([] { return false; }, 5);
+    EXPECT_EQ(resultLayer(), nullptr);
+    EXPECT_TRUE(screen->isAwaitingResult());
+    sdk.answer(1, "6001");
+    ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
+    EXPECT_NE(dynamic_cast<CPayFail*>(resultLayer()), nullptr);
+    EXPECT_EQ(getPayResultStatus(), 0);
+    EXPECT_FALSE(screen->isAwaitingResult());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "support/HeadlessDirector.h"
 #include "ui/CBankCard.h"
 #include "ui/CGameCard.h"
+#include "network/HttpClient.h"
 #include "ui/CPayFail.h"
+#include "ui/CPayScuess.h"
 #include "ui/CSMS.h"
 #include "ui/CTelCard.h"
 #include "ui/CTelHttpClient.h"
@@ -123,12 +125,25 @@ TEST_F(RechargeFrameTest, EveryFailurePathClearsThePendingFlag)
         const char* rules;        // the failing world's script; null: a base URL the client refuses
         const char* tip;          // the tip that follows, or null
         bool failureLayer;
+        bool unusableKey = false;  // the order signer's key cannot sign
+        bool paymentRefused = false;  // the screen itself refused to pay: it awaits no result
     };
     const Case cases[] = {
         {"create 500", R"([{"path": "/recharge/create_order", "status": 500}])", CTelPay::kTipNetwork, false},
         {"create not JSON", R"([{"path": "/recharge/create_order", "body": "oops"}])", nullptr, true},
         {"cashier 500", R"([{"path": "/pay/cashier", "status": 500}])", CTelPay::kTipNetwork, false},
         {"nothing sent", nullptr, CTelPay::kTipNetwork, false},
+        // A status from 300 to 399 is a failure like any other, and its target is not asked.
+        {"create 307", R"([{"path": "/recharge/create_order", "fault": "redirect", "status": 307}])",
+         CTelPay::kTipNetwork, false},
+        {"cashier 302", R"([{"path": "/pay/cashier", "fault": "redirect", "status": 302}])", CTelPay::kTipNetwork,
+         false},
+        {"cashier 399", R"([{"path": "/pay/cashier", "status": 399, "body": "SUCCESS"}])", CTelPay::kTipNetwork,
+         false},
+        // The wallet's order string names another order, or cannot be signed: nothing is paid.
+        {"order string of another order", R"([{"path": "/pay/cashier", "order": "other"}])", nullptr, true, false,
+         true},
+        {"key cannot sign", "[]", nullptr, true, true, true},
     };
     CTelHttpClient* client = CTelHttpClient::getInstance();
     const PaySettings kept = client->getSettings();
@@ -142,6 +157,9 @@ TEST_F(RechargeFrameTest, EveryFailurePathClearsThePendingFlag)
         } else {
             settings.baseUrl = "http://pay.example.com";
         }
+        if (c.unusableKey) {
+            settings.rsaPrivateKey = "not a key";
+        }
         client->setSettings(settings);
         auto* screen = open<Calipay>(Calipay::scene());
         tap(screen, "pay_confirm_btn");
@@ -152,6 +170,9 @@ TEST_F(RechargeFrameTest, EveryFailurePathClearsThePendingFlag)
         ASSERT_TRUE(pumpFrames(settled));
         Node* layer = Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName);
         EXPECT_EQ(dynamic_cast<CPayFail*>(layer) != nullptr, c.failureLayer);
+        if (c.paymentRefused) {
+            EXPECT_FALSE(screen->isAwaitingResult());
+        }
         EXPECT_EQ(tips(screen), c.tip ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
         // Not locked out: the channel buttons work again.
         if (layer != nullptr) {
@@ -161,6 +182,102 @@ TEST_F(RechargeFrameTest, EveryFailurePathClearsThePendingFlag)
         frame();
         EXPECT_EQ(runningScene(), "CSMS");
     }
+    client->setSettings(kept);
+}
+
+TEST_F(RechargeFrameTest, ACardResultAfterItsScreenWentIsDroppedAndTheNextOrderShowsItsOwn)
+{
+    // The cashier answers the first order late; the player has gone back to the lobby by then.
+    pay_test::PayWorld slow;
+    ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/pay/cashier", "delay": 0.5, "times": 1}])"));
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.baseUrl = slow.baseUrl();
+    client->setSettings(settings);
+    auto order = [this] {
+        auto* screen = open<CGameCard>(CGameCard::scene());
+        type(screen, "GameCard_numberId", "5555");
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+        EXPECT_TRUE(screen->isOrderPending());
+        return screen;
+    };
+    order();
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "status 0 -> 19") == 1; }));
+    const std::string firstOrder = client->GetOrderNo();
+    tap(Director::getInstance()->getRunningScene()->getChildByName("mainLayer"), "pay_return");
+    frame();
+    ASSERT_EQ(runningScene(), "RoomLayer");
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "GET /pay/cashier -> 200") == 1; }));
+    pumpFrames([] { return false; }, 30);
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
+
+    // A new screen's order shows its own result, over its own screen.
+    CGameCard* screen = order();
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    auto* layer = dynamic_cast<CPayScuess*>(
+        Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(textOf(layer, "payscuss_creditId"), client->GetOrderNo());
+    EXPECT_NE(client->GetOrderNo(), firstOrder);
+    client->setSettings(kept);
+}
+
+TEST_F(RechargeFrameTest, WithoutThePayConfigurationTheScreenSaysSoAndOrdersNothing)
+{
+    pay_test::PayWorld busy;
+    ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/recharge/pay_config", "status": 500, "times": 1}])"));
+    const PaySettings kept = CTelHttpClient::getInstance()->getSettings();
+    auto freshClient = [](const std::string& url, const PaySettings& base) {
+        network::HttpClient::destroyInstance();
+        CTelHttpClient::destroyInstance();
+        PaySettings settings = base;
+        settings.baseUrl = url;
+        CTelHttpClient::getInstance()->setSettings(settings);
+        return CTelHttpClient::getInstance();
+    };
+    CTelHttpClient* client = freshClient(busy.baseUrl(), kept);
+    // The start-up fetch failed; the screen that opens asks again and says it is not ready.
+    ASSERT_TRUE(client->RequestPayConfig());
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(busy.log(), "pay_config -> 500") == 1; }));
+    pumpFrames([] { return false; }, 10);
+    auto* screen = open<Calipay>(Calipay::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelPay::kTipNotReady});
+    EXPECT_EQ(screen->getChannelId(), 0);
+    tap(screen, "pay_confirm_btn");
+    EXPECT_FALSE(screen->isOrderPending());
+    ASSERT_TRUE(pumpFrames([&] { return client->isPayConfigReady(); }));
+    EXPECT_EQ(pay_test::count(busy.log(), "create_order"), 0u);
+    // Once it is there, confirm opens a fresh screen with the channel's own values.
+    tap(screen, "pay_confirm_btn");
+    frame();
+    CTelPay* fresh = runningScreen();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, screen);
+    EXPECT_EQ(fresh->getChannelId(), 7);
+    EXPECT_TRUE(tips(fresh).empty());
+    EXPECT_EQ(pay_test::count(busy.log(), "create_order"), 0u);
+
+    client = freshClient(kept.baseUrl, kept);
+    client->RequestPayConfig();
+    ASSERT_TRUE(pumpFrames([&] { return client->isPayConfigReady(); }));
+}
+
+TEST_F(RechargeFrameTest, AFailedOrderListSaysSoOnTheScreen)
+{
+    pay_test::PayWorld busy;
+    ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/recharge/order_list", "status": 502}])"));
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.baseUrl = busy.baseUrl();
+    client->setSettings(settings);
+    auto* screen = open<Calipay>(Calipay::scene());
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([&] { return !tips(screen).empty(); }));
+    EXPECT_EQ(tips(screen), std::vector<std::string>{"订单记录获取失败，请稍后再试"});
+    EXPECT_EQ(runningScene(), "Calipay");
     client->setSettings(kept);
 }
 

@@ -103,14 +103,7 @@ void RechargeTest::frame(Scene* scene)
 
 bool RechargeTest::pumpFrames(const std::function<bool()>& done, int rounds)
 {
-    for (int i = 0; i < rounds; ++i) {
-        if (done()) {
-            return true;
-        }
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+    return pay_test::pumpWith(done, [] { frame(); }, rounds);
 }
 
 std::string RechargeTest::worldLog()
