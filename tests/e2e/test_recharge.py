@@ -3,7 +3,8 @@ the world with its payment service, fresh payment keys in the client's secure st
 asset pack) with recharge_alipay.script: the lobby opens the recharge screen, an amount is picked and
 typed, confirm creates the order, the cashier answers, the stand-in SDK pays through the world and
 returns through the app's open-URL path, the success layer shows, and the order records follow; the
-SMS and bank-card screens show their tips.
+SMS and bank-card screens show their tips. A second run leaves a payment unfinished (its result
+comes late, after the player has gone) and pays a new order, which shows its own result.
 
 Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
      /usr/bin/python3 -m unittest -v test_recharge   (in tests/e2e)
@@ -11,6 +12,7 @@ Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
 
 import os
 import plistlib
+import re
 import shutil
 import subprocess
 import unittest
@@ -23,6 +25,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 PLAY = os.path.join(ROOT, "tools", "world", "play.py")
 SCRIPT = os.path.join(HERE, "recharge_alipay.script")
+UNFINISHED_SCRIPT = os.path.join(HERE, "recharge_unfinished.script")
+UNFINISHED_WORLD = os.path.join(HERE, "recharge_unfinished.world.json")
 CLIENT = os.environ.get("FISHCLIENT", "")
 RUN_TIMEOUT_SECONDS = 240
 # 20 yuan picked, "5" typed after it: 205 yuan, in fen.
@@ -107,6 +111,30 @@ class RechargeRun(unittest.TestCase):
             self.assertNotEqual(self.shot(screen + "_tip.png").getpixel(TIP_POINT),
                                 self.shot(screen + ".png").getpixel(TIP_POINT), screen)
 
+    def test_an_unfinished_payment_then_a_new_order_that_shows_its_own_result(self):
+        world_dir = os.path.join(self.folder, "world")
+        run = subprocess.run(["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", self.pack, "--headless",
+                              "--fixed-step", "--script", UNFINISHED_SCRIPT, "--world", UNFINISHED_WORLD,
+                              "--log-dir", world_dir],
+                             cwd=self.folder, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             text=True, timeout=RUN_TIMEOUT_SECONDS)
+        self.assertEqual(run.returncode, 0, run.stdout[-4000:])
+        out = run.stdout
+        with open(os.path.join(world_dir, "world.log")) as f:
+            log = f.read()
+        # Both orders were paid in the world; the first one's answer came after the player had left.
+        self.assertIn("order T00000001 status 10 -> 39", log)
+        self.assertIn("order T00000002 status 10 -> 39", log)
+        self.assertEqual(log.count("pay_service: POST /sdk/pay -> 200"), 2)
+        # The late result was not taken for the new order; the one result taken is the new order's.
+        self.assertEqual(out.count("pay return URL ignored"), 1)
+        self.assertEqual(len(re.findall(r"open URL \(\d+ characters\): payment result taken", out)), 1)
+        for refused in ("check failure:", "pay refused", " -> 400", " -> 500"):
+            self.assertNotIn(refused, log)
+        # The new order's success layer covers its screen.
+        screen, result = self.shot("screen.png"), self.shot("result.png")
+        for point in (TIP_POINT, BACKGROUND_POINT):
+            self.assertNotEqual(result.getpixel(point), screen.getpixel(point))
 
 if __name__ == "__main__":
     unittest.main()
