@@ -119,25 +119,21 @@ inline std::vector<const PayWorld*>& runningWorlds()
     return worlds;
 }
 
-// Where each running world's log stood when a wait began: only what it logs during the wait counts.
-using LogMarks = std::vector<std::pair<const PayWorld*, size_t>>;
-inline LogMarks markWorldLogs();
-// The first line logged since the marks that shows a request the world refused (a check failure,
+// The first line not reported before in which a running world refused a request (a check failure,
 // or a status of 400 or more that no rule scripted); empty when there is none.
-inline std::string unexpectedWorldReply(const LogMarks& marks);
+inline std::string unexpectedWorldReply();
 
 // Runs step() until done() holds, and stops at once, with a test failure, when a world refuses a
 // request: a wrong request then fails in a moment instead of waiting out every round.
 inline bool pumpWith(const std::function<bool()>& done, const std::function<void()>& step, int rounds)
 {
     constexpr int kRoundsBetweenLogChecks = 10;
-    const LogMarks marks = markWorldLogs();
     for (int i = 0; i < rounds; ++i) {
         if (done()) {
             return true;
         }
         if (i % kRoundsBetweenLogChecks == 0) {
-            const std::string refused = unexpectedWorldReply(marks);
+            const std::string refused = unexpectedWorldReply();
             if (!refused.empty()) {
                 ADD_FAILURE() << "the payment world refused a request: " << refused;
                 return done();
@@ -215,7 +211,27 @@ public:
     std::string log() const { return readFile(logPath()); }
     // A test that means the world to refuse its requests says so; its pumps then do not stop there.
     void expectRefusals(bool expected = true) { _refusalsExpected = expected; }
-    bool refusalsExpected() const { return _refusalsExpected; }
+    // The first whole log line not looked at before that shows a refused request; empty when none.
+    std::string takeRefusal() const
+    {
+        const std::string text = log();
+        const size_t end = text.rfind('\n');
+        if (end == std::string::npos || end + 1 <= _checkedUpTo) {
+            return std::string();
+        }
+        std::istringstream lines(text.substr(_checkedUpTo, end + 1 - _checkedUpTo));
+        _checkedUpTo = end + 1;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t arrow = line.find(" -> ");
+            const bool refusedStatus = arrow != std::string::npos && arrow + 4 < line.size() &&
+                                       (line[arrow + 4] == '4' || line[arrow + 4] == '5') &&
+                                       line.find(" scripted") == std::string::npos;
+            if (!_refusalsExpected && (line.find("check failure") != std::string::npos || refusedStatus)) {
+                return line;
+            }
+        }
+        return std::string();
+    }
 
 private:
     static void writePrivate(const std::string& path, const std::string& text)
@@ -228,34 +244,15 @@ private:
     pid_t _pid = -1;
     int _port = 0;
     bool _refusalsExpected = false;
+    mutable size_t _checkedUpTo = 0;
 };
 
-inline LogMarks markWorldLogs()
+inline std::string unexpectedWorldReply()
 {
-    LogMarks marks;
     for (const PayWorld* world : runningWorlds()) {
-        marks.emplace_back(world, world->log().size());
-    }
-    return marks;
-}
-
-inline std::string unexpectedWorldReply(const LogMarks& marks)
-{
-    for (const auto& [world, from] : marks) {
-        const auto& worlds = runningWorlds();
-        if (std::find(worlds.begin(), worlds.end(), world) == worlds.end() || world->refusalsExpected()) {
-            continue;
-        }
-        const std::string text = world->log();
-        std::istringstream lines(from < text.size() ? text.substr(from) : std::string());
-        for (std::string line; std::getline(lines, line);) {
-            const size_t arrow = line.find(" -> ");
-            const bool refusedStatus = arrow != std::string::npos && arrow + 4 < line.size() &&
-                                       (line[arrow + 4] == '4' || line[arrow + 4] == '5') &&
-                                       line.find(" scripted") == std::string::npos;
-            if (line.find("check failure") != std::string::npos || refusedStatus) {
-                return line;
-            }
+        const std::string refused = world->takeRefusal();
+        if (!refused.empty()) {
+            return refused;
         }
     }
     return std::string();
