@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/JsonReader.h"
 #include "ui/PercentEncoding.h"
 
 namespace {
@@ -153,8 +154,7 @@ std::string trimmed(const std::string& text)
 
 bool parseObject(const std::string& body, rapidjson::Document* document)
 {
-    document->Parse(body.c_str(), body.size());
-    return !document->HasParseError() && document->IsObject();
+    return reef::JsonReader::parse(body, document) && document->IsObject();
 }
 
 }  // namespace
@@ -162,8 +162,7 @@ bool parseObject(const std::string& body, rapidjson::Document* document)
 bool PayReplyReader::readPayConfig(const std::string& body, std::vector<tagPayChannel>* channels, size_t maxChannels)
 {
     rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (document.HasParseError() || !document.IsArray()) {
+    if (!reef::JsonReader::parse(body, &document) || !document.IsArray()) {
         return false;
     }
     for (const rapidjson::Value& element : document.GetArray()) {

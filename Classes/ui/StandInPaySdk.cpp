@@ -3,7 +3,9 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <utility>
 
+#include "base/JsonReader.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "director/Director.h"
@@ -66,6 +68,30 @@ bool StandInPaySdk::splitSignedOrder(const std::string& signedOrder, std::string
     return RsaSha1::base64Decode(percentDecode(signedOrder.substr(start, end - start)), signature);
 }
 
+bool StandInPaySdk::readReply(const std::string& body, Reply* reply)
+{
+    rapidjson::Document document;
+    if (!reef::JsonReader::parse(body, &document) || !document.IsObject()) {
+        return false;
+    }
+    auto text = [&document](const char* name, std::string* out) {
+        auto member = document.FindMember(name);
+        if (member == document.MemberEnd() || !member->value.IsString()) {
+            return false;
+        }
+        *out = member->value.GetString();
+        return true;
+    };
+    Reply read;
+    if (!text("resultStatus", &read.code)) {
+        return false;
+    }
+    text("memo", &read.memo);
+    text("result", &read.result);
+    *reply = std::move(read);
+    return true;
+}
+
 void StandInPaySdk::payOrder(const std::string& signedOrder, const std::string& scheme, ResultCallback callback)
 {
     std::string order;
@@ -94,21 +120,14 @@ void StandInPaySdk::payOrder(const std::string& signedOrder, const std::string& 
     request->setResponseCallback([this, scheme, callback](HttpClient*, HttpResponse* response) {
         const std::vector<char>* data = response->getResponseData();
         std::string body(data->begin(), data->end());
-        rapidjson::Document document;
-        document.Parse(body.c_str(), body.size());
         constexpr long kOk = 200;
-        if (!response->isSucceeded() || response->getResponseCode() != kOk || document.HasParseError() ||
-            !document.IsObject() || !document.HasMember("resultStatus") || !document["resultStatus"].IsString()) {
+        Reply reply;
+        if (!response->isSucceeded() || response->getResponseCode() != kOk || !readReply(body, &reply)) {
             reef::log("StandInPaySdk: the pay endpoint gave no result (code %ld)", response->getResponseCode());
             finish(scheme, callback, kCodeNetworkError, "network error", "");
             return;
         }
-        auto text = [&document](const char* name) {
-            auto member = document.FindMember(name);
-            return member != document.MemberEnd() && member->value.IsString() ? std::string(member->value.GetString())
-                                                                              : std::string();
-        };
-        finish(scheme, callback, text("resultStatus"), text("memo"), text("result"));
+        finish(scheme, callback, reply.code, reply.memo, reply.result);
     });
     http->send(request);
     request->release();

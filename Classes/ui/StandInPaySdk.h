@@ -35,6 +35,15 @@ public:
     // false when the text has another form.
     static bool splitSignedOrder(const std::string& signedOrder, std::string* order, std::string* signature);
 
+    // What the pay endpoint answers: a JSON object with a string "resultStatus", and "memo" and
+    // "result" when they are strings. False (the outputs untouched) for any other body.
+    struct Reply {
+        std::string code;
+        std::string memo;
+        std::string result;
+    };
+    static bool readReply(const std::string& body, Reply* reply);
+
 private:
     // Hands the result over on the main thread: as a return URL, or to the callback.
     void finish(const std::string& scheme, const ResultCallback& callback, const std::string& code,

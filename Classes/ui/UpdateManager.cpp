@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/JsonReader.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "network/HttpClient.h"
@@ -99,8 +100,7 @@ void UpdateManager::requestServerList(const std::string& url)
 bool UpdateManager::readServerList(const std::string& body)
 {
     rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!reef::JsonReader::parse(body, &document) || !document.IsObject()) {
         return false;
     }
     readText(document, "APK_2015", ApkPackageUrl);

@@ -8,6 +8,7 @@
 #include "armature/JsonAccess.h"
 #include "armature/ParticleDisplayData.h"
 #include "armature/SpriteDisplayData.h"
+#include "base/JsonReader.h"
 #include "base/Log.h"
 #include "base/Value.h"
 #include "platform/FileUtils.h"
@@ -60,11 +61,8 @@ void JsonArmatureReader::read(const std::string& content, DataInfo* dataInfo)
         start = sizeof(kByteOrderMark);
     }
     rapidjson::Document document;
-    // Iterative parsing: a deeply nested file must not exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(content.data() + start, content.size() - start);
-    if (document.HasParseError()) {
-        reef::log("armature: JSON data of '%s' does not parse (error %d at %zu)", dataInfo->filename.c_str(),
-                  static_cast<int>(document.GetParseError()), document.GetErrorOffset());
+    if (!reef::JsonReader::parse(content.data() + start, content.size() - start, &document)) {
+        reef::log("armature: JSON data of '%s' does not parse", dataInfo->filename.c_str());
         return;
     }
 

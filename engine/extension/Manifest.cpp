@@ -5,6 +5,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "base/JsonReader.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 
@@ -103,9 +104,8 @@ void Manifest::loadDocument(const std::string& url)
     if (content.empty()) {
         return;
     }
-    _json.Parse(content.c_str(), content.size());
-    if (_json.HasParseError()) {
-        _json.SetNull();
+    if (!JsonReader::parse(content, &_json)) {
+        reef::log("Manifest: %s is not JSON; nothing read", url.c_str());
     }
 }
 
