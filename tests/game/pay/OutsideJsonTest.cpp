@@ -15,6 +15,7 @@
 #include "extension/Manifest.h"
 #include "platform/FileUtils.h"
 #include "ui/PayReplyReader.h"
+#include "ui/PaySettings.h"
 #include "ui/StandInPaySdk.h"
 #include "ui/UpdateManager.h"
 
@@ -47,7 +48,7 @@ TEST(OutsideJsonTest, EveryReaderRefusesABodyNestedPastTheCap)
         {"pay configuration",
          [](const std::string& body) {
              std::vector<tagPayChannel> channels;
-             return !PayReplyReader::readPayConfig(body, &channels) && channels.empty();
+             return !PayReplyReader::readPayConfig(body, &channels, PaySettings::kDefaultMaxChannels) && channels.empty();
          }},
         {"order list",
          [](const std::string& body) {
