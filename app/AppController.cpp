@@ -78,6 +78,17 @@ bool AppController::didFinishLaunching()
         }
         _script->setWorldLog(_options.worldLogPath);
     }
+    if (_options.lockstepPort != 0) {
+        _lockstep = std::make_unique<Lockstep>();
+        std::string error;
+        if (!_lockstep->connect(_options.lockstepPort, error)) {
+            reef::log("AppController: %s", error.c_str());
+            _runFailed = true;
+            return false;
+        }
+        // Frames come as fast as they are made: the world waits for them, not the wall clock.
+        reef::RunLoop::main().setVirtualTime(true);
+    }
     if (_options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
@@ -144,6 +155,10 @@ bool AppController::didFinishLaunching()
     _pacer = std::make_unique<reef::FramePacer>([this]() { onTick(); });
     _pacer->setFrameInterval(kTickRefreshes);
     _pacer->addToRunLoop(reef::RunLoop::main());
+    // The first frame is drawn in step too (a failure ends the run at the first tick).
+    if (_lockstep && !_lockstep->sync(_framesDrawn + 1)) {
+        _runFailed = true;
+    }
     return true;
 }
 
@@ -195,6 +210,10 @@ void AppController::onTick()
         reef::RunLoop::main().stop();
         return;
     }
+    if (_lockstep && _runFailed) {
+        reef::RunLoop::main().stop();
+        return;
+    }
     for (const std::string& url : _handoff.poll()) {
         openURL(url);
     }
@@ -211,6 +230,11 @@ void AppController::onTick()
         case ScriptPlayer::State::DONE:
             break;
         }
+    }
+    // After the script's input (which may start a connect or a request), before the next frame.
+    if (_lockstep && !_lockstep->sync(_framesDrawn + 1)) {
+        _runFailed = true;
+        reef::RunLoop::main().stop();
     }
 }
 
@@ -357,6 +381,7 @@ void AppController::shutdown()
         _pacer->invalidate();
         _pacer.reset();
     }
+    _lockstep.reset();
     // The threads that post into the scheduler stop first; then the engine may go.
     reef::network::HttpClient::destroyInstance();
     if (_standInPaySdk != nullptr) {

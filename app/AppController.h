@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "Lockstep.h"
 #include "ScriptPlayer.h"
 #include "math/Size.h"
 #include "platform/linux/UrlHandoff.h"
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<reef::FramePacer> _pacer;
     reef::EventListenerCustom* _afterDraw = nullptr;
     std::unique_ptr<ScriptPlayer> _script;
+    std::unique_ptr<Lockstep> _lockstep;
     reef::UrlHandoff _handoff;
     // The payment SDK stand-in, when it is the one in use: its results come back through openURL.
     StandInPaySdk* _standInPaySdk = nullptr;

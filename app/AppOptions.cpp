@@ -34,6 +34,7 @@ const char* AppOptions::usage()
            "  --script FILE          replay a script of input and waits\n"
            "  --fixed-step           advance the game clock by exactly 1/30 s per frame\n"
            "  --world-log FILE       the local world's log, for the script's wait-log\n"
+           "  --lockstep PORT        run in lockstep with the local world on this port (needs --fixed-step, --script)\n"
            "  URL                    a reedPay URL: handed to the running client, or opened after launch\n";
 }
 
@@ -76,6 +77,13 @@ bool AppOptions::parse(int argc, char** argv, AppOptions& options, std::string& 
                 return false;
             }
             options.scriptPath = next;
+        } else if (std::strcmp(arg, "--lockstep") == 0) {
+            unsigned port = 0;
+            if (!needValue(arg) || !parseCount(next, port) || port > 65535) {
+                error = error.empty() ? "--lockstep needs a port number" : error;
+                return false;
+            }
+            options.lockstepPort = static_cast<uint16_t>(port);
         } else if (std::strcmp(arg, "--world-log") == 0) {
             if (!needValue(arg)) {
                 return false;
@@ -97,6 +105,10 @@ bool AppOptions::parse(int argc, char** argv, AppOptions& options, std::string& 
             return false;
         }
         options.screenshotFrame = options.frames;
+    }
+    if (options.lockstepPort != 0 && (!options.fixedStep || options.scriptPath.empty())) {
+        error = "--lockstep needs --fixed-step and --script";
+        return false;
     }
     if (options.frames != 0 && options.screenshotFrame > options.frames) {
         error = "--screenshot-frame is after the last frame";

@@ -2,6 +2,7 @@
 // demos, all off by default.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct AppOptions {
@@ -16,6 +17,9 @@ struct AppOptions {
     std::string scriptPath;
     // Every frame advances the game clock by exactly one frame interval.
     bool fixedStep = false;
+    // The local world's lockstep port (see Lockstep.h): its clock moves on with the frames; 0: none.
+    // Needs fixedStep and a script.
+    uint16_t lockstepPort = 0;
     // The local world's log file, for the script's waits on a log line.
     std::string worldLogPath;
     // A URL handed over as the desktop would reopen the app with it.

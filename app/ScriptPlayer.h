@@ -1,5 +1,6 @@
 // Replays a small script of input and waits against the running client, one step per tick of the
-// app's own pacer (30 per second). One command per line; "#" starts a comment. Points are design
+// app's own pacer (30 per second; in a lockstep run one per frame, as fast as frames are made, so
+// that every wait counts frames). One command per line; "#" starts a comment. Points are design
 // points (1280 x 720, origin bottom left).
 //
 //   wait N                   let N ticks pass

@@ -8,6 +8,7 @@ namespace reef {
 namespace {
 
 NetDelegate::PollHook s_pollHook = nullptr;
+NetDelegate::LinkObserver s_linkObserver = nullptr;
 
 // recv/send answered -1 only because nothing could move right now: the link is still fine.
 bool isTransient(int error)
@@ -20,6 +21,11 @@ bool isTransient(int error)
 void NetDelegate::setPollHook(PollHook hook)
 {
     s_pollHook = hook;
+}
+
+void NetDelegate::setLinkObserver(LinkObserver observer)
+{
+    s_linkObserver = observer;
 }
 
 NetDelegate::NetDelegate()
@@ -40,6 +46,9 @@ void NetDelegate::startPoll()
         if (s_pollHook) {
             s_pollHook(this, true);
         }
+        if (s_linkObserver) {
+            s_linkObserver(this, true);
+        }
     }
 }
 
@@ -49,6 +58,9 @@ void NetDelegate::stopPoll()
         _pollScheduled = false;
         if (s_pollHook) {
             s_pollHook(this, false);
+        }
+        if (s_linkObserver) {
+            s_linkObserver(this, false);
         }
     }
 }
@@ -70,6 +82,9 @@ bool NetDelegate::connect()
     _sendQueue.clear();
     clearReceived();
     _connectElapsed = 0.0f;
+    _bytesReceived = 0;
+    _bytesSent = 0;
+    _receiveLimit = kNoReceiveLimit;
     _socket.setInetAddress(_address);
     if (!_socket.connect()) {
         _socket.close();
@@ -158,8 +173,10 @@ void NetDelegate::poll(float delta)
         return;
     }
     int readCount = 0;
-    while (readCount < _readLimitPerPoll && _socket.isReadable()) {
-        if (!readStep(_readLimitPerPoll - readCount, readCount)) {
+    while (readCount < _readLimitPerPoll && _bytesReceived < _receiveLimit && _socket.isReadable()) {
+        const uint64_t allowed = _receiveLimit - _bytesReceived;
+        const int limit = _readLimitPerPoll - readCount;
+        if (!readStep(allowed < static_cast<uint64_t>(limit) ? static_cast<int>(allowed) : limit, readCount)) {
             return;
         }
     }
@@ -183,6 +200,7 @@ bool NetDelegate::readStep(int limit, int& readCount)
         return false;
     }
     readCount += static_cast<int>(n);
+    _bytesReceived += static_cast<uint64_t>(n);
     return takeReceived(static_cast<int>(n));
 }
 
@@ -229,6 +247,7 @@ bool NetDelegate::writeStep()
         dropLink(NetState::Closed);
         return false;
     }
+    _bytesSent += static_cast<uint64_t>(sent);
     if (static_cast<size_t>(sent) == remaining) {
         _sendQueue.pop_front();
     } else {

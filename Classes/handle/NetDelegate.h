@@ -34,6 +34,10 @@ public:
     // without one nothing polls by itself and the owner (a test) calls poll() directly.
     using PollHook = void (*)(NetDelegate* connection, bool run);
     static void setPollHook(PollHook hook);
+    // Told when a link starts (its connect has begun) and when it ends, for a harness that follows
+    // every link (the lockstep of scripted runs); none by default.
+    using LinkObserver = void (*)(NetDelegate* connection, bool up);
+    static void setLinkObserver(LinkObserver observer);
 
     NetDelegate();
     ~NetDelegate() override;
@@ -57,6 +61,14 @@ public:
     bool isConnected() const { return _state == NetState::Connected; }
     bool isConnecting() const { return _state == NetState::Connecting; }
     NetState getState() const { return _state; }
+    // The link's socket (-1 when none) and the bytes taken from it and written to it since it started.
+    int descriptor() const { return _socket.getDescriptor(); }
+    uint64_t bytesReceived() const { return _bytesReceived; }
+    uint64_t bytesSent() const { return _bytesSent; }
+    // The most bytes the link may have taken in all; reading stops there until it is raised. No
+    // limit by default; a lockstep run sets it to what the peer has sent for the frame.
+    static constexpr uint64_t kNoReceiveLimit = UINT64_MAX;
+    void setReceiveLimit(uint64_t total) { _receiveLimit = total; }
 
     // The per-frame step: finishes the connect, reads what the socket holds, writes queued blocks.
     // delta: seconds since the last frame, the clock of the connect time-out.
@@ -109,6 +121,9 @@ private:
     int _readLimitPerPoll = kMaxReadBytesPerPoll;
     // Changes whenever a link starts or ends, so a step can tell that a hook replaced the link.
     uint32_t _linkGeneration = 0;
+    uint64_t _bytesReceived = 0;
+    uint64_t _bytesSent = 0;
+    uint64_t _receiveLimit = kNoReceiveLimit;
 };
 
 }  // namespace reef

@@ -186,6 +186,17 @@ void Downloader::stopAllTransfers()
     s_stoppingTransfers.store(false);
 }
 
+size_t Downloader::transfersRunning()
+{
+    TransferThreads& threads = transferThreads();
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    size_t running = 0;
+    for (const TransferThread& transfer : threads.running) {
+        running += transfer.finished->load() ? 0 : 1;
+    }
+    return running;
+}
+
 std::shared_ptr<Downloader> Downloader::create(Scheduler* scheduler)
 {
     initCurlOnce();

@@ -87,6 +87,8 @@ public:
     // result posted. The application calls it at exit, before the director and its scheduler go;
     // it starts no transfer itself, so transfers started later run normally. Main thread only.
     static void stopAllTransfers();
+    // Transfer threads that have not ended yet (each posts its last result before it ends).
+    static size_t transfersRunning();
     ~Downloader();
 
     Downloader(const Downloader&) = delete;

@@ -133,6 +133,7 @@ void HttpClient::send(HttpRequest* request)
     // One reference for the client until delivery, one for the request queue.
     request->retain();
     request->retain();
+    ++_inFlight;
     {
         std::lock_guard<std::mutex> lock(_requestQueueMutex);
         _requestQueue.push_back(request);
@@ -174,6 +175,7 @@ void HttpClient::workerLoop()
             // The response cannot be made: hand the request back for the main thread to drop.
             std::lock_guard<std::mutex> lock(_requestQueueMutex);
             _requestQueue.push_front(request);
+            --_inFlight;
             break;
         }
         errorBuffer[0] = '\0';
@@ -186,14 +188,14 @@ void HttpClient::workerLoop()
             _responseQueue.push_back(response);
         }
         std::lock_guard<std::mutex> lock(_schedulerMutex);
-        if (_stopping) {
-            continue;
+        if (!_stopping) {
+            if (_scheduler) {
+                _scheduler->performFunctionInMainThread(&HttpClient::dispatchOnMainThread);
+            } else {
+                reef::log("HttpClient: no scheduler to deliver the response to %s", url.c_str());
+            }
         }
-        if (_scheduler) {
-            _scheduler->performFunctionInMainThread(&HttpClient::dispatchOnMainThread);
-        } else {
-            reef::log("HttpClient: no scheduler to deliver the response to %s", url.c_str());
-        }
+        --_inFlight;
     }
 }
 

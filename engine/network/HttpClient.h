@@ -36,6 +36,9 @@ public:
     // Queues the request (retained until its response has been delivered) and wakes the worker,
     // which the first call starts. A null request only starts the worker. Main thread only.
     void send(HttpRequest* request);
+    // Requests sent whose responses are not yet handed to the scheduler (a lockstep run waits for
+    // none before each frame, so that a reply lands in the same frame every run).
+    int requestsInFlight() const { return _inFlight.load(); }
 
     // The scheduler whose main-thread queue receives the responses; the client holds a reference
     // on it so that it is never destroyed while the worker may still hand it a response. The
@@ -79,6 +82,7 @@ private:
     // Never sent, only compared by identity: taking it ends the worker's loop.
     HttpRequest _stopMarker;
     std::atomic<bool> _stopping{false};
+    std::atomic<int> _inFlight{0};
     std::thread _worker;
 
     mutable std::mutex _schedulerMutex;

@@ -231,6 +231,12 @@ void TextureCache::loaderThreadMain()
     }
 }
 
+int TextureCache::getDecodedCount() const
+{
+    std::lock_guard<std::mutex> lock(_resultMutex);
+    return static_cast<int>(_resultQueue.size());
+}
+
 void TextureCache::deliverLoadedImage(float /*dt*/)
 {
     LoadResult result;

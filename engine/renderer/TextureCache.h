@@ -72,6 +72,8 @@ public:
 
     // Requests not yet answered on the main thread.
     int getPendingCount() const { return _asyncRefCount; }
+    // Of those, the ones the loader has finished (decoded or failed), waiting for the poll.
+    int getDecodedCount() const;
     bool isLoaderRunning() const { return _loadingThread.joinable(); }
 
     // The main-thread poll: delivers at most one decoded result.

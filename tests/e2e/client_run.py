@@ -46,11 +46,12 @@ def home(prefix):
     return folder, private_environment(folder)
 
 
-def run(script, world, env, timeout):
-    """The client run headless on `script` against `world`. Its output is decoded leniently: a log
-    line may carry a name that is not UTF-8."""
-    return subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script,
-                           "--world-log", world.log_path], env=dict(env, **world.client_environment()),
+def run(script, world, env, timeout, cwd=None):
+    """The client run headless on `script` against `world` (in lockstep with it when the world was
+    made with lockstep=True), in the folder `cwd` (where the script's screenshots go). Its output is
+    decoded leniently: a log line may carry a name that is not UTF-8."""
+    return subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script] + world.client_options(),
+                          env=dict(env, **world.client_environment()), cwd=cwd,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
                           timeout=timeout)
 

@@ -30,7 +30,7 @@ class LobbyRun(unittest.TestCase):
         self.folder, self.env = client_run.home("fishclient_lobby_")
         # A copy of the pack whose manifests name this world's download host, on a free port, so
         # that runs side by side do not meet on one.
-        self.world = play.World(self.folder)
+        self.world = play.World(self.folder, lockstep=True)
         self.env["REEF_RESOURCE_DIR"] = play.stage_pack(pack, self.folder, self.world)
 
     def tearDown(self):

@@ -59,7 +59,7 @@ class LoginRun(unittest.TestCase):
             self.skipTest("FISHCLIENT_PACK does not name a built asset pack")
         self.folder, self.env = client_run.home("fishclient_login_")
         self.outputs = []
-        self.world = play.World(self.folder, accounts=("%s:%s" % (ACCOUNT, PASSWORD),))
+        self.world = play.World(self.folder, accounts=("%s:%s" % (ACCOUNT, PASSWORD),), lockstep=True)
         self.world.give_client_secrets(self.env)
         self.expected_refusals = []  # texts of the refusals a test brings about on purpose
         self.env["REEF_RESOURCE_DIR"] = play.stage_pack(PACK, self.folder, self.world)
@@ -85,8 +85,8 @@ class LoginRun(unittest.TestCase):
         with open(script, "w") as f:
             f.write("timeout 600\nwait-scene LoginLayer\n" + body + "quit\n")
         env = dict(self.env, **self.world.client_environment())
-        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script,
-                              "--world-log", self.world.log_path], env=env, stdout=subprocess.PIPE,
+        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script] + self.world.client_options(),
+                             env=env, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
         self.outputs.append(run.stdout)
         self.assertEqual(run.returncode, 0, run.stdout)

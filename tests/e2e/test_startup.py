@@ -54,9 +54,10 @@ class ClientRun(unittest.TestCase):
             self.world.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start_world(self):
-        """The local world, with the client pointed at it and given the pack staged for it."""
-        self.world = play.World(self.folder)
+    def start_world(self, lockstep=False):
+        """The local world (in lockstep with a scripted client on request), with the client pointed at
+        it and given the pack staged for it."""
+        self.world = play.World(self.folder, lockstep=lockstep)
         self.env.update(self.world.client_environment())
         if PACK and os.path.isdir(os.path.join(PACK, "Resources")):
             self.env["REEF_RESOURCE_DIR"] = play.stage_pack(PACK, self.folder, self.world)
@@ -98,9 +99,9 @@ class ClientRun(unittest.TestCase):
         with open(script, "w") as f:
             f.write("wait-scene LoginLayer\nwait-log GET /down/plov.txt\nscreenshot %s\n"
                     "tap 640 360\nkey escape\nwait 2\nquit\n" % shot)
-        world = self.start_world()
-        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script, "--world-log",
-                              world.log_path], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+        world = self.start_world(lockstep=True)
+        run = subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script] + world.client_options(),
+                             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True, timeout=RUN_TIMEOUT_SECONDS)
         self.assertEqual(run.returncode, 0, run.stdout)
         self.assertIn("scene LoginLayer shown", run.stdout)

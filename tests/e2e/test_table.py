@@ -6,7 +6,8 @@ the table's scene status ends the notice and starts a background change; touches
 shots the table accepts, a fish under a bullet gives a catch request the table pays and the gold
 label rises; the back key opens and closes the exit box, the menu's return button and the box's
 confirm stand up and the room list comes back. The world refuses nothing and finds nothing malformed,
-and the client misses no asset file.
+and the client misses no asset file. The world runs in lockstep with the client's frames: the road
+run again on one core beside a busy loop gives the same screenshots, bit for bit.
 
 Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
      /usr/bin/python3 -m unittest -v test_table   (in tests/e2e)
@@ -15,7 +16,10 @@ Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
 import os
 import re
 import shutil
+import subprocess
 import unittest
+
+from PIL import Image
 
 import client_run
 from client_run import play
@@ -35,6 +39,10 @@ TABLE_OPTIONS = ["--table-script", TABLE_SCRIPT, "--trace-interval", "0", "--res
 # view is turned.
 SCRIPT_CHAIR, SCRIPT_CHAIR_POINT = 2, "tap 684 266"
 TURNED_CHAIR, TURNED_CHAIR_POINT = 1, "tap 684 388"
+# The screenshots fish_table.script takes at the table.
+TABLE_SHOTS = ("table-background.png", "table-catch.png", "table-exit-box.png")
+# A loop that keeps a core busy, beside a run under load.
+BUSY_LOOP = ["/usr/bin/python3", "-c", "while True: pass"]
 EXCHANGE = r"exchange: chair %d score (\d+)"
 SHOT = r"shot accepted: chair %d bullet (\d+) kind (\d+) multiple (\d+)"
 PAID = r"catch paid: chair %d fish \[([\d, ]+)\] win (\d+)"
@@ -54,18 +62,52 @@ class TableRun(unittest.TestCase):
             self.skipTest(why)
         pack = client_run.PACK
         self.folder, self.env = client_run.home("fishclient_table_")
-        self.world = play.World(self.folder, accounts=(ACCOUNT,), world_args=TABLE_OPTIONS)
-        self.world.give_client_secrets(self.env)
-        self.env.update(self.world.client_environment())
-        self.env["REEF_RESOURCE_DIR"] = play.stage_pack(pack, self.folder, self.world)
+        self.world = self.start_world(self.folder, self.env)
+
+    @staticmethod
+    def start_world(folder, env):
+        """A fresh world in lockstep for a client with the home `env` names, the pack staged for it."""
+        world = play.World(folder, accounts=(ACCOUNT,), world_args=TABLE_OPTIONS, lockstep=True)
+        world.give_client_secrets(env)
+        env.update(world.client_environment())
+        env["REEF_RESOURCE_DIR"] = play.stage_pack(client_run.PACK, folder, world)
+        return world
 
     def tearDown(self):
         if hasattr(self, "world"):
             self.world.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def test_the_road_to_a_catch_at_the_table_and_back(self):
+    def test_the_road_to_a_catch_at_the_table_and_back_gives_the_same_frames_under_load(self):
         self.check_road(SCRIPT_CHAIR, SCRIPT)
+        # The same road from a fresh world and home, everything on one core that a busy loop shares:
+        # the world's clock moves with the client's frames, so the table's fish, shots and catches
+        # land in the same frames and every screenshot is the same, bit for bit.
+        folder, env = client_run.home("fishclient_table_load_")
+        cores = os.sched_getaffinity(0)
+        try:
+            os.sched_setaffinity(0, {min(cores)})  # the world, the client and the loop inherit it
+            busy = subprocess.Popen(BUSY_LOOP)
+            try:
+                world = self.start_world(folder, env)
+                try:
+                    run = client_run.run(SCRIPT, world, env, RUN_TIMEOUT_SECONDS, cwd=folder)
+                finally:
+                    world.stop()
+            finally:
+                busy.kill()
+                busy.wait()
+        finally:
+            os.sched_setaffinity(0, cores)
+        try:
+            self.assertEqual(run.returncode, 0, run.stdout[-6000:])
+            for name in TABLE_SHOTS:
+                with Image.open(os.path.join(self.folder, name)) as first, \
+                        Image.open(os.path.join(folder, name)) as again:
+                    self.assertEqual(first.size, again.size, name)
+                    self.assertTrue(first.tobytes() == again.tobytes(), "%s differs between the runs" % name)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     def test_the_same_road_in_the_turned_view_of_chair_1(self):
         # The script with the other chair: the HUD stays upright in the turned view, so its taps
@@ -80,7 +122,7 @@ class TableRun(unittest.TestCase):
         self.check_road(TURNED_CHAIR, script)
 
     def check_road(self, chair, script):
-        run = client_run.run(script, self.world, self.env, RUN_TIMEOUT_SECONDS)
+        run = client_run.run(script, self.world, self.env, RUN_TIMEOUT_SECONDS, cwd=self.folder)
         self.world.stop()
         out = run.stdout
         with open(self.world.log_path) as f:

@@ -20,8 +20,8 @@ import logging
 import math
 import os
 import random
-import time
 
+from world import clock as world_clock
 from world import fish_layouts as fl
 from world.room import EXCHANGE_AMOUNT, EXCHANGE_DIVISOR, STATUS_SIT, GameRelay
 
@@ -62,7 +62,7 @@ class TableSettings:
 
     def __init__(self, seed=2015, catch_factor=3.0, trace_interval=2.0, traces_per_batch=3,
                  resident_interval=1.5, tick=0.1, fish_lifetime=45.0, control=None, script=None,
-                 clock=time.monotonic):
+                 clock=world_clock.REAL):
         self.seed = seed
         self.catch_factor = catch_factor  # chance of a catch: factor / the fish's multiple, at most 1
         self.trace_interval = trace_interval  # seconds between trace batches; 0 sends none by itself
@@ -72,7 +72,7 @@ class TableSettings:
         self.fish_lifetime = fish_lifetime
         self.control = control
         self.script = script
-        self.clock = clock
+        self.clock = clock  # called for the time; the table's tick is scheduled on it (clock.py)
 
 
 class LiveFish:
@@ -706,14 +706,14 @@ class FishTableRelay(GameRelay):
         if self._ticking:
             return
         try:
-            loop = asyncio.get_running_loop()
+            asyncio.get_running_loop()
         except RuntimeError:
             return  # driven by hand (tests)
         self._ticking = True
+        clock = self.settings.clock
 
         def step():
             self.tick()
-            loop.call_later(self.settings.tick, step)
+            clock.call_later(self.settings.tick, step)
 
-        loop.call_later(self.settings.tick, step)
-
+        clock.call_later(self.settings.tick, step)

@@ -78,10 +78,12 @@ class World:
     """The login server, the HTTP host and the payment service as child processes."""
 
     def __init__(self, log_dir, login_port=0, http_port=0, http_root=None, accounts=DEFAULT_ACCOUNTS,
-                 world_args=(), table_script=(), download_rules=(), pay_rules=()):
+                 world_args=(), table_script=(), download_rules=(), pay_rules=(), lockstep=False):
         """`world_args` are further options of the login server (e.g. its fish tables' settings,
         --table-script FILE, --catch-factor F; see server.py); `table_script`, `download_rules` and
-        `pay_rules` are members of a world file (see the top of this file)."""
+        `pay_rules` are members of a world file (see the top of this file). `lockstep`: the world's
+        clock moves on only with a scripted client's frames (lockstep.py); the client gets
+        client_options() to join it."""
         self.log_path = os.path.join(log_dir, "world.log")
         # The download host serves this folder; files may be added while it runs.
         self.http_root = http_root or os.path.join(log_dir, "http-root")
@@ -97,6 +99,12 @@ class World:
         for account in accounts:
             command += ["--account", account]
         command += list(world_args)
+        lockstep_file = os.path.join(log_dir, "lockstep.port")
+        if os.path.exists(lockstep_file):
+            os.remove(lockstep_file)
+        if lockstep:
+            command += ["--lockstep-port-file", lockstep_file]
+        self.lockstep_port = None
         if table_script:
             command += ["--table-script", write_lines(os.path.join(log_dir, "table.script"), table_script)]
         login = subprocess.Popen(command, env=env)
@@ -121,6 +129,8 @@ class World:
             pay = subprocess.Popen(pay_command, env=env, stdout=subprocess.PIPE, text=True)
             self.processes.append(pay)
             self.login_port = wait_for_file(port_file, login, "the login server")
+            if lockstep:
+                self.lockstep_port = wait_for_file(lockstep_file, login, "the lockstep link")
             self.http_port = read_port(http, "http_host")
             self.pay_port = read_port(pay, "pay_service")
         except Exception:
@@ -135,6 +145,14 @@ class World:
             "REEF_DOWNLOAD_HOST": "http://%s:%d" % (LOOPBACK, self.http_port),
             "REEF_PAY_SERVICE_URL": "http://%s:%d" % (LOOPBACK, self.pay_port),
         }
+
+    def client_options(self):
+        """The client's options that join this world: its log for wait-log, and the lockstep link
+        when the world has one (the client then also needs --fixed-step and --script)."""
+        options = ["--world-log", self.log_path]
+        if self.lockstep_port:
+            options += ["--lockstep", str(self.lockstep_port)]
+        return options
 
     def give_client_secrets(self, env):
         """Puts this world's payment keys and default bank password where a client started with
@@ -269,7 +287,7 @@ def stage_pack(pack_dir, folder, world, update=None):
 
 
 def client_command(args, world):
-    command = [args.client, "--world-log", world.log_path]
+    command = [args.client] + world.client_options()
     if args.headless:
         command.append("--headless")
     if args.frames:
@@ -309,11 +327,12 @@ def main(argv=None):
     os.makedirs(log_dir, exist_ok=True)
     setup = read_world_file(args.world) if args.world else {}
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
+    # A scripted run on fixed steps runs in lockstep with the world: the same script, the same frames.
     world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
                   world_args=[str(option) for option in setup.get("table_options", ())]
                   + silence_options(setup.get("silences", {})),
                   table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
-                  pay_rules=setup.get("pay_rules", ()))
+                  pay_rules=setup.get("pay_rules", ()), lockstep=bool(args.fixed_step and args.script))
     sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
                      % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
     env = dict(os.environ, **world.client_environment())

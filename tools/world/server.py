@@ -19,6 +19,7 @@ import struct
 import sys
 import time
 
+from world import clock as world_clock
 from world import wire
 
 LOOPBACK = "127.0.0.1"
@@ -103,6 +104,12 @@ class Session:
         self.link = wire.Link()
         peer = writer.get_extra_info("peername")
         self.peer = "%s:%d" % (peer[0], peer[1]) if peer else "?"
+        self.peer_port = peer[1] if peer else None
+        # Bytes taken off the link and handled, and bytes handed to it: a lockstep run's measure.
+        self.bytes_read = 0
+        self.bytes_written = 0
+        self.finished = False  # the session's end has been handled (the service's on_close ran)
+        self._heartbeat = None
         self.heartbeats_sent = 0
         self.heartbeats_echoed = 0
         self._outstanding = []  # payloads of heartbeats not echoed yet, oldest first
@@ -113,11 +120,16 @@ class Session:
     def tag(self):
         return "link %d (%s)" % (self.number, self.peer)
 
+    @property
+    def closed(self):
+        return self._closed
+
     def send(self, main, sub, payload=b""):
         if self._closed:
             return
         data = self.link.pack(main, sub, payload)
         log.info("%s send main=%d sub=%d size=%d", self.tag(), main, sub, len(payload))
+        self.bytes_written += len(data)
         self.writer.write(data)
 
     def check_failure(self, problem):
@@ -141,9 +153,8 @@ class Session:
         self.service = service
         log.info("%s accepted (%s)", self.tag(), service.name)
         service.on_connect(self)
-        heartbeat = None
-        if self.world.heartbeat_interval > 0:
-            heartbeat = asyncio.ensure_future(self._heartbeats())
+        self._schedule_heartbeat()
+        self.world.progressed()
         try:
             while not self._closed:
                 data = await self.reader.read(READ_CHUNK_BYTES)
@@ -159,16 +170,20 @@ class Session:
                     break
                 for packet in packets:
                     self._received(service, packet)
+                self.bytes_read += len(data)
+                self.world.progressed()
                 await self.writer.drain()
         except (ConnectionError, OSError) as error:
             self.close("socket error: %s" % error)
         finally:
-            if heartbeat:
-                heartbeat.cancel()
+            if self._heartbeat is not None:
+                self._heartbeat.cancel()
             service.on_close(self)
             self.close("session over")
             log.info("%s heartbeats sent=%d echoed=%d", self.tag(), self.heartbeats_sent,
                      self.heartbeats_echoed)
+            self.finished = True
+            self.world.progressed()
 
     def _received(self, service, packet):
         payload = service.shown_payload(packet)
@@ -191,11 +206,14 @@ class Session:
         else:
             log.warning("%s heartbeat echo mismatch", self.tag())
 
-    async def _heartbeats(self):
-        while not self._closed:
-            await asyncio.sleep(self.world.heartbeat_interval)
-            if not self._closed:
-                self.send_heartbeat()
+    def _schedule_heartbeat(self):
+        if self.world.heartbeat_interval > 0 and not self._closed:
+            self._heartbeat = self.world.clock.call_later(self.world.heartbeat_interval, self._beat)
+
+    def _beat(self):
+        if not self._closed:
+            self.send_heartbeat()
+            self._schedule_heartbeat()
 
 
 class Listener:
@@ -212,8 +230,17 @@ class World:
     port; further listeners (room servers) are bound before it."""
 
     def __init__(self, service_factory, port=0, heartbeat_interval=5.0, idle_timeout=60.0,
-                 max_lifetime=600.0, port_file=None):
+                 max_lifetime=600.0, port_file=None, clock=None, lockstep_port_file=None):
+        """`clock` is what every timer of the world runs on (clock.py; the machine's by default);
+        `lockstep_port_file`: the world also listens for a lockstep client (lockstep.py) on a free
+        port it writes there, and its clock (a LockstepClock) is then moved on by that client."""
         self.main = Listener(service_factory, port)
+        self.clock = clock or (world_clock.LockstepClock() if lockstep_port_file else world_clock.REAL)
+        self.lockstep = None
+        if lockstep_port_file:
+            from world import lockstep  # builds on this module
+            self.lockstep = lockstep.LockstepControl(self, lockstep_port_file)
+        self._progress = None
         self.extra = []
         self.heartbeat_interval = heartbeat_interval
         self.idle_timeout = idle_timeout
@@ -240,6 +267,27 @@ class World:
     def touch(self):
         self._last_activity = time.monotonic()
 
+    def progressed(self):
+        """A session was accepted, handled what it read, or ended: wakes whoever waits on that."""
+        if self._progress is not None:
+            self._progress.set()
+
+    async def wait_until(self, done, timeout):
+        """Waits until done() is true, checked whenever a session made progress; False after
+        `timeout` seconds of wall time."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self._progress.clear()
+            if done():
+                return True
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return False
+            try:
+                await asyncio.wait_for(self._progress.wait(), remaining)
+            except asyncio.TimeoutError:
+                return done()
+
     def stop(self, reason):
         if self._stop and not self._stop.is_set():
             log.info("world stopping: %s", reason)
@@ -264,6 +312,9 @@ class World:
     async def serve(self):
         """Runs until a stop rule fires; returns the list of sessions it served."""
         self._stop = asyncio.Event()
+        self._progress = asyncio.Event()
+        if self.lockstep is not None:
+            await self.lockstep.start()
         for listener in self.extra:
             await self._bind(listener)
         await self._bind(self.main)
@@ -281,6 +332,8 @@ class World:
             listeners = [self.main] + self.extra
             for listener in listeners:
                 listener.server.close()
+            if self.lockstep is not None:
+                self.lockstep.close()
             for session in self.sessions:
                 session.close("world stopped")
             for listener in listeners:
@@ -319,6 +372,9 @@ def parse_args(argv):
     parser.add_argument("--max-lifetime", type=float, default=600.0,
                         help="stop after this many seconds in any case")
     parser.add_argument("--log", help="append the message log to this file instead of stderr")
+    parser.add_argument("--lockstep-port-file",
+                        help="run on game time that a lockstep client moves on (lockstep.py); the "
+                             "control port is written to this file")
     silence = parser.add_argument_group("silences (login service): requests that get no answer at all")
     silence.add_argument("--silent-logon", type=int, default=0, metavar="N",
                          help="the first N logons on the login server")
@@ -355,14 +411,16 @@ def main(argv=None):
     handler.setFormatter(logging.Formatter("%(asctime)s %(levelname)s %(message)s"))
     log.addHandler(handler)
     log.setLevel(logging.INFO)
-    options = dict(heartbeat_interval=args.heartbeat_interval, idle_timeout=args.idle_timeout,
-                   max_lifetime=args.max_lifetime, port_file=args.port_file)
+    clock = world_clock.LockstepClock() if args.lockstep_port_file else world_clock.REAL
+    options = dict(heartbeat_interval=args.heartbeat_interval, idle_timeout=args.idle_timeout, clock=clock,
+                   max_lifetime=args.max_lifetime, port_file=args.port_file,
+                   lockstep_port_file=args.lockstep_port_file)
     if args.service == "login":
         from world import fish_table, realm  # the login server's world builds on this module
         table = fish_table.TableSettings(seed=args.seed, catch_factor=args.catch_factor,
                                          trace_interval=args.trace_interval,
                                          resident_interval=args.resident_interval, control=args.table_control,
-                                         script=args.table_script)
+                                         script=args.table_script, clock=clock)
         world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
                                   accounts=args.account, room_ports=args.room_port, table=table,
                                   silences=silences_of(args), **options)

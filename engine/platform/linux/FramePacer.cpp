@@ -16,7 +16,7 @@ void FramePacer::addToRunLoop(RunLoop& runLoop)
         return;
     }
     _runLoop = &runLoop;
-    _nextTick = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+    _nextTick = runLoop.now() + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(getPeriodSeconds()));
     runLoop.add(this);
 }

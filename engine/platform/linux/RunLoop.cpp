@@ -33,12 +33,32 @@ bool RunLoop::contains(const FramePacer* pacer) const
     return std::find(_pacers.begin(), _pacers.end(), pacer) != _pacers.end();
 }
 
+void RunLoop::setVirtualTime(bool on)
+{
+    if (on && !_virtualTime) {
+        _virtualNow = std::chrono::steady_clock::now();
+    }
+    _virtualTime = on;
+}
+
+std::chrono::steady_clock::time_point RunLoop::now() const
+{
+    return _virtualTime ? _virtualNow : std::chrono::steady_clock::now();
+}
+
 unsigned RunLoop::runOnce()
 {
     InputTranslator::pumpEvents();
 
     unsigned fired = 0;
-    const auto now = FramePacer::Clock::now();
+    if (_virtualTime && !_pacers.empty()) {
+        auto next = _pacers.front()->nextTick();
+        for (const FramePacer* pacer : _pacers) {
+            next = std::min(next, pacer->nextTick());
+        }
+        _virtualNow = std::max(_virtualNow, next);
+    }
+    const auto now = this->now();
     // A tick may add, remove or destroy pacers: walk a copy and check each one is still scheduled.
     const std::vector<FramePacer*> pacers = _pacers;
     for (FramePacer* pacer : pacers) {
@@ -66,6 +86,9 @@ unsigned RunLoop::run(unsigned maxTicks)
 
 void RunLoop::waitForNextTick() const
 {
+    if (_virtualTime) {
+        return;
+    }
     auto until = FramePacer::Clock::now() + std::chrono::milliseconds(kMaxWaitMilliseconds);
     for (const FramePacer* pacer : _pacers) {
         until = std::min(until, pacer->nextTick());

@@ -2,6 +2,7 @@
 // the platform's input events between ticks. Stands in for the phone's main run loop.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -28,6 +29,14 @@ public:
     // Ends run() after the current pass.
     void stop() { _stopRequested = true; }
 
+    // Virtual time (off by default): the loop's clock jumps to the next pacer's tick instead of
+    // waiting for it, so that ticks come as fast as they are handled, in the order real time would
+    // give them. For lockstep runs, whose pace is set by the work of each frame.
+    void setVirtualTime(bool on);
+    bool virtualTime() const { return _virtualTime; }
+    // The loop's time: the steady clock, or the virtual time.
+    std::chrono::steady_clock::time_point now() const;
+
 private:
     RunLoop() = default;
 
@@ -36,6 +45,8 @@ private:
 
     std::vector<FramePacer*> _pacers;  // not owned
     bool _stopRequested = false;
+    bool _virtualTime = false;
+    std::chrono::steady_clock::time_point _virtualNow;
 };
 
 }  // namespace reef
