@@ -44,6 +44,11 @@ TEST(AppOptions, OptionsParseOrSayWhatIsWrong)
         {{"--script"}, "--script needs a value", 0, 0, ""},
         {{"--fast"}, "unknown option --fast", 0, 0, ""},
         {{"reedPay://a", "reedPay://b"}, "only one URL may be given", 0, 0, ""},
+        {{"--fixed-step", "--script", "s", "--lockstep", "4100"}, "", 0, 0, ""},
+        {{"--script", "s", "--lockstep", "4100"}, "--lockstep needs --fixed-step and --script", 0, 0, ""},
+        {{"--fixed-step", "--lockstep", "4100"}, "--lockstep needs --fixed-step and --script", 0, 0, ""},
+        {{"--fixed-step", "--script", "s", "--lockstep", "65536"}, "--lockstep needs a port number", 0, 0, ""},
+        {{"--fixed-step", "--script", "s", "--lockstep", "0"}, "--lockstep needs a port number", 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -61,6 +66,7 @@ TEST(AppOptions, OptionsParseOrSayWhatIsWrong)
     EXPECT_FALSE(defaults.headless);
     EXPECT_FALSE(defaults.fixedStep);
     EXPECT_TRUE(defaults.scriptPath.empty());
+    EXPECT_EQ(defaults.lockstepPort, 0);
 }
 
 }  // namespace
