@@ -158,6 +158,7 @@ bool AppController::didFinishLaunching()
     // The first frame is drawn in step too (a failure ends the run at the first tick).
     if (_lockstep && !_lockstep->sync(_framesDrawn + 1)) {
         _runFailed = true;
+        _lockstepFailed = true;
     }
     return true;
 }
@@ -210,7 +211,7 @@ void AppController::onTick()
         reef::RunLoop::main().stop();
         return;
     }
-    if (_lockstep && _runFailed) {
+    if (_lockstepFailed) {
         reef::RunLoop::main().stop();
         return;
     }

@@ -79,6 +79,7 @@ private:
     std::vector<std::string> _pendingScreenshots;
     bool _background = false;
     bool _runFailed = false;
+    bool _lockstepFailed = false;  // the world's lockstep link failed before the first tick
     bool _engineRunning = false;
     // The scene of the last drawn frame, compared by identity only.
     const void* _lastDrawnScene = nullptr;
