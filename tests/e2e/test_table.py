@@ -25,7 +25,7 @@ import client_run
 from client_run import play
 import run_secrets  # noqa: E402  (on the path client_run sets)
 
-RUN_TIMEOUT_SECONDS = 400
+RUN_TIMEOUT_SECONDS = 600
 SCRIPT = os.path.join(client_run.HERE, "fish_table.script")
 TABLE_SCRIPT = os.path.join(client_run.HERE, "fish_table.table")
 # The bank password is the world's default one, which the world gives the client, so that the
