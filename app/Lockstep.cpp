@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "base/Director.h"
+#include "director/Director.h"
 #include "base/Log.h"
 #include "extension/Downloader.h"
 #include "handle/NetDelegate.h"
