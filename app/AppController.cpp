@@ -218,6 +218,12 @@ void AppController::onTick()
     for (const std::string& url : _handoff.poll()) {
         openURL(url);
     }
+    // The world has handled what the last frame sent (and logged it) before the script's waits look.
+    if (_lockstep && !_lockstep->sync(_framesDrawn + 1)) {
+        _runFailed = true;
+        reef::RunLoop::main().stop();
+        return;
+    }
     if (_script) {
         switch (_script->tick(*this)) {
         case ScriptPlayer::State::FAILED:
