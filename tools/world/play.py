@@ -24,6 +24,10 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
+  "lockstep":     false                      a scripted run on fixed steps is in lockstep with the
+                  world unless this says otherwise: a run whose story needs an HTTP reply to come
+                  while the client goes on drawing (a payment answered late) turns it off, as a
+                  lockstep client waits for its HTTP exchanges before each frame
 """
 
 import argparse
@@ -193,7 +197,7 @@ def read_world_file(path):
     with open(path, encoding="utf-8") as f:
         setup = json.load(f)
     kinds = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list, "hot_update": dict,
-             "table_options": list, "silences": dict}
+             "table_options": list, "silences": dict, "lockstep": bool}
     if not isinstance(setup, dict):
         raise ValueError("%s: a world file holds one JSON object" % path)
     for name, value in setup.items():
@@ -332,7 +336,8 @@ def main(argv=None):
                   world_args=[str(option) for option in setup.get("table_options", ())]
                   + silence_options(setup.get("silences", {})),
                   table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
-                  pay_rules=setup.get("pay_rules", ()), lockstep=bool(args.fixed_step and args.script))
+                  pay_rules=setup.get("pay_rules", ()),
+                  lockstep=bool(args.fixed_step and args.script and setup.get("lockstep", True)))
     sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
                      % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
     env = dict(os.environ, **world.client_environment())
