@@ -36,10 +36,6 @@ public:
         std::string conf = s_tempDir + "alsoft.conf";
         std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << s_waveOutput << "\n";
         setenv("ALSOFT_CONF", conf.c_str(), 1);
-
-        std::string command = std::string("/usr/bin/python3 ") + REEF_TEST_DATA_DIR +
-                              "/audio/make_fixtures.py " + s_fixtureDir;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
     void TearDown() override
@@ -80,6 +76,16 @@ std::vector<double> monoSamples(const std::string& path, int* sampleRate)
 
 std::string fixture(const std::string& name)
 {
+    // Made on first use: most processes of the suites that take this set-up (one per test case) only
+    // need the wave driver, and the generator costs a Python start each time.
+    static const bool made = [] {
+        std::string command = std::string("/usr/bin/python3 ") + REEF_TEST_DATA_DIR +
+                              "/audio/make_fixtures.py " + s_fixtureDir;
+        const bool ok = std::system(command.c_str()) == 0;
+        EXPECT_TRUE(ok) << command;
+        return ok;
+    }();
+    (void)made;
     return s_fixtureDir + name;
 }
 

@@ -1,12 +1,12 @@
 // Shared set-up of the audio tests: OpenAL Soft runs on its "wave" driver writing into a temporary
-// file (no sound card needed), and the sound fixtures are made once per test process.
+// file (no sound card needed), and the sound fixtures are made once per test process, on first use.
 #pragma once
 
 #include <string>
 
 namespace audiotest {
 
-// Full path of a fixture made by tests/data/audio/make_fixtures.py.
+// Full path of a fixture made by tests/data/audio/make_fixtures.py (all of them made on the first call).
 std::string fixture(const std::string& name);
 // The process's own temporary folder, ending in "/".
 const std::string& tempDir();
