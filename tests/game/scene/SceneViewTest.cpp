@@ -1,13 +1,22 @@
 // The scene's view and its watches: the own cannon drawn at the bottom in the turned view of chair
-// 0 and across the table in chair 2's view, the background change and its cut, and the way back to
-// the room list when no seat information comes (a player list or the own seat record ends the wait).
+// 0 and across the table in chair 2's view, the background change, its cut and its wave sound, and
+// the way back to the room list when no seat information comes (a player list or the own seat
+// record ends the wait).
+#include <AL/al.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
 #include "2d/AnimationCache.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "armature/AnimationData.h"
 #include "armature/ArmatureDataManager.h"
+#include "audio/ios/AudioManager.h"
+#include "audio/ios/SoundEngine.h"
 #include "director/Director.h"
+#include "engine/audio/AudioTestSupport.h"
 #include "platform/Image.h"
 #include "renderer/TextureCache.h"
 #include "game/CCannon.h"
@@ -15,6 +24,8 @@
 #include "game/CScrollText.h"
 #include "game/FishManager.h"
 #include "game/scene/SceneTestSupport.h"
+#include "handle/GameAssetConstants.h"
+#include "platform/linux/LinuxPaths.h"
 
 using namespace scene_test;
 using reef::Vec2;
@@ -136,6 +147,55 @@ TEST_F(SceneView, TheOldPictureOfALeftToRightChangeIsCutBehindTheWave)
         EXPECT_FLOAT_EQ(cut.size.height, 720.0f) << x;
         EXPECT_EQ(current->getPosition(), Vec2(1280.0f, 0.0f));
     }
+}
+
+TEST_F(SceneView, TheLoopingWaveSoundStopsWhenTheBackgroundChangeEnds)
+{
+    // The wave sound is a tenth of a second long, so only its looping keeps it playing through the
+    // ten-second change; it comes from a resource folder of this test's own.
+    const std::string resources = audiotest::tempDir() + "resources/";
+    const std::string waveFile = kEffectFiles[17];
+    ASSERT_EQ(waveFile, std::string(kAssetPrefix) + "effect/wave.mp3");
+    std::filesystem::create_directories(std::filesystem::path(resources + waveFile).parent_path());
+    ASSERT_TRUE(audiotest::writeMp3Tone(resources + waveFile, 22050, 2205, 440.0));
+    ::setenv(reef::LinuxPaths::kResourceDirEnv, resources.c_str(), 1);
+    struct ResourcesBack {
+        ~ResourcesBack() { ::unsetenv(reef::LinuxPaths::kResourceDirEnv); }
+    } resourcesBack;
+
+    buildScene(2);
+    seat({2});
+    SceneSlideDirection = 1;
+    SceneIndex = 2;
+    BackgroundSwitchState = 0;
+    step(16);
+    ASSERT_EQ(BackgroundSwitchState, 1);
+
+    // The effect's id names a source of the sound engine's pool, holding the loaded wave.
+    const ALuint wave = scene->m_waveSoundId;
+    const audio::ios::SoundEngine* sounds = audio::ios::AudioManager::sharedManager()->soundEngine();
+    ASSERT_NE(sounds, nullptr);
+    bool inPool = false;
+    for (int i = 0; i < sounds->sourceTotal(); ++i) {
+        const audio::ios::SoundEngine::SourceInfo& source = sounds->sourceInfo(i);
+        inPool = inPool || (source.usable && source.sourceId == wave && source.attachedBufferId != 0);
+    }
+    ASSERT_TRUE(inPool) << "the wave sound did not play: id " << wave;
+    const auto sourceState = [wave] {
+        ALint state = AL_INITIAL;
+        alGetSourcei(wave, AL_SOURCE_STATE, &state);
+        return state;
+    };
+
+    // The wave crosses the screen in ten seconds of actions; the change ends a frame after it has gone.
+    for (int second = 0; second < 12 && BackgroundSwitchState == 1; ++second) {
+        EXPECT_EQ(sourceState(), AL_PLAYING) << "after " << second << " s";
+        screens_test::stepActions(1.0f);
+        step(16);
+    }
+    ASSERT_EQ(BackgroundSwitchState, -1);
+    EXPECT_EQ(scene->getChildByTag(100), nullptr);
+    EXPECT_EQ(sourceState(), AL_STOPPED);
 }
 
 TEST_F(SceneView, LeavingTheSceneEmptiesTheCachesAndUnloadsTheParticleArmature)
