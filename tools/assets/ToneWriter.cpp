@@ -19,6 +19,30 @@ bool endsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Writes mono samples at the tool's rate to `path` in the libsndfile `format`.
+bool writeSamples(const std::string& path, int format, const std::vector<short>& samples, std::string& error)
+{
+    SF_INFO info{};
+    info.samplerate = ToneWriter::kSampleRate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) {
+        error = sf_strerror(nullptr);
+        return false;
+    }
+    const sf_count_t frames = static_cast<sf_count_t>(samples.size());
+    const bool written = sf_writef_short(file, samples.data(), frames) == frames;
+    if (!written) {
+        error = sf_strerror(file);
+    }
+    const bool closed = sf_close(file) == 0;
+    if (written && !closed) {
+        error = "closing the file failed";
+    }
+    return written && closed;
+}
+
 }  // namespace
 
 int ToneWriter::formatForPath(const std::string& path)
@@ -64,24 +88,37 @@ bool ToneWriter::write(const std::string& path, double frequencyHz, int millisec
         samples[static_cast<size_t>(i)] = static_cast<short>(std::lround(kShortScale * value));
     }
 
-    SF_INFO info{};
-    info.samplerate = kSampleRate;
-    info.channels = 1;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) {
-        error = sf_strerror(nullptr);
+    return writeSamples(path, format, samples, error);
+}
+
+bool ToneWriter::encode(const std::string& inputPath, const std::string& outputPath, std::string& error)
+{
+    const int format = formatForPath(outputPath);
+    if (format == 0) {
+        error = "no sound format for the name " + outputPath;
         return false;
     }
-    const bool written = sf_writef_short(file, samples.data(), frames) == frames;
-    if (!written) {
-        error = sf_strerror(file);
+    SF_INFO info{};
+    SNDFILE* input = sf_open(inputPath.c_str(), SFM_READ, &info);
+    if (!input) {
+        error = "cannot read " + inputPath + ": " + sf_strerror(nullptr);
+        return false;
     }
-    const bool closed = sf_close(file) == 0;
-    if (written && !closed) {
-        error = "closing the file failed";
+    const sf_count_t maxFrames = static_cast<sf_count_t>(kSampleRate) * kMaxMilliseconds / 1000;
+    if (info.channels != 1 || info.samplerate != kSampleRate || info.frames <= 0 || info.frames > maxFrames) {
+        sf_close(input);
+        error = inputPath + " is not a mono sound at " + std::to_string(kSampleRate) + " Hz of 1.." +
+                std::to_string(kMaxMilliseconds) + " ms";
+        return false;
     }
-    return written && closed;
+    std::vector<short> samples(static_cast<size_t>(info.frames));
+    const bool read = sf_readf_short(input, samples.data(), info.frames) == info.frames;
+    sf_close(input);
+    if (!read) {
+        error = "reading " + inputPath + " stopped early";
+        return false;
+    }
+    return writeSamples(outputPath, format, samples, error);
 }
 
 }  // namespace reefassets

@@ -1,5 +1,6 @@
-// Writes short placeholder sounds: a sine tone (or silence) of a given length, in the format the
-// file name's extension asks for (".mp3", ".wav", ".ogg"), through libsndfile.
+// Writes short placeholder sounds, in the format the file name's extension asks for (".mp3",
+// ".wav", ".ogg"), through libsndfile: a sine tone (or silence) of a given length, or a sound
+// made elsewhere (the pack's music loops) re-encoded from a 16-bit WAV file.
 #pragma once
 
 #include <string>
@@ -19,6 +20,11 @@ public:
     // reason in `error`, when the extension is unknown, the arguments are out of range or the
     // file cannot be written.
     static bool write(const std::string& path, double frequencyHz, int milliseconds, std::string& error);
+
+    // Writes the sound of the WAV file `inputPath` (mono, kSampleRate, at most kMaxMilliseconds)
+    // to `outputPath` in the format its name asks for, sample for sample; false, with the reason
+    // in `error`, when the input cannot be read or is not such a sound, or the output fails.
+    static bool encode(const std::string& inputPath, const std::string& outputPath, std::string& error);
 
     // The libsndfile major format for a file name's extension, or 0 when none fits.
     static int formatForPath(const std::string& path);

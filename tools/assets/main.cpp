@@ -1,6 +1,7 @@
 // reef-assets: the asset tool. Scrambles and unscrambles ".start" files, wraps data in gzip,
-// "RFZ!" or "RFZp" containers, writes placeholder tones, and runs a list of such commands at once
-// (the asset pack generator hands it every file of the pack in one call).
+// "RFZ!" or "RFZp" containers, writes placeholder tones, encodes ready-made sounds, and runs a
+// list of such commands at once (the asset pack generator hands it every file of the pack in one
+// call).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ void printUsage(FILE* to)
     fprintf(to,
             "usage: reef-assets COMMAND INPUT OUTPUT\n"
             "       reef-assets tone FREQUENCY_HZ MILLISECONDS OUTPUT\n"
+            "       reef-assets encode INPUT.wav OUTPUT\n"
             "       reef-assets batch LIST\n"
             "commands:\n"
             "  scramble    write INPUT scrambled as a \".start\" asset\n"
@@ -37,6 +39,7 @@ void printUsage(FILE* to)
             "  rfz         wrap INPUT in an \"RFZ!\" container\n"
             "  rfzp        wrap INPUT in a masked \"RFZp\" container\n"
             "  tone        write a sine tone (0 Hz: silence) as .mp3, .wav or .ogg by OUTPUT's name\n"
+            "  encode      write a mono 16-bit WAV sound as .mp3, .wav or .ogg by OUTPUT's name\n"
             "  batch       run the commands of LIST, one per line, fields separated by tabs\n"
             "              (names may hold blanks); stops at the first failure\n");
 }
@@ -51,14 +54,20 @@ bool readFile(const std::string& path, Bytes& out)
     return !in.bad();
 }
 
-// Creates the output's folders, as asset trees are written into empty build folders.
-bool writeFile(const std::string& path, const Bytes& data)
+// Creates an output's folders, as asset trees are written into empty build folders; a failure
+// shows when the file is opened.
+void makeParentFolders(const std::string& path)
 {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code error;
+    std::error_code ignored;
     if (!parent.empty()) {
-        std::filesystem::create_directories(parent, error);
+        std::filesystem::create_directories(parent, ignored);
     }
+}
+
+bool writeFile(const std::string& path, const Bytes& data)
+{
+    makeParentFolders(path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         return false;
@@ -84,14 +93,23 @@ int runCommand(const std::vector<std::string>& words)
             fprintf(stderr, "reef-assets: tone: bad number in %s %s\n", words[1].c_str(), words[2].c_str());
             return kExitUsage;
         }
-        const std::filesystem::path parent = std::filesystem::path(words[3]).parent_path();
-        std::error_code ignored;
-        if (!parent.empty()) {
-            std::filesystem::create_directories(parent, ignored);
-        }
+        makeParentFolders(words[3]);
         std::string error;
         if (!ToneWriter::write(words[3], frequency, static_cast<int>(milliseconds), error)) {
             fprintf(stderr, "reef-assets: tone %s: %s\n", words[3].c_str(), error.c_str());
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    if (command == "encode") {
+        if (words.size() != 3) {
+            fprintf(stderr, "reef-assets: encode needs INPUT.wav OUTPUT\n");
+            return kExitUsage;
+        }
+        makeParentFolders(words[2]);
+        std::string error;
+        if (!ToneWriter::encode(words[1], words[2], error)) {
+            fprintf(stderr, "reef-assets: encode %s: %s\n", words[2].c_str(), error.c_str());
             return kExitFailed;
         }
         return kExitOk;

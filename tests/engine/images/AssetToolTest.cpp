@@ -120,6 +120,11 @@ TEST_F(AssetTool, RefusesBadUsage)
 {
     EXPECT_FALSE(tool("shuffle", png_, dir_ + "x"));
     EXPECT_FALSE(tool("scramble", dir_ + "does-not-exist", dir_ + "x"));
+    // Encoding takes a sound only, and writes only the formats its output name names.
+    EXPECT_FALSE(tool("encode", png_, dir_ + "x.mp3"));
+    ASSERT_TRUE(runCommand(std::string("'") + REEF_ASSETS_TOOL + "' tone 440 100 '" + dir_ + "a.wav'"));
+    EXPECT_FALSE(tool("encode", dir_ + "a.wav", dir_ + "x.aiff"));
+    EXPECT_TRUE(tool("encode", dir_ + "a.wav", dir_ + "x.mp3"));
     EXPECT_FALSE(runCommand(std::string("'") + REEF_ASSETS_TOOL + "' scramble 2>/dev/null"));
 }
 
