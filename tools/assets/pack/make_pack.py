@@ -5,8 +5,9 @@ Every file the game loads is made in its real format under the exact name the ga
 are stand-in art of the given size drawn as what they are in the game (art.py: water, panels,
 buttons with their Chinese captions, fish, shots, coins, cannons; ".start" ones scrambled by the
 asset tool), sprite sheets are property lists with their textures, digit strips hold light,
-outlined glyph cells for atlas labels, the catch-effect armature is a JSON armature file, sounds
-are short tones, and the built-in hot-update manifest points at the local world's HTTP host.
+outlined glyph cells for atlas labels, the catch-effect armature is a JSON armature file, sound
+effects are short tones, the music is a short melody that loops without a click (music.py), and
+the built-in hot-update manifest points at the local world's HTTP host.
 
 Output folder OUT (replaced whole, so that a name taken off the list leaves no file behind):
   OUT/Resources/   the resource folder the client and the tests read (the six search folders)
@@ -32,6 +33,7 @@ import tempfile
 from PIL import Image, ImageDraw
 
 import art
+import music
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_LIST = os.path.join(HERE, "names.txt")
@@ -126,7 +128,7 @@ class PackList:
         self.pictures = []        # dicts: name, size, pattern, index
         self.digits = []
         self.sheets = []          # dicts: plist, texture, frames [dicts]
-        self.sounds = []
+        self.sounds = []          # dicts: name, hz, ms, loop (music loops are melodies, effects tones)
         self.armatures = []
         self.manifests = []
 
@@ -209,11 +211,12 @@ def read_entry(pack, words, line_no, claim, current_sheet):
             claim("frame " + name, line_no)
             current_sheet["frames"].append(
                 {"name": name, "size": size, "pattern": rest[0], "index": index})
-    elif kind == "sound":
+    elif kind in ("sound", "music"):
         hz, ms = float(rest[1]), int(rest[2])
         for name, index in expand(rest[0], ranges):
             claim(name, line_no)
-            pack.sounds.append({"name": name, "hz": round(hz * SEMITONE ** index, 2), "ms": ms})
+            pack.sounds.append({"name": name, "hz": round(hz * SEMITONE ** index, 2), "ms": ms,
+                                "loop": kind == "music"})
     elif kind == "armature":
         claim(rest[0], line_no)
         pack.armatures.append({"name": rest[0], "sheet": rest[1], "armature": rest[2],
@@ -388,6 +391,12 @@ class Writer:
         self.batch.append(("tone", "%g" % hz, str(ms), os.path.join(self.out, relpath)))
         self.count += 1
 
+    def music_loop(self, relpath, hz, ms):
+        plain = os.path.join(self.staging, "%05d.wav" % len(self.batch))
+        music.write_wav(plain, music.loop_samples(hz, ms))
+        self.batch.append(("encode", plain, os.path.join(self.out, relpath)))
+        self.count += 1
+
     def run_tool(self, tool):
         if not self.batch:
             return
@@ -455,7 +464,8 @@ def build(pack, out_dir, tool, download_host, contact_sheet=None):
                  thumbnail(sheet_images[entry["sheet"]], CONTACT_THUMB_PX * 2)))
 
         for entry in pack.sounds:
-            writer.tone(pack.resource_path(entry["name"]), entry["hz"], entry["ms"])
+            write_sound = writer.music_loop if entry["loop"] else writer.tone
+            write_sound(pack.resource_path(entry["name"]), entry["hz"], entry["ms"])
             index.append(("sound", pack.root + entry["name"], "%g" % entry["hz"], "%d" % entry["ms"]))
 
         local_manifest, version_file = manifest_documents(download_host)
@@ -533,7 +543,7 @@ def write_contact_sheet(path, samples, pack):
         x += max(w, 120) + margin
         row_h = max(row_h, h)
     y += row_h + label_px + margin
-    sounds = ["%s  %g Hz  %d ms" % (s["name"], s["hz"], s["ms"]) for s in pack.sounds]
+    sounds = ["%s  %g Hz  %d ms%s" % (s["name"], s["hz"], s["ms"], "  loop" if s["loop"] else "") for s in pack.sounds]
     height = y + (len(sounds) // 2 + 2) * (label_px + 2) + margin
     sheet = Image.new("RGBA", (width, height), (40, 40, 48, 255))
     draw = ImageDraw.Draw(sheet)

@@ -21,7 +21,8 @@ add_custom_command(
           --tool $<TARGET_FILE:reef-assets>
           --download-host ${REEF_ASSET_DOWNLOAD_HOST}
           --stamp ${_pack_stamp}
-  DEPENDS ${_pack_source}/make_pack.py ${_pack_source}/art.py ${_pack_source}/names.txt reef-assets
+  DEPENDS ${_pack_source}/make_pack.py ${_pack_source}/art.py ${_pack_source}/music.py
+          ${_pack_source}/names.txt reef-assets
   COMMENT "Making the placeholder asset pack"
   VERBATIM)
 add_custom_target(asset_pack ALL DEPENDS ${_pack_stamp})

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""Tests of the pack generator's list reading, name expansion, routing and sheet packing."""
+"""Tests of the pack generator's list reading, name expansion, routing, sheet packing, drawing and
+music loops."""
 
+import math
 import os
 import tempfile
 import unittest
 
 import art
 import make_pack
+import music
 from make_pack import ListError
 
 
@@ -59,6 +62,7 @@ digits number/x.start 26x20 chars=0123456789:
 sheet CathFish0.plist CathFish0.start
 frame "bullet0 (%d).png" 20x30 n=1..3
 sound effect/a%d.mp3 440 300 n=0..1
+music music/bg.mp3 330 3000
 """)
         self.assertEqual([p["name"] for p in pack.pictures], ["ui/help/help (1).start", "ui/help/help (2).start"])
         self.assertEqual(pack.resource_path("ui/help/help (1).start"), "assets/tarpo/ui/vesk/ui/help/help (1).start")
@@ -67,7 +71,8 @@ sound effect/a%d.mp3 440 300 n=0..1
         self.assertEqual([f["name"] for f in pack.sheets[0]["frames"]],
                          ["bullet0 (1).png", "bullet0 (2).png", "bullet0 (3).png"])
         # The second sound of a run is a semitone higher.
-        self.assertEqual([s["hz"] for s in pack.sounds], [440.0, round(440 * make_pack.SEMITONE, 2)])
+        self.assertEqual([s["hz"] for s in pack.sounds], [440.0, round(440 * make_pack.SEMITONE, 2), 330.0])
+        self.assertEqual([s["loop"] for s in pack.sounds], [False, False, True])
 
     def test_mistakes_in_the_list_are_refused(self):
         cases = [
@@ -166,6 +171,50 @@ class DrawingTest(unittest.TestCase):
         backgrounds = [make_pack.make_picture({"name": "scene/bg%d.start" % n, "size": (64, 36), "index": n})
                        for n in range(5)]
         self.assertEqual(len({b.getpixel((10, 20)) for b in backgrounds}), 5)
+
+
+def seam_faults(samples):
+    """What a listener hears where a loop played over and over joins its end to its start: a
+    "jump" or a "bend" (the step, or the change of step, from the last sample to the first larger
+    than any inside the loop: a click), or a "fade" (the seam much quieter than the loop is)."""
+    faults = []
+    steps = [b - a for a, b in zip(samples, samples[1:])]
+    seam_step = samples[0] - samples[-1]
+    if abs(seam_step) > max(abs(s) for s in steps):
+        faults.append("jump")
+    bends = [b - a for a, b in zip(steps, steps[1:])]
+    if max(abs(seam_step - steps[-1]), abs(steps[0] - seam_step)) > max(abs(b) for b in bends):
+        faults.append("bend")
+    window = music.SAMPLE_RATE // 100  # 10 ms
+
+    def loudness(part):
+        return math.sqrt(sum(v * v for v in part) / len(part))
+    inside = sorted(loudness(samples[i:i + window]) for i in range(0, len(samples) - window, window))
+    if loudness(samples[-window // 2:] + samples[:window // 2]) < 0.5 * inside[len(inside) // 2]:
+        faults.append("fade")
+    return faults
+
+
+class MusicTest(unittest.TestCase):
+    def test_the_music_loops_join_without_a_click_or_a_fade(self):
+        pack = make_pack.read_list(make_pack.DEFAULT_LIST)
+        loops = [s for s in pack.sounds if s["loop"]]
+        self.assertEqual([s["name"] for s in loops], ["music/bg%d.mp3" % n for n in range(6)])
+        for entry in loops:
+            with self.subTest(music=entry["name"]):
+                samples = music.loop_samples(entry["hz"], entry["ms"])
+                self.assertEqual(len(samples), music.SAMPLE_RATE * entry["ms"] // 1000)
+                self.assertEqual(seam_faults(samples), [])
+
+    def test_the_seam_check_hears_a_cut_tone_and_a_faded_one(self):
+        def tone(hz, milliseconds, fade_ms):
+            count, fade = music.SAMPLE_RATE * milliseconds // 1000, max(1, music.SAMPLE_RATE * fade_ms // 1000)
+            return [round(16383 * min(1.0, t / fade, (count - t) / fade) * math.sin(2 * math.pi * hz * t / music.SAMPLE_RATE))
+                    for t in range(count)]
+        # A tone cut off between its periods clicks; one faded in and out (as the music once was)
+        # joins quietly, but through silence.
+        self.assertIn("jump", seam_faults(tone(330, 1010, 0)))
+        self.assertEqual(seam_faults(tone(330, 1500, 10)), ["fade"])
 
 
 class BuildTest(unittest.TestCase):
