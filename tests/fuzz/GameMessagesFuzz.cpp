@@ -44,6 +44,7 @@
 #include "handle/UserManage.h"
 #include "renderer/Texture2D.h"
 #include "support/HeadlessDirector.h"
+#include "support/WhiteFrames.h"
 
 namespace {
 
@@ -112,30 +113,9 @@ std::vector<reef::Texture2D*> g_textures;
 // Flat-coloured sprite frames for the fish, bullets and cannon parts the scene looks up by name.
 void addFrames(const reef::Color4B& colour, int w, int h, const std::vector<std::string>& names)
 {
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < w * h; ++i) {
-        rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+    if (reef::Texture2D* texture = reef::test::addSolidFrames(colour, w, h, names)) {
+        g_textures.push_back(texture);
     }
-    auto* texture = new reef::Texture2D();
-    texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), reef::PixelFormat::RGBA8888, w, h,
-                          reef::Size(static_cast<float>(w), static_cast<float>(h)));
-    g_textures.push_back(texture);
-    const std::string rect = "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}";
-    const std::string size = "{" + std::to_string(w) + "," + std::to_string(h) + "}";
-    reef::ValueMap frames;
-    for (const std::string& name : names) {
-        reef::ValueMap frame;
-        frame["frame"] = reef::Value(rect);
-        frame["offset"] = reef::Value("{0,0}");
-        frame["sourceSize"] = reef::Value(size);
-        frames[name] = reef::Value(frame);
-    }
-    reef::ValueMap metadata;
-    metadata["format"] = reef::Value(2);
-    reef::ValueMap sheet;
-    sheet["frames"] = reef::Value(frames);
-    sheet["metadata"] = reef::Value(metadata);
-    reef::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, texture);
 }
 
 // The frames of one input: leaving the scene empties the frame cache, and the textures go at the

@@ -2,10 +2,12 @@
 // objects looking frames up by name can be built without artwork.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "2d/SpriteFrameCache.h"
+#include "base/Types.h"
 #include "renderer/Texture2D.h"
 
 namespace reef {
@@ -14,19 +16,23 @@ namespace test {
 // Side of the white texture and of every frame, in points.
 constexpr int kWhiteFrameSide = 20;
 
-// Adds the frames to the sprite-frame cache; returns the texture (the caller releases it), or null
-// when it could not be made.
-inline Texture2D* addWhiteFrames(const std::vector<std::string>& names)
+// Adds the named frames, each cut whole from one w x h texture of a single colour, to the sprite-frame
+// cache; returns the texture (the caller releases it), or null when it could not be made.
+inline Texture2D* addSolidFrames(const Color4B& colour, int w, int h, const std::vector<std::string>& names)
 {
-    const std::vector<uint8_t> pixels(kWhiteFrameSide * kWhiteFrameSide * 4, 255);
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int i = 0; i < w * h; ++i) {
+        pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
+    }
     auto* texture = new Texture2D();
-    if (!texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PixelFormat::RGBA8888,
-                               kWhiteFrameSide, kWhiteFrameSide, Size(kWhiteFrameSide, kWhiteFrameSide))) {
+    if (!texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PixelFormat::RGBA8888, w, h,
+                               Size(static_cast<float>(w), static_cast<float>(h)))) {
         texture->release();
         return nullptr;
     }
-    const std::string rect = "{{0,0},{" + std::to_string(kWhiteFrameSide) + "," + std::to_string(kWhiteFrameSide) + "}}";
-    const std::string size = "{" + std::to_string(kWhiteFrameSide) + "," + std::to_string(kWhiteFrameSide) + "}";
+    const std::string rect = "{{0,0},{" + std::to_string(w) + "," + std::to_string(h) + "}}";
+    const std::string size = "{" + std::to_string(w) + "," + std::to_string(h) + "}";
     ValueMap frames;
     for (const std::string& name : names) {
         ValueMap frame;
@@ -42,6 +48,12 @@ inline Texture2D* addWhiteFrames(const std::vector<std::string>& names)
     sheet["metadata"] = Value(metadata);
     SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, texture);
     return texture;
+}
+
+// The same with white frames of kWhiteFrameSide points.
+inline Texture2D* addWhiteFrames(const std::vector<std::string>& names)
+{
+    return addSolidFrames(Color4B(255, 255, 255, 255), kWhiteFrameSide, kWhiteFrameSide, names);
 }
 
 }  // namespace test
