@@ -29,6 +29,7 @@
 #include "handle/LogonMessages.h"
 #include "handle/PacketHead.h"
 #include "handle/SocketCallback.h"
+#include "FuzzInput.h"
 
 namespace {
 
@@ -103,31 +104,6 @@ Screen g_login, g_enter, g_bank;
 Lookup g_lookup;
 Chooser g_chooser;
 Game g_game;
-
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : _data(data), _size(size) {}
-    bool done() const { return _pos >= _size; }
-    uint8_t u8() { return _pos < _size ? _data[_pos++] : 0; }
-    uint16_t u16()
-    {
-        const uint16_t low = u8();
-        return static_cast<uint16_t>(low | u8() << 8);
-    }
-    // Up to n bytes, fewer when the input ends.
-    std::vector<uint8_t> bytes(size_t n)
-    {
-        n = std::min(n, _size - std::min(_pos, _size));
-        std::vector<uint8_t> out(_data + _pos, _data + _pos + n);
-        _pos += n;
-        return out;
-    }
-
-private:
-    const uint8_t* _data;
-    size_t _size;
-    size_t _pos = 0;
-};
 
 // Server records name the room servers the client connects to: each address is made one that
 // cannot be reached (or none at all), whatever the input says.
@@ -248,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kernel->ClearMessageCacheA();
     kernel->ClearMessageCacheB();
 
-    Reader in(data, size);
+    FuzzInput in(data, size);
     while (!in.done()) {
         const uint8_t kind = in.u8();
         switch (kind % 6) {

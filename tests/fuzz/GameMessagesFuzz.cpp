@@ -45,6 +45,7 @@
 #include "renderer/Texture2D.h"
 #include "support/HeadlessDirector.h"
 #include "support/WhiteFrames.h"
+#include "FuzzInput.h"
 
 namespace {
 
@@ -80,31 +81,6 @@ public:
 
     bool connected = true;
     uint64_t sum = 0;
-};
-
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : _data(data), _size(size) {}
-    bool done() const { return _pos >= _size; }
-    uint8_t u8() { return _pos < _size ? _data[_pos++] : 0; }
-    uint16_t u16()
-    {
-        const uint16_t low = u8();
-        return static_cast<uint16_t>(low | u8() << 8);
-    }
-    // Up to n bytes, fewer when the input ends.
-    std::vector<uint8_t> bytes(size_t n)
-    {
-        n = std::min(n, _size - std::min(_pos, _size));
-        std::vector<uint8_t> out(_data + _pos, _data + _pos + n);
-        _pos += n;
-        return out;
-    }
-
-private:
-    const uint8_t* _data;
-    size_t _size;
-    size_t _pos = 0;
 };
 
 int64_t g_nowMs = kStartMs;
@@ -219,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || !setUpOnce()) {
         return 0;
     }
-    Reader in(data, size);
+    FuzzInput in(data, size);
     const uint8_t setUp = in.u8();
     resetTable((setUp & 4) ? kInvalidChair : (setUp & 3));
     NullEngine engine;
