@@ -417,14 +417,16 @@ class HttpHost(ThreadingHTTPServer):
                 return
 
 
-def load_rules(path):
+def load_rules(path, rule=None):
+    """The rules of a JSON file (a list, or an object with "rules"), each made by `rule` (Rule by default)."""
+    rule = rule or Rule
     with open(path, "r", encoding="utf-8") as f:
         data = json.load(f)
     if isinstance(data, dict):
         data = data.get("rules", [])
     if not isinstance(data, list):
         raise ValueError("%s: expected a list of rules" % path)
-    return [Rule(item) for item in data]
+    return [rule(item) for item in data]
 
 
 def main(argv=None):

@@ -158,16 +158,6 @@ class PayRule(http_host.Rule):
             raise ValueError("a pay rule's delay must be >= 0 and its order \"other\": %r" % (entry,))
 
 
-def load_pay_rules(path):
-    with open(path, "r", encoding="utf-8") as f:
-        data = json.load(f)
-    if isinstance(data, dict):
-        data = data.get("rules", [])
-    if not isinstance(data, list):
-        raise ValueError("%s: expected a list of rules" % path)
-    return [PayRule(item) for item in data]
-
-
 class PayState(http_host.HostState):
     """Channels, orders and the request log of one service (the host's state: rules, lock, activity)."""
 
@@ -533,7 +523,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
 
     public_key = pay_rsa.load_public_key(read_secret_file(args.public_key_file)) if args.public_key_file else None
-    rules = load_pay_rules(args.script) if args.script else []
+    rules = http_host.load_rules(args.script, PayRule) if args.script else []
     log = open(args.log, "a", encoding="utf-8") if args.log else None
     state = PayState(read_secret_file(args.sign_key_file), public_key, args.app_id, rules, log)
     for seed in args.seed_orders:
