@@ -243,6 +243,9 @@ void CSocketMission::SendSocketLogin(CMDCallback* callback)
         return;
     }
     m_bRecoverLogin = false;
+    // A logon the player sends is never a registration's, even when a refused registration came
+    // before it.
+    m_bJustRegistered = false;
     m_pLoginCallback = callback;
     log("SendSocketLogin");
     sendMobileLogon();
@@ -333,6 +336,8 @@ bool CSocketMission::OnPlazaMessage(uint16_t main, uint16_t sub, const void* dat
             return true;
         case SUB_MB_LOGON_FAILURE: {
             log("SUB_MB_LOGON_FAILURE");
+            // A refusal is the registration's reply too: no logon of it is awaited any more.
+            m_bJustRegistered = false;
             reportError(m_pLoginCallback, readServerText(data, size, kLogonFailureTextOffset).c_str());
             return true;
         }

@@ -279,6 +279,17 @@ TEST_F(LoginWorldTest, ATakenNameShowsTheServersText)
     ASSERT_TRUE(frames([&] { return !tipText(layer).empty(); })) << world.log();
     EXPECT_EQ(tipText(layer), "帐号已存在");
     EXPECT_EQ(runningSceneName(), "RegisterLayer");
+
+    // The refusal was the registration's reply: the player's next logon is an ordinary one, sent
+    // once, not taken for a registration's logon that closes the link and logs on a second time.
+    auto* login = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(login, nullptr);
+    logIn(login, "tester", "secret123", false);
+    ASSERT_TRUE(reachedLobby()) << world.log();
+    for (int i = 0; i < 30; ++i) {
+        frame(1.0f / 30);  // past the 0.4 s after which a registration's logon is repeated
+    }
+    EXPECT_EQ(occurrences(world.log(), "logon of 'tester' (user"), 1u) << world.log();
 }
 
 }  // namespace

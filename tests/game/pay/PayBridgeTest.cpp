@@ -79,8 +79,9 @@ protected:
         settings.rsaPrivateKey = keys->privateKey;
         CTelHttpClient::getInstance()->setSettings(settings);
         IPaySdk::setDefaultService(&sdk);
-        resetPayResultStatus();
+        // Ending a payment an earlier test left awaited writes a status: clear it afterwards.
         drainAwaiting();
+        resetPayResultStatus();
     }
     void TearDown() override
     {
