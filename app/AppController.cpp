@@ -60,6 +60,9 @@ reef::Size AppController::windowSize() const
     if (!_options.headless && reef::DisplayInfo::usableScreenSize(screenWidth, screenHeight)) {
         scale = std::min({1.0f, screenWidth * kScreenShare / kDesignWidth, screenHeight * kScreenShare / kDesignHeight});
     }
+    if (_options.headless) {
+        scale = _options.headlessScale;
+    }
     return reef::Size(std::floor(kDesignWidth * scale), std::floor(kDesignHeight * scale));
 }
 

@@ -22,12 +22,28 @@ bool parseCount(const char* text, unsigned& out)
     return true;
 }
 
+// A share in [low, 1]; false for anything else.
+bool parseShare(const char* text, float low, float& out)
+{
+    if (text == nullptr || *text == '\0') {
+        return false;
+    }
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (end == nullptr || *end != '\0' || !(value >= low && value <= 1.0f)) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 }  // namespace
 
 const char* AppOptions::usage()
 {
     return "usage: fishclient [options] [URL]\n"
            "  --headless             draw offscreen, no window\n"
+           "  --headless-scale S     draw offscreen at S (0.25 to 1) times the design size\n"
            "  --frames N             stop after N frames\n"
            "  --screenshot FILE      write a frame to FILE (PNG): the last of --frames, or --screenshot-frame\n"
            "  --screenshot-frame N   the frame the screenshot shows\n"
@@ -84,6 +100,11 @@ bool AppOptions::parse(int argc, char** argv, AppOptions& options, std::string& 
                 return false;
             }
             options.lockstepPort = static_cast<uint16_t>(port);
+        } else if (std::strcmp(arg, "--headless-scale") == 0) {
+            if (!needValue(arg) || !parseShare(next, kMinHeadlessScale, options.headlessScale)) {
+                error = error.empty() ? "--headless-scale needs a number from 0.25 to 1" : error;
+                return false;
+            }
         } else if (std::strcmp(arg, "--world-log") == 0) {
             if (!needValue(arg)) {
                 return false;
@@ -108,6 +129,10 @@ bool AppOptions::parse(int argc, char** argv, AppOptions& options, std::string& 
     }
     if (options.lockstepPort != 0 && (!options.fixedStep || options.scriptPath.empty())) {
         error = "--lockstep needs --fixed-step and --script";
+        return false;
+    }
+    if (options.headlessScale != 1.0f && !options.headless) {
+        error = "--headless-scale needs --headless";
         return false;
     }
     if (options.frames != 0 && options.screenshotFrame > options.frames) {

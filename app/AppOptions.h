@@ -8,6 +8,10 @@
 struct AppOptions {
     // Draw on the offscreen surface instead of a window.
     bool headless = false;
+    // The offscreen surface's size as a share of the design size (kMinHeadlessScale..1): the end-to-end
+    // runs that look at no pixel draw a quarter of the pixels. Touches stay in design points.
+    float headlessScale = 1.0f;
+    static constexpr float kMinHeadlessScale = 0.25f;
     // Stop after this many drawn frames; 0: run until the window closes.
     unsigned frames = 0;
     // Write the frame numbered screenshotFrame (default: the last of `frames`) to this PNG file.

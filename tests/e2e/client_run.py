@@ -40,17 +40,24 @@ def private_environment(folder):
     return env
 
 
+# The surface of the runs that compare whole frames or read no pixel: half the design size each way.
+SMALL_SURFACE = 0.5
+
+
 def home(prefix):
     """A new temporary folder, and the client's environment with its settings, data and cache in it."""
     folder = tempfile.mkdtemp(prefix=prefix)
     return folder, private_environment(folder)
 
 
-def run(script, world, env, timeout, cwd=None):
+def run(script, world, env, timeout, cwd=None, scale=1.0):
     """The client run headless on `script` against `world` (in lockstep with it when the world was
-    made with lockstep=True), in the folder `cwd` (where the script's screenshots go). Its output is
-    decoded leniently: a log line may carry a name that is not UTF-8."""
-    return subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script] + world.client_options(),
+    made with lockstep=True), in the folder `cwd` (where the script's screenshots go), its surface
+    `scale` times the design size (a run that reads no pixel at a fixed place draws at
+    SMALL_SURFACE: the software GL's drawing is most of a run's time). Its output is decoded
+    leniently: a log line may carry a name that is not UTF-8."""
+    options = [] if scale == 1.0 else ["--headless-scale", str(scale)]
+    return subprocess.run([CLIENT, "--headless", "--fixed-step", "--script", script] + options + world.client_options(),
                           env=dict(env, **world.client_environment()), cwd=cwd,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
                           timeout=timeout)

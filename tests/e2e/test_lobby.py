@@ -39,7 +39,7 @@ class LobbyRun(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_the_road_from_the_lobby_to_a_table_and_back(self):
-        run = client_run.run(SCRIPT, self.world, self.env, RUN_TIMEOUT_SECONDS)
+        run = client_run.run(SCRIPT, self.world, self.env, RUN_TIMEOUT_SECONDS, scale=client_run.SMALL_SURFACE)
         self.assertEqual(run.returncode, 0, run.stdout[-4000:])
         out = run.stdout
         with open(self.world.log_path) as f:

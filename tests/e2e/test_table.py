@@ -91,7 +91,8 @@ class TableRun(unittest.TestCase):
             try:
                 world = self.start_world(folder, env)
                 try:
-                    run = client_run.run(SCRIPT, world, env, RUN_TIMEOUT_SECONDS, cwd=folder)
+                    run = client_run.run(SCRIPT, world, env, RUN_TIMEOUT_SECONDS, cwd=folder,
+                                         scale=client_run.SMALL_SURFACE)
                 finally:
                     world.stop()
             finally:
@@ -104,6 +105,7 @@ class TableRun(unittest.TestCase):
             for name in TABLE_SHOTS:
                 with Image.open(os.path.join(self.folder, name)) as first, \
                         Image.open(os.path.join(folder, name)) as again:
+                    self.assertEqual(first.size, (640, 360), name)  # the small surface's frames
                     self.assertEqual(first.size, again.size, name)
                     self.assertTrue(first.tobytes() == again.tobytes(), "%s differs between the runs" % name)
         finally:
@@ -122,7 +124,8 @@ class TableRun(unittest.TestCase):
         self.check_road(TURNED_CHAIR, script)
 
     def check_road(self, chair, script):
-        run = client_run.run(script, self.world, self.env, RUN_TIMEOUT_SECONDS, cwd=self.folder)
+        run = client_run.run(script, self.world, self.env, RUN_TIMEOUT_SECONDS, cwd=self.folder,
+                             scale=client_run.SMALL_SURFACE)
         self.world.stop()
         out = run.stdout
         with open(self.world.log_path) as f:

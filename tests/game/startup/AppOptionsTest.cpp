@@ -49,6 +49,12 @@ TEST(AppOptions, OptionsParseOrSayWhatIsWrong)
         {{"--fixed-step", "--lockstep", "4100"}, "--lockstep needs --fixed-step and --script", 0, 0, ""},
         {{"--fixed-step", "--script", "s", "--lockstep", "65536"}, "--lockstep needs a port number", 0, 0, ""},
         {{"--fixed-step", "--script", "s", "--lockstep", "0"}, "--lockstep needs a port number", 0, 0, ""},
+        {{"--headless", "--headless-scale", "0.5"}, "", 0, 0, ""},
+        {{"--headless-scale", "0.5"}, "--headless-scale needs --headless", 0, 0, ""},
+        {{"--headless", "--headless-scale", "0.1"}, "--headless-scale needs a number from 0.25 to 1", 0, 0, ""},
+        {{"--headless", "--headless-scale", "1.5"}, "--headless-scale needs a number from 0.25 to 1", 0, 0, ""},
+        {{"--headless", "--headless-scale", "nan"}, "--headless-scale needs a number from 0.25 to 1", 0, 0, ""},
+        {{"--headless", "--headless-scale", "half"}, "--headless-scale needs a number from 0.25 to 1", 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -67,6 +73,7 @@ TEST(AppOptions, OptionsParseOrSayWhatIsWrong)
     EXPECT_FALSE(defaults.fixedStep);
     EXPECT_TRUE(defaults.scriptPath.empty());
     EXPECT_EQ(defaults.lockstepPort, 0);
+    EXPECT_EQ(defaults.headlessScale, 1.0f);
 }
 
 }  // namespace
