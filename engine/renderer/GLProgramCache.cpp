@@ -6,7 +6,9 @@
 #include "base/Configuration.h"
 #include "base/Log.h"
 #include "renderer/BuiltinShaders.h"
+#include "renderer/GL.h"
 #include "renderer/GLProgram.h"
+#include "renderer/GLStateCache.h"
 
 namespace reef {
 
@@ -26,11 +28,11 @@ static_assert(GLProgramCache::kShaderType_MAX == kBuiltinShaderCount, "one sourc
 
 GLProgramCache* GLProgramCache::getInstance()
 {
+    // The built-in programs are built on their first request, not here: compiling all 22 on the
+    // software rasteriser takes about a tenth of a second, most of it for programs a 2D game never
+    // asks for, and it would hold back the first frame.
     if (!s_sharedCache) {
         s_sharedCache = new (std::nothrow) GLProgramCache();
-        if (s_sharedCache) {
-            s_sharedCache->loadBuiltInPrograms();
-        }
     }
     return s_sharedCache;
 }
@@ -52,25 +54,48 @@ GLProgramCache::~GLProgramCache()
     }
 }
 
-GLProgram* GLProgramCache::getGLProgram(const std::string& key) const
+GLProgram* GLProgramCache::getGLProgram(const std::string& key)
 {
     auto it = _programs.find(key);
-    return it == _programs.end() ? nullptr : it->second;
+    if (it != _programs.end()) {
+        return it->second;
+    }
+    for (int kind = 0; kind < kShaderType_MAX; ++kind) {
+        if (key == kBuiltinShaders[kind].key) {
+            return addBuiltInProgram(kind);
+        }
+    }
+    return nullptr;
 }
 
 void GLProgramCache::loadBuiltInPrograms()
 {
     for (int kind = 0; kind < kShaderType_MAX; ++kind) {
-        auto* program = new (std::nothrow) GLProgram();
-        if (!program) {
-            continue;
-        }
-        loadBuiltInProgram(program, kind);
-        // The cache keeps the reference the program was created with.
-        if (!_programs.emplace(kBuiltinShaders[kind].key, program).second) {
-            program->release();
+        if (_programs.find(kBuiltinShaders[kind].key) == _programs.end()) {
+            addBuiltInProgram(kind);
         }
     }
+}
+
+GLProgram* GLProgramCache::addBuiltInProgram(int kind)
+{
+    auto* program = new (std::nothrow) GLProgram();
+    if (!program) {
+        return nullptr;
+    }
+    // A program may be asked for in the middle of a draw (a label comparing its own program with
+    // another key): building binds the new program to set its samplers, so the one bound before
+    // is bound again.
+    GLint bound = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    loadBuiltInProgram(program, kind);
+    GL::useProgram(static_cast<GLuint>(bound));
+    // The cache keeps the reference the program was created with; an entry already there stays.
+    const auto inserted = _programs.emplace(kBuiltinShaders[kind].key, program);
+    if (!inserted.second) {
+        program->release();
+    }
+    return inserted.first->second;
 }
 
 void GLProgramCache::loadBuiltInProgram(GLProgram* program, int kind)

@@ -1,5 +1,5 @@
-// The process-wide table of named shader programs, filled with the engine's built-in programs on
-// first use.
+// The process-wide table of named shader programs; each built-in program is built on the first
+// request of its key.
 #pragma once
 
 #include <string>
@@ -40,16 +40,17 @@ public:
         kShaderType_MAX,
     };
 
-    // Creates the cache and loads the built-in programs on first use.
+    // Creates the cache on first use.
     static GLProgramCache* getInstance();
     static void destroyInstance();
 
     GLProgramCache();
     ~GLProgramCache() override;
 
-    // The program stored under the key, or null.
-    GLProgram* getGLProgram(const std::string& key) const;
+    // The program stored under the key, or null; a built-in key not asked for before is built now.
+    GLProgram* getGLProgram(const std::string& key);
 
+    // Builds every built-in program not built yet.
     void loadBuiltInPrograms();
     // Builds a built-in program of the given kind into the program; a kind out of range does nothing.
     void loadBuiltInProgram(GLProgram* program, int kind);
@@ -58,6 +59,9 @@ public:
     static std::string buildLightCountDefines(int directional, int point, int spot);
 
 private:
+    // Builds the built-in program of the kind and stores it under its key; returns the stored one.
+    GLProgram* addBuiltInProgram(int kind);
+
     std::unordered_map<std::string, GLProgram*> _programs;
 };
 

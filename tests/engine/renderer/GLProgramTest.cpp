@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "GLTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -132,6 +133,16 @@ TEST_F(GLProgramTest, EveryBuiltInProgramCompilesAndLinks)
         EXPECT_NE(program->getFlags() & (GLProgram::FLAG_MVP_MATRIX | GLProgram::FLAG_P_MATRIX), 0u) << key;
     }
     EXPECT_EQ(cache->getGLProgram("NoSuchProgram"), nullptr);
+    // A program is built once, on its first request: later requests, and loading the built-ins
+    // again, give the same one.
+    std::vector<GLProgram*> built;
+    for (const char* key : keys) {
+        built.push_back(cache->getGLProgram(key));
+    }
+    cache->loadBuiltInPrograms();
+    for (size_t i = 0; i < built.size(); ++i) {
+        EXPECT_EQ(cache->getGLProgram(keys[i]), built[i]) << keys[i];
+    }
 
     // The alpha-test threshold is an engine uniform, so it stays out of the user table.
     EXPECT_TRUE(cache->getGLProgram("ShaderPositionTextureColorAlphaTest")->getUniforms().empty());
@@ -139,6 +150,26 @@ TEST_F(GLProgramTest, EveryBuiltInProgramCompilesAndLinks)
     EXPECT_EQ(glGetAttribLocation(cache->getGLProgram("ShaderPosition_uColor")->getProgram(), "a_position"), 0);
     ASSERT_NE(cache->getGLProgram("Shader3DSkinPositionTexture")->getUniform("u_matrixPalette"), nullptr);
     EXPECT_EQ(cache->getGLProgram("Shader3DSkinPositionTexture")->getUniform("u_matrixPalette")->size, 180);
+}
+
+TEST_F(GLProgramTest, BuildingAProgramOnItsFirstRequestKeepsTheBoundProgramBound)
+{
+    GLProgram* drawing = GLProgram::createWithByteArrays(kColorVertex, kTintFragment);
+    ASSERT_NE(drawing, nullptr);
+    drawing->retain();
+    drawing->use();
+    // A cache of its own, so that the key is asked for the first time.
+    auto* cache = new GLProgramCache();
+    ASSERT_NE(cache->getGLProgram("ShaderLabelOutline"), nullptr);
+    GLint bound = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), drawing->getProgram());
+    // The state cache agrees: using the drawing program again issues no call.
+    test::resetGLCalls();
+    drawing->use();
+    EXPECT_EQ(test::glCalls().useProgram, 0);
+    cache->release();
+    drawing->release();
 }
 
 TEST(GLProgramCacheTest, LightDefinesDeclareEachMaximum)
