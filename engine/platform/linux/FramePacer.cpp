@@ -16,8 +16,9 @@ void FramePacer::addToRunLoop(RunLoop& runLoop)
         return;
     }
     _runLoop = &runLoop;
-    _nextTick = runLoop.now() + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(getPeriodSeconds()));
+    // Due at once: a display link's first call comes with the next refresh, and waiting a whole
+    // period here would only hold back the first frame.
+    _nextTick = runLoop.now();
     runLoop.add(this);
 }
 

@@ -26,7 +26,7 @@ public:
     int getFrameInterval() const { return _frameInterval; }
     double getPeriodSeconds() const { return _frameInterval / kRefreshesPerSecond; }
 
-    // Schedules the pacer; its first tick is one period from now.
+    // Schedules the pacer; its first tick is due at once, the next ones a period apart.
     void addToRunLoop(RunLoop& runLoop);
     // Leaves the run loop; no tick arrives afterwards.
     void invalidate();
