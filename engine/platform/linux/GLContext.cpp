@@ -138,6 +138,13 @@ void GLContext::setWindowResizable(bool resizable) { s_windowResizable = resizab
 void GLContext::swapBuffers()
 {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    // The offscreen surface is a pbuffer, whose swap neither hands the frame to the rasteriser nor
+    // waits for it. The software driver would then keep binning frame after frame into pending
+    // scenes while its raster threads fall behind, tens of MB of commands resident; finishing the
+    // frame here holds it to one frame in flight, as a window's swap does.
+    if (_headless) {
+        glFinish();
+    }
 }
 
 void* GLContext::getProcAddress(const char* name)
