@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 
 #include "base/Configuration.h"
 #include "base/Log.h"
@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kGLESMajorVersion = 2;
 constexpr int kGLESMinorVersion = 0;
+// How long a headless frame waits at most for the one before it to be drawn.
+constexpr uint64_t kFrameWaitNanoseconds = 2000000000;
 
 bool s_windowResizable = false;
 
@@ -110,6 +112,11 @@ GLContext* GLContext::create(const std::string& title, int width, int height)
 
 GLContext::~GLContext()
 {
+    if (_previousFrame != nullptr) {
+        if (auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(getProcAddress("glDeleteSync"))) {
+            deleteSync(static_cast<GLsync>(_previousFrame));
+        }
+    }
     GLExtensions::unload();
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
@@ -138,13 +145,33 @@ void GLContext::setWindowResizable(bool resizable) { s_windowResizable = resizab
 void GLContext::swapBuffers()
 {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    if (_headless) {
+        throttleOffscreenFrames();
+    }
+}
+
+void GLContext::throttleOffscreenFrames()
+{
     // The offscreen surface is a pbuffer, whose swap neither hands the frame to the rasteriser nor
     // waits for it. The software driver would then keep binning frame after frame into pending
-    // scenes while its raster threads fall behind, tens of MB of commands resident; finishing the
-    // frame here holds it to one frame in flight, as a window's swap does.
-    if (_headless) {
-        glFinish();
+    // scenes while its raster threads fall behind, tens of MB of commands resident. Here each frame
+    // is submitted, and the next one starts once the one before it is drawn: at most two frames in
+    // flight, as behind a window's swap, while the CPU still prepares one frame as the last draws.
+    auto* fenceSync = reinterpret_cast<GLsync (*)(GLenum, GLbitfield)>(getProcAddress("glFenceSync"));
+    auto* clientWaitSync =
+        reinterpret_cast<GLenum (*)(GLsync, GLbitfield, GLuint64)>(getProcAddress("glClientWaitSync"));
+    auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(getProcAddress("glDeleteSync"));
+    if (fenceSync == nullptr || clientWaitSync == nullptr || deleteSync == nullptr) {
+        glFinish();  // a context without fences: one frame in flight
+        return;
     }
+    GLsync drawn = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (_previousFrame != nullptr) {
+        clientWaitSync(static_cast<GLsync>(_previousFrame), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        deleteSync(static_cast<GLsync>(_previousFrame));
+    }
+    _previousFrame = drawn;
 }
 
 void* GLContext::getProcAddress(const char* name)

@@ -41,11 +41,15 @@ private:
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
 
+    // Headless presenting: submits the frame and waits for the previous one to be drawn.
+    void throttleOffscreenFrames();
+
     void* _window = nullptr;   // SDL_Window
     void* _context = nullptr;  // SDL_GLContext
     int _width = 0;
     int _height = 0;
     bool _headless = false;
+    void* _previousFrame = nullptr;  // GLsync of the last headless frame submitted
 };
 
 }  // namespace reef
