@@ -183,6 +183,7 @@ void TextureCache::addImageAsync(const std::string& path, const Callback& callba
     }
 
     if (_asyncRefCount == 0) {
+        returnFreedMemory();
         Scheduler* scheduler = Director::getInstance()->getScheduler();
         if (scheduler != nullptr) {
             scheduler->retain();
