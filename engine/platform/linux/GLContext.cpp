@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kGLESMajorVersion = 2;
 constexpr int kGLESMinorVersion = 0;
-// How long a headless frame waits at most for the one before it to be drawn.
+// How long a headless frame waits at most for the oldest frame in flight to be drawn.
 constexpr uint64_t kFrameWaitNanoseconds = 2000000000;
 
 bool s_windowResizable = false;
@@ -112,9 +112,11 @@ GLContext* GLContext::create(const std::string& title, int width, int height)
 
 GLContext::~GLContext()
 {
-    if (_previousFrame != nullptr) {
-        if (auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(getProcAddress("glDeleteSync"))) {
-            deleteSync(static_cast<GLsync>(_previousFrame));
+    if (auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(getProcAddress("glDeleteSync"))) {
+        for (void* frame : _framesInFlight) {
+            if (frame != nullptr) {
+                deleteSync(static_cast<GLsync>(frame));
+            }
         }
     }
     GLExtensions::unload();
@@ -155,8 +157,9 @@ void GLContext::throttleOffscreenFrames()
     // The offscreen surface is a pbuffer, whose swap neither hands the frame to the rasteriser nor
     // waits for it. The software driver would then keep binning frame after frame into pending
     // scenes while its raster threads fall behind, tens of MB of commands resident. Here each frame
-    // is submitted, and the next one starts once the one before it is drawn: at most two frames in
-    // flight, as behind a window's swap, while the CPU still prepares one frame as the last draws.
+    // is submitted and fenced, and a new frame starts only once the oldest of the frames in flight
+    // is drawn: a few frames queued at most, as behind a window's swap chain, while the CPU keeps
+    // preparing frames as the rasteriser draws.
     auto* fenceSync = reinterpret_cast<GLsync (*)(GLenum, GLbitfield)>(getProcAddress("glFenceSync"));
     auto* clientWaitSync =
         reinterpret_cast<GLenum (*)(GLsync, GLbitfield, GLuint64)>(getProcAddress("glClientWaitSync"));
@@ -165,13 +168,14 @@ void GLContext::throttleOffscreenFrames()
         glFinish();  // a context without fences: one frame in flight
         return;
     }
-    GLsync drawn = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
-    if (_previousFrame != nullptr) {
-        clientWaitSync(static_cast<GLsync>(_previousFrame), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
-        deleteSync(static_cast<GLsync>(_previousFrame));
+    void*& slot = _framesInFlight[_nextFrameSlot];
+    _nextFrameSlot = (_nextFrameSlot + 1) % kMaxFramesInFlight;
+    if (slot != nullptr) {
+        clientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        deleteSync(static_cast<GLsync>(slot));
     }
-    _previousFrame = drawn;
+    slot = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 void* GLContext::getProcAddress(const char* name)
