@@ -124,7 +124,7 @@ bool Lockstep::settleBackground()
     return waitUntil([http, textures] {
         return (http == nullptr || http->requestsInFlight() == 0) &&
                reef::extension::Downloader::transfersRunning() == 0 &&
-               (textures == nullptr || textures->getPendingCount() == textures->getDecodedCount());
+               (textures == nullptr || textures->isLoaderIdle());
     });
 }
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "base/Log.h"
 #include "base/Scheduler.h"
@@ -23,6 +26,20 @@ constexpr unsigned int kBitsPerByte = 8;
 constexpr unsigned int kBitsPerKilobyte = 8192;
 constexpr float kBytesPerMegabyte = 1048576.0f;
 constexpr unsigned int kBytesPerKilobyte = 1024;
+// Decoded images, waiting for the main-thread poll or being uploaded by it, at which the loader
+// waits before it decodes the next one.
+constexpr int kMaxDecodedImages = 1;
+
+// Hands the pages of freed decoded images back to the system. The allocator keeps a freed image's
+// pages when it lies below other blocks, or when its size has raised the allocator's own trimming
+// threshold (which grows with each large block freed), so a finished preload would otherwise leave
+// the size of its largest images resident for the rest of the run.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -158,10 +175,15 @@ void TextureCache::addImageAsync(const std::string& path, const Callback& callba
             std::lock_guard<std::mutex> lock(_sleepMutex);
             _needQuit = false;
         }
+        {
+            std::lock_guard<std::mutex> lock(_resultMutex);
+            _drainRequested = false;
+        }
         _loadingThread = std::thread(&TextureCache::loaderThreadMain, this);
     }
 
     if (_asyncRefCount == 0) {
+        returnFreedMemory();
         Scheduler* scheduler = Director::getInstance()->getScheduler();
         if (scheduler != nullptr) {
             scheduler->retain();
@@ -203,6 +225,7 @@ void TextureCache::loaderThreadMain()
             }
         }
 
+        waitForDecodedImageUploaded();
         bool decode = true;
         {
             std::lock_guard<std::mutex> lock(_texturesMutex);
@@ -227,14 +250,29 @@ void TextureCache::loaderThreadMain()
         }
         // A failed decode still answers the request, so that its caller hears of it and the poll ends.
         std::lock_guard<std::mutex> lock(_resultMutex);
+        if (image != nullptr) {
+            ++_decodedImages;
+        }
         _resultQueue.push_back(LoadResult{std::move(request), image});
     }
+}
+
+void TextureCache::waitForDecodedImageUploaded()
+{
+    std::unique_lock<std::mutex> lock(_resultMutex);
+    _imageUploaded.wait(lock, [this] { return _drainRequested || _decodedImages < kMaxDecodedImages; });
 }
 
 int TextureCache::getDecodedCount() const
 {
     std::lock_guard<std::mutex> lock(_resultMutex);
     return static_cast<int>(_resultQueue.size());
+}
+
+bool TextureCache::isLoaderIdle() const
+{
+    std::lock_guard<std::mutex> lock(_resultMutex);
+    return _asyncRefCount == static_cast<int>(_resultQueue.size()) || _decodedImages >= kMaxDecodedImages;
 }
 
 void TextureCache::deliverLoadedImage(float /*dt*/)
@@ -275,9 +313,13 @@ void TextureCache::deliverLoadedImage(float /*dt*/)
     }
     if (result.image != nullptr) {
         result.image->release();
+        std::lock_guard<std::mutex> lock(_resultMutex);
+        --_decodedImages;
+        _imageUploaded.notify_one();
     }
     if (--_asyncRefCount == 0) {
         unschedulePoll();
+        returnFreedMemory();
     }
 }
 
@@ -376,6 +418,11 @@ void TextureCache::removeUnusedTextures()
 
 void TextureCache::stopLoadingThread()
 {
+    {
+        std::lock_guard<std::mutex> lock(_resultMutex);
+        _drainRequested = true;
+        _imageUploaded.notify_one();
+    }
     {
         std::lock_guard<std::mutex> sleep(_sleepMutex);
         _needQuit = true;

@@ -1,6 +1,8 @@
 // One texture per image file, keyed by full path, shared by every node that names the file. Loads
 // synchronously, or on one loader thread that decodes files while the main thread, polled once per
-// frame, turns at most one decoded image per frame into a texture and calls the requester back.
+// frame, turns at most one decoded image per frame into a texture and calls the requester back. The
+// loader decodes no further while a decoded image waits for the poll or is being uploaded: a decoded
+// sheet is as large as its texture, and a loader running ahead would hold every queued one at once.
 #pragma once
 
 #include <condition_variable>
@@ -74,6 +76,9 @@ public:
     int getPendingCount() const { return _asyncRefCount; }
     // Of those, the ones the loader has finished (decoded or failed), waiting for the poll.
     int getDecodedCount() const;
+    // True when the loader can do nothing more before the next poll: every request is finished, or
+    // a decoded image waits for the poll and the loader waits for it to be uploaded.
+    bool isLoaderIdle() const;
     bool isLoaderRunning() const { return _loadingThread.joinable(); }
 
     // The main-thread poll: delivers at most one decoded result.
@@ -87,6 +92,7 @@ private:
     void insertTexture(const std::string& key, Texture2D* texture);
     void eraseTexture(std::unordered_map<std::string, Texture2D*>::iterator it);
     void unschedulePoll();
+    void waitForDecodedImageUploaded();
 
     std::thread _loadingThread;
     std::deque<LoadRequest> _requestQueue;
@@ -96,6 +102,11 @@ private:
     std::mutex _sleepMutex;
     std::condition_variable _sleepCondition;
     bool _needQuit = false;  // guarded by the sleep lock
+    // Guarded by the result lock: decoded images not yet released by the poll; the loader waits on
+    // the condition for it to fall, unless a stop asked it to drain its queue without waiting.
+    int _decodedImages = 0;
+    std::condition_variable _imageUploaded;
+    bool _drainRequested = false;
     int _asyncRefCount = 0;
     std::unordered_map<std::string, Texture2D*> _textures;
     mutable std::mutex _texturesMutex;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 
 #include "base/Configuration.h"
 #include "base/Log.h"
@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kGLESMajorVersion = 2;
 constexpr int kGLESMinorVersion = 0;
+// How long a headless frame waits at most for the oldest frame in flight to be drawn.
+constexpr uint64_t kFrameWaitNanoseconds = 2000000000;
 
 bool s_windowResizable = false;
 
@@ -110,6 +112,13 @@ GLContext* GLContext::create(const std::string& title, int width, int height)
 
 GLContext::~GLContext()
 {
+    if (auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(getProcAddress("glDeleteSync"))) {
+        for (void* frame : _framesInFlight) {
+            if (frame != nullptr) {
+                deleteSync(static_cast<GLsync>(frame));
+            }
+        }
+    }
     GLExtensions::unload();
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
@@ -138,6 +147,35 @@ void GLContext::setWindowResizable(bool resizable) { s_windowResizable = resizab
 void GLContext::swapBuffers()
 {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    if (_headless) {
+        throttleOffscreenFrames();
+    }
+}
+
+void GLContext::throttleOffscreenFrames()
+{
+    // The offscreen surface is a pbuffer, whose swap neither hands the frame to the rasteriser nor
+    // waits for it. The software driver would then keep binning frame after frame into pending
+    // scenes while its raster threads fall behind, tens of MB of commands resident. Here each frame
+    // is submitted and fenced, and a new frame starts only once the oldest of the frames in flight
+    // is drawn: a few frames queued at most, as behind a window's swap chain, while the CPU keeps
+    // preparing frames as the rasteriser draws.
+    auto* fenceSync = reinterpret_cast<GLsync (*)(GLenum, GLbitfield)>(getProcAddress("glFenceSync"));
+    auto* clientWaitSync =
+        reinterpret_cast<GLenum (*)(GLsync, GLbitfield, GLuint64)>(getProcAddress("glClientWaitSync"));
+    auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(getProcAddress("glDeleteSync"));
+    if (fenceSync == nullptr || clientWaitSync == nullptr || deleteSync == nullptr) {
+        glFinish();  // a context without fences: one frame in flight
+        return;
+    }
+    void*& slot = _framesInFlight[_nextFrameSlot];
+    _nextFrameSlot = (_nextFrameSlot + 1) % kMaxFramesInFlight;
+    if (slot != nullptr) {
+        clientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+        deleteSync(static_cast<GLsync>(slot));
+    }
+    slot = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 void* GLContext::getProcAddress(const char* name)

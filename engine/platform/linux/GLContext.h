@@ -41,11 +41,19 @@ private:
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
 
+    // Headless presenting: submits the frame, waiting first for the oldest frame in flight when
+    // there are already as many as kMaxFramesInFlight.
+    void throttleOffscreenFrames();
+
+    static constexpr int kMaxFramesInFlight = 3;
+
     void* _window = nullptr;   // SDL_Window
     void* _context = nullptr;  // SDL_GLContext
     int _width = 0;
     int _height = 0;
     bool _headless = false;
+    void* _framesInFlight[kMaxFramesInFlight] = {};  // GLsync of each headless frame submitted, a ring
+    int _nextFrameSlot = 0;
 };
 
 }  // namespace reef

@@ -250,6 +250,42 @@ TEST_F(TextureTest, AsynchronousLoadsDeliverOnePerFrameAndReportFailures)
     EXPECT_EQ(cache->getPendingCount(), 0);
 }
 
+// A decoded image is as large as its texture: the loader decodes the next file only once the poll
+// has uploaded and released the one before, so a preload of many sheets holds one at a time.
+TEST_F(TextureTest, LoaderHoldsOneDecodedImageAtATime)
+{
+    Scene* scene = Scene::create();
+    test::drawFrame(scene);
+    TextureCache* cache = TextureCache::getInstance();
+    const std::vector<std::string> files = {"red.png", "green.png", "blue.png"};
+    for (const std::string& file : files) {
+        cache->removeTextureForKey(test::fixture(file));
+    }
+    std::vector<std::string> delivered;
+    for (const std::string& file : files) {
+        cache->addImageAsync(test::fixture(file), [&delivered, file](Texture2D* texture) {
+            if (texture != nullptr) {
+                delivered.push_back(file);
+            }
+        });
+    }
+    // Generously bounded: the loader only has small files to decode.
+    auto waitIdle = [cache] {
+        for (int step = 0; step < 5000 && !cache->isLoaderIdle(); ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return cache->isLoaderIdle();
+    };
+    for (size_t frame = 0; frame < 10 && delivered.size() < files.size(); ++frame) {
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(cache->getDecodedCount(), 1) << "after " << delivered.size() << " delivered";
+        test::drawFrame();
+    }
+    EXPECT_EQ(delivered, files);
+    EXPECT_EQ(cache->getPendingCount(), 0);
+    EXPECT_TRUE(cache->isLoaderIdle());
+}
+
 TEST_F(TextureTest, DebugListingGivesSizesInKilobytes)
 {
     TextureCache* cache = new TextureCache();
