@@ -34,8 +34,8 @@ public:
     void setChoseCallback(reef::Ref* target, reef::SEL_CallFuncN callback);
     int16_t getChoseIndex() const { return m_choseIndex; }
 
-    bool onTouchBegan(reef::Touch* touch, reef::Event* event);
-    void onTouchEnded(reef::Touch* touch, reef::Event* event);
+    bool onTouchBegan(reef::Touch* touch, reef::Event* event) override;
+    void onTouchEnded(reef::Touch* touch, reef::Event* event) override;
 
     void scrollViewDidScroll(reef::extension::ScrollView*) override {}
     void scrollViewDidZoom(reef::extension::ScrollView*) override {}

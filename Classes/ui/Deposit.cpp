@@ -21,7 +21,9 @@ constexpr int kFrameZ = 2;
 constexpr int kSlotZ = 3;
 constexpr int kTextZ = 4;
 constexpr int kActionZ = 5;
-constexpr int kMessageBoxZ = 4;
+// A refusal's message box; named apart from the base layer's kMessageBoxZ, which a member function
+// would otherwise find first.
+constexpr int kRefusalBoxZ = 4;
 
 const char* const kFontName = "Helvetica";
 constexpr int kFontSize = 34;
@@ -191,7 +193,7 @@ void CDeposit::onConfirmTouch(Ref* /*sender*/, TouchType type)
     const bool whole = readBankAmount(amountText(), amount);
     m_amount = amount;
     if (!whole || m_amount < kMinimumDeposit || m_amount > m_carriedGold) {
-        addMessageBox(this, kNotEnoughCarried, kMessageBoxZ);
+        addMessageBox(this, kNotEnoughCarried, kRefusalBoxZ);
         return;
     }
     if (m_ready != 0) {

@@ -1,7 +1,10 @@
 #include "2d/Node.h"
 
-// libstdc++'s regular-expression engine trips a false maybe-uninitialized report under optimisation.
+// libstdc++'s regular-expression engine trips a false maybe-uninitialized report under g++'s optimisation
+// (clang has no such warning and would report the unknown name).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <algorithm>
 #include <cmath>

@@ -74,6 +74,10 @@ public:
     void movementEvent(Armature* armature, MovementEventType type, const std::string& movementID);
 
 protected:
+    // The base class's phase entry, which play runs once it has found the movement; callers of the
+    // animation name a movement, so it stays out of the public set.
+    using ProcessBase::play;
+
     void updateHandler() override;
     void updateMovementList();
 

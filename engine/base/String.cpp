@@ -11,6 +11,8 @@ namespace reef {
 namespace {
 
 // Formats into a freshly allocated scratch buffer; false when the buffer cannot be allocated.
+bool formatIntoScratch(const char* format, va_list args, std::string& out) REEF_FORMAT_PRINTF(1, 0);
+
 bool formatIntoScratch(const char* format, va_list args, std::string& out)
 {
     auto* buffer = static_cast<char*>(std::malloc(kMaxStringFormatLength));

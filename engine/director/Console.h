@@ -66,7 +66,8 @@ private:
     void commandUpload(int fd);
     void commandResolution(int fd, const std::string& args);
 
-    int _listenfd = -1;
+    // Stays -1: no listening socket is opened on this platform.
+    [[maybe_unused]] int _listenfd = -1;
     std::vector<int> _fds;
     std::thread _thread;
     fd_set _readSet;

@@ -137,7 +137,8 @@ private:
     std::unordered_map<std::string, VertexAttribValue> _attributes;
     // Kept empty in this engine: no state binds textures of its own.
     std::unordered_map<std::string, int> _boundTextureUnits;
-    int _textureUnitIndex = 1;
+    // The unit the next bound texture would take; unused while no state binds textures of its own.
+    [[maybe_unused]] int _textureUnitIndex = 1;
     uint32_t _vertexAttribsFlags = 0;
     GLProgram* _program = nullptr;
 };

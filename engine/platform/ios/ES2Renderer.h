@@ -41,14 +41,15 @@ private:
 
     int _backingWidth = 0;
     int _backingHeight = 0;
-    unsigned int _samplesToUse = 0;
+    // Stays 0: the desktop surface is drawn single-sampled.
+    [[maybe_unused]] unsigned int _samplesToUse = 0;
     bool _multiSampling = false;
     GLenum _depthFormat = 0;
     GLenum _pixelFormat = 0;
     // The desktop surface is framebuffer 0 with its own storage: no objects of our own are made.
     GLuint _defaultFramebuffer = 0;
     GLuint _colorRenderbuffer = 0;
-    GLuint _depthBuffer = 0;
+    [[maybe_unused]] GLuint _depthBuffer = 0;
     GLuint _msaaFramebuffer = 0;
     GLuint _msaaColorbuffer = 0;
     std::unique_ptr<GLContext> _context;

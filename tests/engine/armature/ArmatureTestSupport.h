@@ -20,6 +20,9 @@ std::string writeFile(const std::string& name, const std::string& bytes);
 std::vector<uint8_t> binaryFromJson(const std::string& jsonText, bool compressed);
 std::string toString(const std::vector<uint8_t>& bytes);
 
+// Tolerance of the float fields compared after reading or computing them.
+constexpr float kTolerance = 1e-4f;
+
 // Destroys the registry and its reader so that every test starts empty.
 void resetRegistry();
 

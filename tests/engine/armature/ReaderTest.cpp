@@ -20,7 +20,6 @@ using namespace armature;
 
 namespace {
 
-constexpr float kTolerance = 1e-4f;
 constexpr float kThirtyDegrees = 0.5235988f;
 
 // XML: degrees, y down, keys' indices from their durations, a closing key.
@@ -133,11 +132,11 @@ void expectHero(const std::string& format)
         SCOPED_TRACE(i);
         FrameData* frame = track->getFrameData(i);
         EXPECT_EQ(frame->frameID, expected[i].frameID);
-        EXPECT_NEAR(frame->x, expected[i].x, kTolerance);
-        EXPECT_NEAR(frame->y, expected[i].y, kTolerance);
-        EXPECT_NEAR(frame->scaleX, expected[i].scaleX, kTolerance);
-        EXPECT_NEAR(frame->skewX, expected[i].skewX, kTolerance);
-        EXPECT_NEAR(frame->skewY, expected[i].skewY, kTolerance);
+        EXPECT_NEAR(frame->x, expected[i].x, test::kTolerance);
+        EXPECT_NEAR(frame->y, expected[i].y, test::kTolerance);
+        EXPECT_NEAR(frame->scaleX, expected[i].scaleX, test::kTolerance);
+        EXPECT_NEAR(frame->skewX, expected[i].skewX, test::kTolerance);
+        EXPECT_NEAR(frame->skewY, expected[i].skewY, test::kTolerance);
         EXPECT_EQ(frame->displayIndex, expected[i].displayIndex);
         EXPECT_EQ(frame->isTween, expected[i].isTween);
         EXPECT_EQ(frame->strEvent, expected[i].event);
@@ -146,8 +145,8 @@ void expectHero(const std::string& format)
 
     TextureData* texture = manager->getTextureData("hero/arm");
     ASSERT_NE(texture, nullptr);
-    EXPECT_NEAR(texture->pivotX, 0.25f, kTolerance);
-    EXPECT_NEAR(texture->pivotY, 0.75f, kTolerance);
+    EXPECT_NEAR(texture->pivotX, 0.25f, test::kTolerance);
+    EXPECT_NEAR(texture->pivotY, 0.75f, test::kTolerance);
     ASSERT_EQ(texture->contourDataList.size(), 1);
     const std::vector<reef::Vec2>& vertices = texture->getContourData(0)->vertexList;
     ASSERT_EQ(vertices.size(), 2u);

@@ -27,7 +27,6 @@ using namespace armature;
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;  // one frame of the animation clock
-constexpr float kTolerance = 1e-4f;
 
 FrameData* key(int frameID, float x, int displayIndex = 0)
 {
@@ -138,12 +137,12 @@ TEST(ArmatureTransformTest, StatesAndMatricesConvertBothWays)
         TransformUtils::nodeToMatrix(in, m);
         BaseData out;
         TransformUtils::matrixToNode(m, out);
-        EXPECT_NEAR(out.x, s.x, kTolerance);
-        EXPECT_NEAR(out.y, s.y, kTolerance);
-        EXPECT_NEAR(out.skewX, s.skewX, kTolerance);
-        EXPECT_NEAR(out.skewY, s.skewY, kTolerance);
-        EXPECT_NEAR(out.scaleX, s.scaleX, kTolerance);
-        EXPECT_NEAR(out.scaleY, s.scaleY, kTolerance);
+        EXPECT_NEAR(out.x, s.x, test::kTolerance);
+        EXPECT_NEAR(out.y, s.y, test::kTolerance);
+        EXPECT_NEAR(out.skewX, s.skewX, test::kTolerance);
+        EXPECT_NEAR(out.skewY, s.skewY, test::kTolerance);
+        EXPECT_NEAR(out.scaleX, s.scaleX, test::kTolerance);
+        EXPECT_NEAR(out.scaleY, s.scaleY, test::kTolerance);
 
         reef::Mat4 m4;
         TransformUtils::nodeToMatrix(in, m4);
@@ -154,8 +153,8 @@ TEST(ArmatureTransformTest, StatesAndMatricesConvertBothWays)
         BaseData relative;
         relative.copy(&in);
         TransformUtils::transformFromParent(relative, BaseData());
-        EXPECT_NEAR(relative.x, s.x, kTolerance);
-        EXPECT_NEAR(relative.skewY, s.skewY, kTolerance);
+        EXPECT_NEAR(relative.x, s.x, test::kTolerance);
+        EXPECT_NEAR(relative.skewY, s.skewY, test::kTolerance);
     }
 }
 
@@ -433,30 +432,30 @@ TEST_F(ArmatureRuntimeTest, BoneTransformsComposeThroughTheHierarchy)
     EXPECT_EQ(armature->getTopBoneList().size(), 1);
 
     // The arm's offset (5, 0) turned a quarter by the root, plus the root's position.
-    EXPECT_NEAR(armBone->getWorldInfo()->x, 10.0f, kTolerance);
-    EXPECT_NEAR(armBone->getWorldInfo()->y, -5.0f, kTolerance);
-    EXPECT_NEAR(armBone->getWorldInfo()->skewX, M_PI / 2, kTolerance);
-    EXPECT_NEAR(armBone->getNodeToArmatureTransform().m[12], 10.0f, kTolerance);
+    EXPECT_NEAR(armBone->getWorldInfo()->x, 10.0f, test::kTolerance);
+    EXPECT_NEAR(armBone->getWorldInfo()->y, -5.0f, test::kTolerance);
+    EXPECT_NEAR(armBone->getWorldInfo()->skewX, M_PI / 2, test::kTolerance);
+    EXPECT_NEAR(armBone->getNodeToArmatureTransform().m[12], 10.0f, test::kTolerance);
 
     // From 0.3 the set-up scale and the tween scale add (less one).
     armBone->getTweenData()->scaleX = 1.5f;
     armBone->setTransformDirty(true);
     armature->update(0);
-    EXPECT_NEAR(armBone->getWorldInfo()->scaleX, 2.5f, kTolerance);
+    EXPECT_NEAR(armBone->getWorldInfo()->scaleX, 2.5f, test::kTolerance);
 
     // A clean child follows its dirty parent.
     rootBone->getTweenData()->x = 20;
     rootBone->setTransformDirty(true);
     armature->update(0);
-    EXPECT_NEAR(rootBone->getWorldInfo()->x, 30.0f, kTolerance);
-    EXPECT_NEAR(armBone->getWorldInfo()->x, 30.0f, kTolerance);
+    EXPECT_NEAR(rootBone->getWorldInfo()->x, 30.0f, test::kTolerance);
+    EXPECT_NEAR(armBone->getWorldInfo()->x, 30.0f, test::kTolerance);
 
     // Turning the bone node adds to skew x and takes from skew y.
     rootBone->setRotation(90);
     rootBone->setTransformDirty(true);
     armature->update(0);
-    EXPECT_NEAR(rootBone->getWorldInfo()->skewX, M_PI, kTolerance);
-    EXPECT_NEAR(rootBone->getWorldInfo()->skewY, -M_PI, kTolerance);
+    EXPECT_NEAR(rootBone->getWorldInfo()->skewX, M_PI, test::kTolerance);
+    EXPECT_NEAR(rootBone->getWorldInfo()->skewY, -M_PI, test::kTolerance);
 
     // Below 0.3 the tween data alone poses a bone.
     registerArmature("old", {boneData("b")}, {}, 0.1f);

@@ -67,7 +67,9 @@ TEST(DataTest, CopiesAreDeepAndMovesHandOverTheBuffer)
     assigned = original;
     EXPECT_EQ(assigned.getSize(), 5);
     EXPECT_NE(assigned.getBytes(), buffer);
-    assigned = assigned;  // self-assignment keeps the bytes
+    // Self-assignment keeps the bytes; made through a reference, as the compiler warns at `x = x`.
+    const Data& same = assigned;
+    assigned = same;
     EXPECT_EQ(std::memcmp(assigned.getBytes(), "hello", 5), 0);
 
     Data moved(std::move(original));

@@ -16,34 +16,34 @@ using reef::RefCArray;
 namespace {
 
 // Counts live instances; not clonable, so array clones skip it.
-class Probe : public reef::Ref {
+class CountedRef : public reef::Ref {
 public:
     static int alive;
-    Probe() { ++alive; }
-    ~Probe() override { --alive; }
+    CountedRef() { ++alive; }
+    ~CountedRef() override { --alive; }
 };
-int Probe::alive = 0;
+int CountedRef::alive = 0;
 
 class LegacyTypesTest : public ::testing::Test {
 protected:
-    void SetUp() override { Probe::alive = 0; }
+    void SetUp() override { CountedRef::alive = 0; }
     void TearDown() override
     {
         drainPool();
-        EXPECT_EQ(Probe::alive, 0);
+        EXPECT_EQ(CountedRef::alive, 0);
     }
     static void drainPool() { reef::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // Fresh objects with one reference each, owned by the fixture until released.
-    std::vector<Probe*> probes(int n)
+    std::vector<CountedRef*> probes(int n)
     {
-        std::vector<Probe*> result;
+        std::vector<CountedRef*> result;
         for (int i = 0; i < n; ++i) {
-            result.push_back(new Probe());
+            result.push_back(new CountedRef());
         }
         return result;
     }
-    static void releaseAll(const std::vector<Probe*>& objects)
+    static void releaseAll(const std::vector<CountedRef*>& objects)
     {
         for (auto* object : objects) {
             object->release();
@@ -75,7 +75,7 @@ TEST_F(LegacyTypesTest, LongFormattedOutputIsCut)
 TEST_F(LegacyTypesTest, StringEquality)
 {
     __String* a = __String::create("same");
-    Probe* other = new Probe();
+    CountedRef* other = new CountedRef();
     EXPECT_TRUE(a->isEqual(__String::create("same")));
     EXPECT_FALSE(a->isEqual(__String::create("sam")));
     EXPECT_FALSE(a->isEqual(__String::create(std::string("same\0", 5))));
@@ -126,7 +126,7 @@ TEST_F(LegacyTypesTest, CArrayCapacityDoublesAsItGrows)
         reef::refCArrayFree(&array);
         EXPECT_EQ(array, nullptr);
     }
-    EXPECT_EQ(Probe::alive, 0);
+    EXPECT_EQ(CountedRef::alive, 0);
 
     RefCArray* array = reef::refCArrayNew(3);
     EXPECT_TRUE(reef::refCArrayEnsureExtraCapacity(array, 10));
@@ -143,11 +143,11 @@ TEST_F(LegacyTypesTest, CArrayRetainsOnAppendAndReleasesOnRemoval)
         EXPECT_EQ(object->getReferenceCount(), 2u);
     }
     releaseAll(xyz);  // the array's references keep them alive
-    EXPECT_EQ(Probe::alive, 3);
+    EXPECT_EQ(CountedRef::alive, 3);
 
     xyz[1]->retain();  // keep Y for the not-releasing removal below
     reef::refCArrayRemoveObjectAtIndex(array, 0, true);
-    EXPECT_EQ(Probe::alive, 2);  // X had only the array's reference
+    EXPECT_EQ(CountedRef::alive, 2);  // X had only the array's reference
     ASSERT_EQ(array->count, 2);
     EXPECT_EQ(array->items[0], xyz[1]);
     EXPECT_EQ(array->items[1], xyz[2]);
@@ -159,7 +159,7 @@ TEST_F(LegacyTypesTest, CArrayRetainsOnAppendAndReleasesOnRemoval)
     xyz[1]->release();
 
     reef::refCArrayFree(&array);
-    EXPECT_EQ(Probe::alive, 0);
+    EXPECT_EQ(CountedRef::alive, 0);
 }
 
 TEST_F(LegacyTypesTest, CArrayIndexLookupFindsTheFirstSlot)
@@ -195,9 +195,9 @@ TEST_F(LegacyTypesTest, ArrayHoldsItsElementsUntilItDies)
     EXPECT_EQ(array->getData()->count, 9);
     EXPECT_EQ(array->getData()->capacity, 14);
     releaseAll(objects);
-    EXPECT_EQ(Probe::alive, 9);
+    EXPECT_EQ(CountedRef::alive, 9);
     array->release();
-    EXPECT_EQ(Probe::alive, 0);
+    EXPECT_EQ(CountedRef::alive, 0);
 }
 
 TEST_F(LegacyTypesTest, ArrayCloneCopiesClonableElementsUpToTheFirstNull)
@@ -205,7 +205,7 @@ TEST_F(LegacyTypesTest, ArrayCloneCopiesClonableElementsUpToTheFirstNull)
     __Array* source = __Array::createWithCapacity(4);
     __String* x = __String::create("x");
     __String* y = __String::create("y");
-    Probe* notClonable = new Probe();
+    CountedRef* notClonable = new CountedRef();
     source->addObject(notClonable);
     source->addObject(x);
     source->addObject(nullptr);

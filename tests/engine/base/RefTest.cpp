@@ -115,7 +115,9 @@ TEST_F(RefTest, VectorRetainsWhatItHolds)
         v.replace(0, a);
         EXPECT_EQ(a->getReferenceCount(), 2u);
         EXPECT_EQ(b->getReferenceCount(), 1u);
-        v = v;  // self-assignment keeps the counts
+        // Self-assignment keeps the counts; made through a reference, as the compiler warns at `v = v`.
+        auto& same = v;
+        v = same;
         EXPECT_EQ(a->getReferenceCount(), 2u);
     }
     EXPECT_EQ(a->getReferenceCount(), 1u);

@@ -16,9 +16,9 @@ using reef::REEF_REPEAT_FOREVER;
 using reef::Scheduler;
 
 // A target that records what the scheduler calls on it, in one log shared by all probes of a test.
-class Probe : public reef::Ref {
+class RecordingTarget : public reef::Ref {
 public:
-    Probe(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    RecordingTarget(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
 
     void update(float delta)
     {
@@ -65,13 +65,13 @@ protected:
     void TearDown() override
     {
         scheduler->release();
-        for (Probe* p : probes) {
+        for (RecordingTarget* p : probes) {
             p->release();
         }
     }
-    Probe* probe(const std::string& name)
+    RecordingTarget* probe(const std::string& name)
     {
-        probes.push_back(new Probe(name, &log));
+        probes.push_back(new RecordingTarget(name, &log));
         return probes.back();
     }
     // Runs one update per delta and returns the log lines written by them.
@@ -85,13 +85,13 @@ protected:
     }
 
     Scheduler* scheduler = new Scheduler();
-    std::vector<Probe*> probes;
+    std::vector<RecordingTarget*> probes;
     std::vector<std::string> log;
 };
 
-const auto kTickA = REEF_SCHEDULE_SELECTOR(Probe::tickA);
-const auto kTickB = REEF_SCHEDULE_SELECTOR(Probe::tickB);
-const auto kTickC = REEF_SCHEDULE_SELECTOR(Probe::tickC);
+const auto kTickA = REEF_SCHEDULE_SELECTOR(RecordingTarget::tickA);
+const auto kTickB = REEF_SCHEDULE_SELECTOR(RecordingTarget::tickB);
+const auto kTickC = REEF_SCHEDULE_SELECTOR(RecordingTarget::tickC);
 
 TEST_F(SchedulerTest, TimerFiringTable)
 {
@@ -125,7 +125,7 @@ TEST_F(SchedulerTest, TimerFiringTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* s = new Scheduler();
-        Probe target("t", &log);
+        RecordingTarget target("t", &log);
         s->schedule(kTickA, &target, c.interval, c.repeat, c.delay, false);
         for (float d : c.deltas) {
             s->update(d);
@@ -137,7 +137,7 @@ TEST_F(SchedulerTest, TimerFiringTable)
 
 TEST_F(SchedulerTest, SchedulingTheSameSelectorAgainOnlyChangesTheInterval)
 {
-    Probe* t = probe("t");
+    RecordingTarget* t = probe("t");
     scheduler->schedule(kTickA, t, 1.0f, REEF_REPEAT_FOREVER, 0.0f, false);
     // Repeat and delay of the second call are ignored: the timer stays a forever timer.
     scheduler->schedule(kTickA, t, 0.25f, 0, 5.0f, false);
@@ -149,22 +149,22 @@ TEST_F(SchedulerTest, TimerCallbacksMayUnscheduleDuringTheWalk)
     // Three timers A, B, C on one target, every frame; one callback removes something.
     struct Case {
         const char* what;
-        std::function<void(Scheduler*, Probe*)> onA, onB;
+        std::function<void(Scheduler*, RecordingTarget*)> onA, onB;
         std::vector<std::vector<std::string>> frames;  // logs of the frame that acts and the ones after
     };
     const std::vector<Case> cases = {
         {"A removes itself: it completes, B and C still run",
-         [](Scheduler* s, Probe* t) { s->unschedule(kTickA, t); }, nullptr,
+         [](Scheduler* s, RecordingTarget* t) { s->unschedule(kTickA, t); }, nullptr,
          {{"t.A", "t.B", "t.C"}, {"t.B", "t.C"}}},
         {"B removes the earlier A: C is neither skipped nor B repeated", nullptr,
-         [](Scheduler* s, Probe* t) { s->unschedule(kTickA, t); },
+         [](Scheduler* s, RecordingTarget* t) { s->unschedule(kTickA, t); },
          {{"t.A", "t.B", "t.C"}, {"t.B", "t.C"}}},
-        {"A removes the later B", [](Scheduler* s, Probe* t) { s->unschedule(kTickB, t); }, nullptr,
+        {"A removes the later B", [](Scheduler* s, RecordingTarget* t) { s->unschedule(kTickB, t); }, nullptr,
          {{"t.A", "t.C"}, {"t.A", "t.C"}}},
-        {"A removes everything of its target", [](Scheduler* s, Probe* t) { s->unscheduleAllForTarget(t); },
+        {"A removes everything of its target", [](Scheduler* s, RecordingTarget* t) { s->unscheduleAllForTarget(t); },
          nullptr, {{"t.A"}, {}}},
         {"A removes everything and schedules C again: the record survives, C's clock starts next frame",
-         [](Scheduler* s, Probe* t) {
+         [](Scheduler* s, RecordingTarget* t) {
              s->unscheduleAllForTarget(t);
              s->schedule(kTickC, t, 0.0f, false);
          },
@@ -173,7 +173,7 @@ TEST_F(SchedulerTest, TimerCallbacksMayUnscheduleDuringTheWalk)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* s = new Scheduler();
-        Probe target("t", &log);
+        RecordingTarget target("t", &log);
         for (auto sel : {kTickA, kTickB, kTickC}) {
             s->schedule(sel, &target, 0.0f, false);
         }
@@ -195,7 +195,7 @@ TEST_F(SchedulerTest, TimerCallbacksMayUnscheduleDuringTheWalk)
 
 TEST_F(SchedulerTest, PerFrameUpdatesRunByPriorityThenTimers)
 {
-    Probe* timer = probe("timer");
+    RecordingTarget* timer = probe("timer");
     scheduler->schedule(kTickA, timer, 0.0f, false);
     const std::vector<std::pair<const char*, int>> registrations = {
         {"p3a", 3}, {"z1", 0}, {"m1", -1}, {"m5", -5}, {"z2", 0}, {"p3b", 3}, {"actions", Scheduler::PRIORITY_SYSTEM},
@@ -212,9 +212,9 @@ TEST_F(SchedulerTest, PerFrameUpdatesRunByPriorityThenTimers)
 
 TEST_F(SchedulerTest, RegisteringAgainComparesWithTheHeadOfTheList)
 {
-    Probe* one = probe("one");
-    Probe* a = probe("a");
-    Probe* b = probe("b");
+    RecordingTarget* one = probe("one");
+    RecordingTarget* a = probe("a");
+    RecordingTarget* b = probe("b");
     scheduler->scheduleUpdate(one, 1, false);
     scheduler->scheduleUpdate(a, 5, false);
     scheduler->scheduleUpdate(b, 5, false);
@@ -232,8 +232,8 @@ TEST_F(SchedulerTest, RegisteringAgainComparesWithTheHeadOfTheList)
 
 TEST_F(SchedulerTest, PerFrameCallbackUnschedulingItsOwnTarget)
 {
-    Probe* x = probe("x");
-    Probe* y = probe("y");
+    RecordingTarget* x = probe("x");
+    RecordingTarget* y = probe("y");
     scheduler->scheduleUpdate(x, 0, false);
     scheduler->scheduleUpdate(y, 0, false);
 
@@ -254,8 +254,8 @@ TEST_F(SchedulerTest, PerFrameCallbackUnschedulingItsOwnTarget)
 
 TEST_F(SchedulerTest, PauseAndResumeCoverUpdatesAndTimers)
 {
-    Probe* t = probe("t");
-    Probe* other = probe("other");
+    RecordingTarget* t = probe("t");
+    RecordingTarget* other = probe("other");
     scheduler->scheduleUpdate(t, 0, false);
     scheduler->schedule(kTickA, t, 1.0f, false);
     scheduler->scheduleUpdate(other, 0, false);
@@ -271,7 +271,7 @@ TEST_F(SchedulerTest, PauseAndResumeCoverUpdatesAndTimers)
     EXPECT_EQ(t->fired, std::vector<float>{1.0f});
 
     // A target first scheduled paused stays so; later calls do not change an existing record's flag.
-    Probe* late = probe("late");
+    RecordingTarget* late = probe("late");
     scheduler->schedule(kTickA, late, 0.0f, true);
     scheduler->schedule(kTickB, late, 0.0f, false);
     scheduler->unscheduleUpdate(t);
@@ -284,7 +284,7 @@ TEST_F(SchedulerTest, PauseAndResumeCoverUpdatesAndTimers)
 
 TEST_F(SchedulerTest, TimeScaleMultipliesEveryDelta)
 {
-    Probe* t = probe("t");
+    RecordingTarget* t = probe("t");
     scheduler->scheduleUpdate(t, 0, false);
     scheduler->schedule(kTickA, t, 0.0f, false);
     scheduler->setTimeScale(2.0f);
@@ -295,10 +295,10 @@ TEST_F(SchedulerTest, TimeScaleMultipliesEveryDelta)
 
 TEST_F(SchedulerTest, UnscheduleAllWithMinPriorityKeepsLowerUpdatesWithoutTimers)
 {
-    Probe* neg = probe("neg");
-    Probe* zero = probe("zero");
-    Probe* pos = probe("pos");
-    Probe* zeroWithTimer = probe("zeroWithTimer");
+    RecordingTarget* neg = probe("neg");
+    RecordingTarget* zero = probe("zero");
+    RecordingTarget* pos = probe("pos");
+    RecordingTarget* zeroWithTimer = probe("zeroWithTimer");
     scheduler->scheduleUpdate(neg, -3, false);
     scheduler->scheduleUpdate(zero, 0, false);
     scheduler->scheduleUpdate(pos, 1, false);
@@ -323,7 +323,7 @@ TEST_F(SchedulerTest, FunctionsFromFourThreadsRunOnceEachAfterTheFramesWork)
     // Only the main thread writes the log; the workers only queue.
     std::vector<std::pair<int, int>> ran;  // (thread, sequence) or (-1, frame) for the frame's own work
     int frame = 0;
-    Probe* t = probe("t");
+    RecordingTarget* t = probe("t");
     t->onUpdate = [&] { ran.emplace_back(-1, frame); };
     scheduler->scheduleUpdate(t, 0, false);
 
@@ -368,7 +368,7 @@ TEST_F(SchedulerTest, FunctionsFromFourThreadsRunOnceEachAfterTheFramesWork)
 
 TEST_F(SchedulerTest, QueuedFunctionsRunAfterTimersAndRequeueingWaitsAFrame)
 {
-    Probe* t = probe("t");
+    RecordingTarget* t = probe("t");
     scheduler->schedule(kTickA, t, 0.0f, false);
     scheduler->update(0.0f);
     scheduler->performFunctionInMainThread([&] {

@@ -26,11 +26,6 @@ protected:
     void TearDown() override { FontFNT::purgeCachedData(); }
 };
 
-struct AtlasDeleter {
-    void operator()(FontAtlas* atlas) const { atlas->release(); }
-};
-using AtlasPtr = std::unique_ptr<FontAtlas, AtlasDeleter>;
-
 TEST_F(BMFontTest, TextFileTables)
 {
     BMFontConfiguration* config = loadBMFontConfiguration(test::fixture("grid.fnt"));
@@ -67,7 +62,7 @@ TEST_F(BMFontTest, BinaryFileTables)
 
     FontFNT* font = FontFNT::create(test::fixture("binary.fnt"));
     ASSERT_NE(font, nullptr);
-    AtlasPtr atlas(font->createFontAtlas());
+    test::AtlasPtr atlas(font->createFontAtlas());
     ASSERT_NE(atlas, nullptr);
     FontLetterDefinition v;
     ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'V', v));
@@ -81,7 +76,7 @@ TEST_F(BMFontTest, AtlasLettersKerningAndImageOffset)
 {
     FontFNT* font = FontFNT::create(test::fixture("grid.fnt"), Vec2(2, 4));
     ASSERT_NE(font, nullptr);
-    AtlasPtr atlas(font->createFontAtlas());
+    test::AtlasPtr atlas(font->createFontAtlas());
     ASSERT_NE(atlas, nullptr);
     EXPECT_FLOAT_EQ(atlas->getCommonLineHeight(), 20.0f);
     ASSERT_NE(atlas->getTexture(0), nullptr);
@@ -118,7 +113,7 @@ TEST_F(BMFontTest, IdsBeyondSixteenBitsCollideAndTheLaterRecordWins)
     EXPECT_EQ(config->getCharacterSet().count(65601), 1u);
     FontFNT* font = FontFNT::create(test::fixture("collide.fnt"));
     ASSERT_NE(font, nullptr);
-    AtlasPtr atlas(font->createFontAtlas());
+    test::AtlasPtr atlas(font->createFontAtlas());
     FontLetterDefinition a;
     ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'A', a));
     EXPECT_FLOAT_EQ(a.U, 20.0f);

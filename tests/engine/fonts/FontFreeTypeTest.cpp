@@ -15,11 +15,6 @@
 namespace reef {
 namespace {
 
-struct AtlasDeleter {
-    void operator()(FontAtlas* atlas) const { atlas->release(); }
-};
-using AtlasPtr = std::unique_ptr<FontAtlas, AtlasDeleter>;
-
 class FontFreeTypeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,11 +27,11 @@ protected:
         }
     }
 
-    static AtlasPtr atlasOf(int size, bool distanceField = false, int outline = 0)
+    static test::AtlasPtr atlasOf(int size, bool distanceField = false, int outline = 0)
     {
         FontFreeType* font =
             FontFreeType::create(test::latinFont(), size, GlyphCollection::DYNAMIC, nullptr, distanceField, outline);
-        return AtlasPtr(font == nullptr ? nullptr : font->createFontAtlas());
+        return test::AtlasPtr(font == nullptr ? nullptr : font->createFontAtlas());
     }
 };
 
@@ -74,7 +69,7 @@ TEST_F(FontFreeTypeTest, KerningOfAPairSitsAtItsSecondLetter)
 
 TEST_F(FontFreeTypeTest, GlyphsAreRenderedOnceWhenATextFirstNeedsThem)
 {
-    AtlasPtr atlas = atlasOf(24);
+    test::AtlasPtr atlas = atlasOf(24);
     ASSERT_NE(atlas, nullptr);
     ASSERT_NE(atlas->getTexture(0), nullptr);
     EXPECT_EQ(atlas->getTexture(0)->getPixelFormat(), Texture2D::PixelFormat::A8);
@@ -107,7 +102,7 @@ TEST_F(FontFreeTypeTest, GlyphsAreRenderedOnceWhenATextFirstNeedsThem)
 
 TEST_F(FontFreeTypeTest, FullRowsWrapAndAFullPageStartsTheNext)
 {
-    AtlasPtr atlas = atlasOf(120);
+    test::AtlasPtr atlas = atlasOf(120);
     ASSERT_NE(atlas, nullptr);
     const std::u16string text = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     ASSERT_TRUE(atlas->prepareLetterDefinitions(text));
@@ -143,7 +138,7 @@ TEST_F(FontFreeTypeTest, FullRowsWrapAndAFullPageStartsTheNext)
 
 TEST_F(FontFreeTypeTest, DistanceFieldBoxesCarryTheSpreadOnEverySide)
 {
-    AtlasPtr atlas = atlasOf(50, true);
+    test::AtlasPtr atlas = atlasOf(50, true);
     ASSERT_NE(atlas, nullptr);
     FontFreeType* probe = FontFreeType::create(test::latinFont(), 50, GlyphCollection::DYNAMIC, nullptr, true);
     ASSERT_NE(probe, nullptr);
@@ -188,8 +183,8 @@ TEST_F(FontFreeTypeTest, DistanceMapOfASquareAndOfNothing)
 
 TEST_F(FontFreeTypeTest, OutlineGrowsLinesAndAdvancesAndUsesTwoChannels)
 {
-    AtlasPtr plain = atlasOf(30);
-    AtlasPtr outlined = atlasOf(30, false, 2);
+    test::AtlasPtr plain = atlasOf(30);
+    test::AtlasPtr outlined = atlasOf(30, false, 2);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(outlined, nullptr);
     EXPECT_FLOAT_EQ(outlined->getCommonLineHeight(), plain->getCommonLineHeight() + 4.0f);
@@ -249,7 +244,7 @@ TEST_F(FontFreeTypeTest, FixedGlyphSetsAreRenderedUpFront)
     for (const Case& c : cases) {
         FontFreeType* font = FontFreeType::create(test::latinFont(), 14, c.glyphs, c.custom);
         ASSERT_NE(font, nullptr);
-        AtlasPtr atlas(font->createFontAtlas());
+        test::AtlasPtr atlas(font->createFontAtlas());
         ASSERT_NE(atlas, nullptr);
         EXPECT_EQ(atlas->getLetterCount(), c.letters) << static_cast<int>(c.glyphs);
     }

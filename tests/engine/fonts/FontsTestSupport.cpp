@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "2d/FontAtlas.h"
 #include "2d/Scene.h"
 #include "director/Director.h"
 #include "director/DisplayLinkDirector.h"
@@ -37,6 +38,8 @@ std::string firstExisting(const std::vector<std::string>& candidates)
 }
 
 }  // namespace
+
+void AtlasDeleter::operator()(FontAtlas* atlas) const { atlas->release(); }
 
 int inkedPixels(int x0, int y0, int x1, int y1)
 {

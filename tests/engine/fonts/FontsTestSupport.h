@@ -6,6 +6,7 @@
 #include "support/HeadlessDirector.h"
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -21,9 +22,16 @@ inline void PrintTo(const Size& s, std::ostream* os) { *os << "(" << s.width << 
 inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
 
 class Director;
+class FontAtlas;
 class Scene;
 
 namespace test {
+
+// Owns a font atlas made by a font (which hands it over with one reference).
+struct AtlasDeleter {
+    void operator()(FontAtlas* atlas) const;
+};
+using AtlasPtr = std::unique_ptr<FontAtlas, AtlasDeleter>;
 
 // The shared headless director (see support/HeadlessDirector.h).
 inline Director* fontsDirector() { return headlessDirector(); }

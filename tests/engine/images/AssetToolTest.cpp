@@ -12,11 +12,6 @@ namespace {
 
 #ifdef REEF_ASSETS_TOOL
 
-struct ImageDeleter {
-    void operator()(Image* image) const { image->release(); }
-};
-using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
-
 bool tool(const std::string& command, const std::string& in, const std::string& out)
 {
     return runCommand(std::string("'") + REEF_ASSETS_TOOL + "' " + command + " '" + in + "' '" + out +

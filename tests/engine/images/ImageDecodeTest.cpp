@@ -11,20 +11,6 @@
 namespace reef::test {
 namespace {
 
-struct ImageDeleter {
-    void operator()(Image* image) const { image->release(); }
-};
-using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
-
-ImagePtr decode(const Bytes& bytes)
-{
-    ImagePtr image(new Image());
-    if (!image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()))) {
-        return nullptr;
-    }
-    return image;
-}
-
 Bytes pixel(const Image& image, int x, int y, int bytesPerPixel)
 {
     const unsigned char* p = image.getData() + (static_cast<size_t>(y) * image.getWidth() + x) * bytesPerPixel;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "base/Configuration.h"
+#include "platform/Image.h"
 
 namespace reef::test {
 
@@ -27,6 +28,17 @@ void removeTempDir()
 }
 
 }  // namespace
+
+void ImageDeleter::operator()(Image* image) const { image->release(); }
+
+ImagePtr decode(const Bytes& bytes)
+{
+    ImagePtr image(new Image());
+    if (!image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()))) {
+        return nullptr;
+    }
+    return image;
+}
 
 const std::string& imagesTempDir()
 {

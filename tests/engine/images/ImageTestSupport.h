@@ -3,12 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace reef {
+class Image;
+}
 
 namespace reef::test {
 
 using Bytes = std::vector<unsigned char>;
+
+// Owns an image made with new (which holds one reference).
+struct ImageDeleter {
+    void operator()(Image* image) const;
+};
+using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
+
+// The image decoded from the bytes of an image file in memory; null when they do not decode.
+ImagePtr decode(const Bytes& bytes);
 
 // A private folder for this test process (removed at exit), ending in "/".
 const std::string& imagesTempDir();

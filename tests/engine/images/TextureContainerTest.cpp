@@ -21,20 +21,6 @@ constexpr uint64_t kPVRv3RGBA8888 = 0x0808080861626772ull;
 constexpr uint32_t kGLATCRGB = 0x8C92;
 constexpr uint32_t kGLATCExplicitAlpha = 0x8C93;
 
-struct ImageDeleter {
-    void operator()(Image* image) const { image->release(); }
-};
-using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
-
-ImagePtr decode(const Bytes& bytes)
-{
-    ImagePtr image(new Image());
-    if (!image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()))) {
-        return nullptr;
-    }
-    return image;
-}
-
 Bytes levelBytes(const Image& image, int level)
 {
     const MipmapInfo& m = image.getMipmaps()[level];

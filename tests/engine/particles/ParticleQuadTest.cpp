@@ -12,7 +12,7 @@
 namespace reef {
 namespace {
 
-constexpr float kTolerance = 1e-4f;
+constexpr float kVertexTolerance = 1e-4f;
 
 class ParticleQuadTest : public ::testing::Test {
 protected:
@@ -28,8 +28,8 @@ protected:
 
     static void expectCorner(const V3F_C4B_T2F& vertex, float x, float y, const char* corner)
     {
-        EXPECT_NEAR(vertex.vertices.x, x, kTolerance) << corner;
-        EXPECT_NEAR(vertex.vertices.y, y, kTolerance) << corner;
+        EXPECT_NEAR(vertex.vertices.x, x, kVertexTolerance) << corner;
+        EXPECT_NEAR(vertex.vertices.y, y, kVertexTolerance) << corner;
     }
     static void expectTexCoords(const V3F_C4B_T2F& vertex, float u, float v, const char* corner)
     {

@@ -23,7 +23,6 @@ namespace reef {
 namespace {
 
 const Color4B kGreen(0, 255, 0, 255);
-const Color4B kClear(0, 0, 0, 0);
 
 DrawNode* rectangle(float x0, float y0, float x1, float y1)
 {
@@ -88,8 +87,8 @@ TEST_F(ClippingNodeTest, PlainAndInvertedClipToTheStencil)
         frame->addChild(clipper);
         test::drawFrame(frame);
 
-        const Color4B inside = inverted ? kClear : kGreen;
-        const Color4B outside = inverted ? kGreen : kClear;
+        const Color4B inside = inverted ? test::kClear : kGreen;
+        const Color4B outside = inverted ? kGreen : test::kClear;
         EXPECT_EQ(test::pixel(21, 11), inside) << inverted;
         EXPECT_EQ(test::pixel(49, 39), inside) << inverted;
         EXPECT_EQ(test::pixel(19, 20), outside) << inverted;
@@ -117,16 +116,16 @@ TEST_F(ClippingNodeTest, NestedNodesDrawTheIntersectionAndRestoreTheStencilState
     test::drawFrame(scene);
 
     EXPECT_EQ(test::pixel(40, 20), kGreen);   // in both
-    EXPECT_EQ(test::pixel(20, 20), kClear);   // outer only
-    EXPECT_EQ(test::pixel(60, 20), kClear);   // inner only
-    EXPECT_EQ(test::pixel(40, 40), kClear);   // outer only
+    EXPECT_EQ(test::pixel(20, 20), test::kClear);   // outer only
+    EXPECT_EQ(test::pixel(60, 20), test::kClear);   // inner only
+    EXPECT_EQ(test::pixel(40, 40), test::kClear);   // outer only
     EXPECT_EQ(test::pixel(87, 57), Color4B(255, 0, 0, 255));
     EXPECT_TRUE(readStencilState() == before);
 
     // The next frame starts from the same state and draws the same picture.
     test::drawFrame();
     EXPECT_EQ(test::pixel(40, 20), kGreen);
-    EXPECT_EQ(test::pixel(20, 20), kClear);
+    EXPECT_EQ(test::pixel(20, 20), test::kClear);
 }
 
 TEST_F(ClippingNodeTest, NothingToClipAndNoStencil)
@@ -241,7 +240,7 @@ TEST_F(ClippingNodeTest, EachNodesAlphaThresholdHoldsWhenItsCommandsDraw)
 
     // Below the texel alpha the stencil marks its pixels; above it every texel is discarded.
     EXPECT_EQ(test::pixel(20, 30), kGreen);
-    EXPECT_EQ(test::pixel(70, 30), kClear);
+    EXPECT_EQ(test::pixel(70, 30), test::kClear);
     GL::deleteTexture(texture);
 }
 

@@ -16,7 +16,6 @@ namespace reef {
 namespace {
 
 const Color4B kRed(255, 0, 0, 255);
-const Color4B kClear(0, 0, 0, 0);
 
 class GridTest : public ::testing::Test {
 protected:
@@ -139,10 +138,10 @@ TEST_F(GridTest, MovedVerticesShiftTheMarker)
         }
     }
     drawThrough(holder);
-    EXPECT_EQ(test::pixel(15, 15), kClear);
+    EXPECT_EQ(test::pixel(15, 15), test::kClear);
     EXPECT_EQ(test::pixel(25, 15), kRed);
     EXPECT_EQ(test::pixel(31, 15), kRed);
-    EXPECT_EQ(test::pixel(33, 15), kClear);
+    EXPECT_EQ(test::pixel(33, 15), test::kClear);
     grid->setActive(false);
 }
 

@@ -21,5 +21,8 @@ namespace test {
 // The shared headless director (see support/HeadlessDirector.h).
 inline Director* sceneDirector() { return headlessDirector(); }
 
+// The colour of a pixel nothing was drawn on.
+const Color4B kClear(0, 0, 0, 0);
+
 }  // namespace test
 }  // namespace reef

@@ -17,10 +17,6 @@ namespace {
 
 using Code = EventTouch::EventCode;
 
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kGreen(0, 255, 0, 255);
-
 // A target whose handler counts its calls and notes when it is destroyed.
 class Counter : public Node {
 public:
@@ -75,23 +71,23 @@ TEST_F(MenuTest, TouchesSelectAndActivateItems)
     ASSERT_NE(menu, nullptr);
     scene->addChild(menu);
     test::drawFrame(scene);
-    EXPECT_EQ(test::pixel(20, 20), kRed);
+    EXPECT_EQ(test::pixel(20, 20), test::kRed);
 
     test::sendTouch(Code::BEGAN, 20, 20);
     test::drawFrame();
     EXPECT_EQ(menu->getState(), Menu::State::TRACKING_TOUCH);
-    EXPECT_EQ(test::pixel(20, 20), kBlue);  // the selected image shows
+    EXPECT_EQ(test::pixel(20, 20), test::kBlue);  // the selected image shows
     test::sendTouch(Code::ENDED, 20, 20);
     test::drawFrame();
     EXPECT_EQ(log, std::vector<std::string>{"a"});
-    EXPECT_EQ(test::pixel(20, 20), kRed);
+    EXPECT_EQ(test::pixel(20, 20), test::kRed);
 
     // Dragging from a to b and lifting activates b; dragging off everything activates nothing.
     test::sendTouch(Code::BEGAN, 20, 20);
     test::sendTouch(Code::MOVED, 60, 20);
     test::drawFrame();
-    EXPECT_EQ(test::pixel(20, 20), kRed);
-    EXPECT_EQ(test::pixel(60, 20), kBlue);
+    EXPECT_EQ(test::pixel(20, 20), test::kRed);
+    EXPECT_EQ(test::pixel(60, 20), test::kBlue);
     test::sendTouch(Code::ENDED, 60, 20);
     test::sendTouch(Code::BEGAN, 60, 20);
     test::sendTouch(Code::MOVED, 40, 50);
@@ -145,13 +141,13 @@ TEST_F(MenuTest, OverlapsDisabledItemsHiddenParentsAndRemovals)
     // A disabled item shows its disabled image and lets the touch fall to the one below.
     over->setEnabled(false);
     test::drawFrame();
-    EXPECT_EQ(test::pixel(40, 30), kGreen);
+    EXPECT_EQ(test::pixel(40, 30), test::kGreen);
     test::sendTouch(Code::BEGAN, 33, 30);
     test::sendTouch(Code::ENDED, 33, 30);
     EXPECT_EQ(log.back(), "under");
     under->setEnabled(false);  // no disabled image: the normal one stays
     test::drawFrame();
-    EXPECT_EQ(test::pixel(25, 30), kRed);
+    EXPECT_EQ(test::pixel(25, 30), test::kRed);
     under->setEnabled(true);
 
     // An invisible ancestor silences a visible menu.

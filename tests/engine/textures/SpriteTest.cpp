@@ -23,9 +23,6 @@
 namespace reef {
 namespace {
 
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
-const Color4B kGreen(0, 255, 0, 255);
 const Color4B kWhite(255, 255, 255, 255);
 const Color4B kClear(0, 0, 0, 0);
 
@@ -57,8 +54,8 @@ protected:
     // The four quadrant centres of the 20 x 10 pattern drawn with its lower-left corner at (x, y).
     void expectPattern(int x, int y, bool flipped, const std::string& what)
     {
-        const Color4B left[2] = {kRed, kGreen};
-        const Color4B right[2] = {kBlue, kWhite};
+        const Color4B left[2] = {test::kRed, test::kGreen};
+        const Color4B right[2] = {test::kBlue, kWhite};
         for (int row = 0; row < 2; ++row) {
             const int py = y + 2 + row * 5;
             EXPECT_EQ(test::pixel(x + 5, py), flipped ? right[row] : left[row]) << what << " row " << row;
@@ -128,8 +125,8 @@ TEST_F(SpriteTest, SpritesFromFilesTexturesAndFramesShowTheirRegion)
     for (int i = 0; i < 4; ++i) {
         expectPattern(4, 2 + 12 * i, false, "sprite " + std::to_string(i));
     }
-    EXPECT_EQ(test::pixel(52, 22), kRed);
-    EXPECT_EQ(test::pixel(67, 37), kRed);
+    EXPECT_EQ(test::pixel(52, 22), test::kRed);
+    EXPECT_EQ(test::pixel(67, 37), test::kRed);
     EXPECT_EQ(test::pixel(51, 30), kClear);
     EXPECT_EQ(Sprite::create(test::fixture("missing.png")), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no such frame"), nullptr);

@@ -23,6 +23,11 @@ namespace test {
 // The shared headless director (see support/HeadlessDirector.h).
 inline Director* texturesDirector() { return headlessDirector(); }
 
+// Pure colours the tests draw with and look for.
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+
 // Every pixel of the window, rows bottom first.
 std::vector<uint8_t> readWindow();
 

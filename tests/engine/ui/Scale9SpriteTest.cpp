@@ -13,9 +13,9 @@
 namespace reef {
 namespace {
 
-const Color4B kRed(255, 0, 0, 255);
-const Color4B kGreen(0, 255, 0, 255);
-const Color4B kBlue(0, 0, 255, 255);
+const Color4B kCornerRed(255, 0, 0, 255);
+const Color4B kEdgeGreen(0, 255, 0, 255);
+const Color4B kCentreBlue(0, 0, 255, 255);
 
 // An image of 3 x 3 cells of cellW x cellH pixels: red corners, green edges, a blue centre; sampled
 // without filtering so that cell borders stay sharp when stretched.
@@ -27,7 +27,7 @@ Texture2D* gridTexture(int cellW, int cellH)
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int edges = (x / cellW == 1 ? 0 : 1) + (y / cellH == 1 ? 0 : 1);
-            const Color4B c = edges == 2 ? kRed : (edges == 1 ? kGreen : kBlue);
+            const Color4B c = edges == 2 ? kCornerRed : (edges == 1 ? kEdgeGreen : kCentreBlue);
             uint8_t* p = &pixels[static_cast<size_t>((y * w + x) * 4)];
             p[0] = c.r;
             p[1] = c.g;
@@ -111,9 +111,10 @@ TEST_F(Scale9SpriteTest, CornersStayUnscaledInPixels)
         Color4B expected;
     };
     const std::vector<Probe> probes = {
-        {19, 13, kRed},   {21, 15, kRed},   {77, 51, kRed},  {19, 51, kRed},  {77, 13, kRed},
-        {23, 13, kGreen}, {19, 17, kGreen}, {48, 51, kGreen}, {77, 32, kGreen}, {23, 17, kBlue},
-        {48, 32, kBlue},  {73, 47, kBlue},  {17, 32, Color4B(0, 0, 0, 0)},
+        {19, 13, kCornerRed},  {21, 15, kCornerRed},  {77, 51, kCornerRed},  {19, 51, kCornerRed},
+        {77, 13, kCornerRed},  {23, 13, kEdgeGreen},  {19, 17, kEdgeGreen},  {48, 51, kEdgeGreen},
+        {77, 32, kEdgeGreen},  {23, 17, kCentreBlue}, {48, 32, kCentreBlue}, {73, 47, kCentreBlue},
+        {17, 32, Color4B(0, 0, 0, 0)},
     };
     for (const Probe& p : probes) {
         EXPECT_EQ(test::pixel(p.x, p.y), p.expected) << p.x << ", " << p.y;

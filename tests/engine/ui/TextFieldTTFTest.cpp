@@ -15,7 +15,6 @@ namespace {
 
 const Color4B kPlaceHolderGrey(127, 127, 127, 255);
 const Color4B kWhite(255, 255, 255, 255);
-const std::string kZhong = "\xE4\xB8\xAD";  // U+4E2D, three bytes
 
 // Writes down every question and answers as told.
 class RecordingFieldDelegate : public TextFieldDelegate {
@@ -183,7 +182,7 @@ TEST_F(TextFieldTTFTest, TextIsCopiedByItsLengthNotReadUpToAZero)
 TEST_F(TextFieldTTFTest, BackspaceDeletesWholeCharactersAndEmptiesToThePlaceHolder)
 {
     field->setTextColor(Color4B(0, 255, 0, 255));
-    field->setString("a" + kZhong);
+    field->setString("a" + test::kZhong);
     EXPECT_EQ(field->getCharCount(), 2);
     field->deleteBackward();
     EXPECT_EQ(field->getString(), "a");
@@ -196,7 +195,7 @@ TEST_F(TextFieldTTFTest, BackspaceDeletesWholeCharactersAndEmptiesToThePlaceHold
     EXPECT_EQ(shown(), "name");
     EXPECT_EQ(field->getTextColor(), kPlaceHolderGrey);
     field->deleteBackward();  // empty: the delegate is not asked
-    EXPECT_EQ(delegate.trace, (std::vector<std::string>{"delete " + kZhong, "delete a"}));
+    EXPECT_EQ(delegate.trace, (std::vector<std::string>{"delete " + test::kZhong, "delete a"}));
 }
 
 TEST_F(TextFieldTTFTest, SecureEntryShowsOneBulletPerByteAndSwitchesAtOnce)
@@ -205,11 +204,11 @@ TEST_F(TextFieldTTFTest, SecureEntryShowsOneBulletPerByteAndSwitchesAtOnce)
     field->setSecureTextEntry(true);
     field->setString("ab");
     EXPECT_EQ(shown(), bullet + bullet);
-    field->setString(kZhong);
+    field->setString(test::kZhong);
     EXPECT_EQ(shown(), bullet + bullet + bullet);
-    EXPECT_EQ(field->getContentText(), kZhong);
+    EXPECT_EQ(field->getContentText(), test::kZhong);
     field->setSecureTextEntry(false);
-    EXPECT_EQ(shown(), kZhong);
+    EXPECT_EQ(shown(), test::kZhong);
 }
 
 TEST_F(TextFieldTTFTest, ColoursApplyOnlyToWhatIsShown)

@@ -15,9 +15,7 @@ namespace reef {
 namespace {
 
 using Code = EventTouch::EventCode;
-using Event = ui::TextField::EventType;
 
-const std::string kZhong = "\xE4\xB8\xAD";  // U+4E2D
 const std::string kWen = "\xE6\x96\x87";    // U+6587
 const std::string kZi = "\xE5\xAD\x97";     // U+5B57
 
@@ -31,7 +29,8 @@ protected:
         scene = Scene::create();
         field = ui::TextField::create("account", "DejaVu Sans", 12);
         ASSERT_NE(field, nullptr);
-        field->addEventListener([this](Ref*, Event type) { events.push_back(static_cast<int>(type)); });
+        field->addEventListener(
+            [this](Ref*, ui::TextField::EventType type) { events.push_back(static_cast<int>(type)); });
         scene->addChild(field);
         test::drawFrame(scene);  // entered: the label is its own delegate now
         events.clear();
@@ -73,9 +72,9 @@ TEST_F(TextFieldTest, TheLimitCountsCharactersAndCutsOnCharacterBoundaries)
     const std::vector<Case> cases = {
         {"paste cut to the one free place", 16, "abcdefghijklmno", "abc", "abcdefghijklmnoa", {2}},
         {"full: nothing inserted, no event", 16, "abcdefghijklmnop", "x", "abcdefghijklmnop", {}},
-        {"four Chinese characters fit a limit of four", 4, "", kZhong + kWen + kZi + kZhong,
-         kZhong + kWen + kZi + kZhong, {2}},
-        {"a cut keeps whole three-byte characters", 4, "ab", kZhong + kWen + kZi, "ab" + kZhong + kWen, {2}},
+        {"four Chinese characters fit a limit of four", 4, "", test::kZhong + kWen + kZi + test::kZhong,
+         test::kZhong + kWen + kZi + test::kZhong, {2}},
+        {"a cut keeps whole three-byte characters", 4, "ab", test::kZhong + kWen + kZi, "ab" + test::kZhong + kWen, {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +201,7 @@ TEST_F(TextFieldTest, ACallbackMayRemoveTheFieldWhileItsEventsAreReported)
     int seen = 0;
     ui::TextField* doomed = field;
     field = nullptr;  // nothing is left to tear down
-    doomed->addEventListener([doomed, &seen](Ref*, Event) {
+    doomed->addEventListener([doomed, &seen](Ref*, ui::TextField::EventType) {
         ++seen;
         doomed->removeFromParent();
     });

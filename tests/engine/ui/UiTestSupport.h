@@ -28,6 +28,9 @@ void sendTouch(EventTouch::EventCode code, float x, float y);
 const Color4B kHalfLeft(255, 0, 0, 255);
 const Color4B kHalfRight(0, 0, 255, 255);
 
+// One Chinese character (U+4E2D), three bytes in UTF-8.
+const std::string kZhong = "\xE4\xB8\xAD";
+
 // An image file name whose texture (left half red, right half blue) is already in the texture cache:
 // the file exists so that the name resolves, and the cache answers for it.
 std::string halvesImage(int w, int h);

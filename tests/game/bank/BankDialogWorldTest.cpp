@@ -175,6 +175,12 @@ protected:
         }
         return "(no " + std::string(name) + ")";
     }
+    // The local Z of the dialog's message box; -1 without one.
+    static int messageZ(reef::Node* dialog)
+    {
+        reef::Node* box = dialog->getChildByName(CBaseLayer::kMessageBoxName);
+        return box != nullptr ? box->getLocalZOrder() : -1;
+    }
     // The text of the dialog's message box, which is then closed; empty without one.
     static std::string takeMessage(reef::Node* dialog)
     {
@@ -239,6 +245,7 @@ TEST_F(BankWorld, DepositAsksForTheFiguresChecksTheAmountAndMovesGoldPastThirtyT
                                      "18446744073709561616"}) {
         type(dialog, CDeposit::kAmountFieldName, typed);
         tapNode(dialog->getChildByName(CDeposit::kConfirmName));
+        EXPECT_EQ(messageZ(dialog), 4) << typed;
         EXPECT_EQ(takeMessage(dialog), CDeposit::kNotEnoughCarried) << typed;
         EXPECT_TRUE(dialog->isReady()) << typed;
     }
@@ -325,6 +332,7 @@ TEST_F(BankWorld, WithdrawalChecksThePasswordAndTheAmountAndAWrongPasswordLeaves
         type(dialog, CWithdrawingMoney::kPasswordFieldName, r.password);
         type(dialog, CDeposit::kAmountFieldName, r.amount);
         tapNode(dialog->getChildByName(CWithdrawingMoney::kGetOutName));
+        EXPECT_EQ(messageZ(dialog), 6) << r.password << " " << r.amount;
         EXPECT_EQ(takeMessage(dialog), r.message) << r.password << " " << r.amount;
         EXPECT_EQ(text(dialog, CWithdrawingMoney::kPasswordFieldName), r.password);  // kept
     }
@@ -402,6 +410,7 @@ TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTh
         type(dialog, CChangeBankPWD::kPasswordName, r.first);
         type(dialog, CChangeBankPWD::kPasswordAgainName, r.again);
         tapNode(dialog->getChildByName(CChangeBankPWD::kConfirmName));
+        EXPECT_EQ(messageZ(dialog), 4) << r.first << " / " << r.again;
         EXPECT_EQ(takeMessage(dialog), r.message) << r.first << " / " << r.again;
     }
     frame();

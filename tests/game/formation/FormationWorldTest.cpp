@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kFrameDt = 1.0f / 30.0f;
 
 struct WorldRecord {
     int status = 0;
@@ -119,10 +119,10 @@ TEST_F(WorldShows, EveryFormationAndGroupFromTheWorldsRecords)
         dispatcher.dispatch(200, SUB_S_SCENE_STATUS, record.bytes.data(), static_cast<int>(record.bytes.size()));
         if (record.status == 0) {
             ASSERT_EQ(manager->m_formationState, 0);
-            manager->update(kDt);
+            manager->update(kFrameDt);
             BackgroundSwitchState = -1;  // the background change is over
             now = 31001;
-            manager->update(kDt);
+            manager->update(kFrameDt);
             const int perSide = FormationLayouts::fishPerSide(record.type);
             ASSERT_EQ(manager->m_formationFish.size(), 2 * perSide);
             const FormationPlace& place = FormationLayouts::places(record.type)[0];
@@ -137,7 +137,7 @@ TEST_F(WorldShows, EveryFormationAndGroupFromTheWorldsRecords)
             for (int frame = 0; frame < 700 && manager->m_formationState == 1; ++frame) {
                 now += 100;
                 const int before = manager->m_spawnIndex;
-                manager->update(kDt);
+                manager->update(kFrameDt);
                 taken += std::max(0, manager->m_spawnIndex - before);
                 for (const reef::Vector<BaseFish*>* list : {&manager->m_formationFish, &manager->m_liveFish}) {
                     for (BaseFish* fish : *list) {

@@ -15,11 +15,11 @@
 
 using reef::Vec2;
 using fish_test::FishFixture;
+using fish_test::kDt;
 using fish_test::kFrameSide;
 
 namespace {
 
-constexpr float kDt = 1.0f / 30.0f;
 constexpr float kPi = 3.14159265f;
 
 float sinDeg(float d)

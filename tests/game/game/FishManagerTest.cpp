@@ -16,11 +16,10 @@
 #include "game/FishManager.h"
 #include "game/GameClock.h"
 
+using fish_test::kDt;
 using reef::Vec2;
 
 namespace {
-
-constexpr float kDt = 1.0f / 30.0f;
 
 std::vector<std::string>& logLines()
 {

@@ -17,6 +17,7 @@
 namespace fish_test {
 
 constexpr int kFrameSide = reef::test::kWhiteFrameSide;  // every test frame is 20 x 20 points
+constexpr float kDt = 1.0f / 30.0f;                       // one frame of the game clock, in seconds
 
 class FishFixture : public ::testing::Test {
 protected:

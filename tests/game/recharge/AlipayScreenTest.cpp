@@ -28,9 +28,6 @@ constexpr const char* kOverLimit = "单笔支付不能超过5000元";
 constexpr const char* kBelowMinimum = "充值金额必须大于等于 10";
 constexpr const char* kBelowMinimumOnConfirm = "充值金额必须大于等于 10元";
 
-// The picker's cells run top-down from the top of its 553-unit list at y 30.
-float cellCentreY(int index) { return 583.0f - 79.0f * index - 39.5f; }
-
 // A payment SDK that answers every order at once with one result code.
 class AnsweringSdk : public IPaySdk {
 public:

@@ -27,8 +27,6 @@ constexpr int kPhoneCardChannel = 5;
 constexpr int kGameCardChannel = 4;
 const char* const kCarrierBackgrounds[] = {"tel_yidong", "tel_dianxin", "tel_liantong"};
 
-float cellCentreY(int index) { return 583.0f - 79.0f * index - 39.5f; }
-
 std::vector<std::string> pickerCells(Node* screen)
 {
     std::vector<std::string> cells;

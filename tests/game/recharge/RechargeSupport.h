@@ -19,6 +19,10 @@ class CTelPay;
 
 namespace recharge_test {
 
+// The vertical centre of the amount picker's cell (0 at the top): the cells run top-down from the top
+// of its 553-unit list at y 30.
+inline float cellCentreY(int index) { return 583.0f - 79.0f * index - 39.5f; }
+
 // The world's channel 7 has a ratio of 0.1 and a minimum of 1000 fen.
 constexpr int kAlipayMinimumYuan = 10;
 extern const std::string kAccountUtf8;

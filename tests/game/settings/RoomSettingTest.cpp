@@ -20,7 +20,7 @@ using reef::UserDefault;
 using reef::Vec2;
 
 // Set in the child process that opens the screen again.
-constexpr const char* kChildSwitch = "REEF_ROOM_SETTINGS_READ_BACK";
+constexpr const char* kRoomReadBackSwitch = "REEF_ROOM_SETTINGS_READ_BACK";
 
 class RoomSettingTest : public lobby_test::LobbyTest {
 protected:
@@ -30,7 +30,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        if (getenv(kChildSwitch) == nullptr) {
+        if (getenv(kRoomReadBackSwitch) == nullptr) {
             settings_test::freshInstall();
         }
     }
@@ -103,7 +103,7 @@ TEST_F(RoomSettingTest, ASecondProcessInTheSameHomeOpensTheScreenWithTheStoredSe
     drag(792, 722, 350);  // the effects ball from the right end to the middle: 50
     ASSERT_EQ(percentOf(panel, SettingsControls::kEffectsSliderName), 50);
 
-    EXPECT_EQ(settings_test::runReadBackChild(kChildSwitch, "RoomSettingReadBack.*"), 0) << "the second process did not find the settings";
+    EXPECT_EQ(settings_test::runReadBackChild(kRoomReadBackSwitch, "RoomSettingReadBack.*"), 0) << "the second process did not find the settings";
 }
 
 // Runs only in the child the test above starts.
@@ -111,7 +111,7 @@ class RoomSettingReadBack : public RoomSettingTest {};
 
 TEST_F(RoomSettingReadBack, TheScreenShowsWhatTheFirstProcessStored)
 {
-    if (getenv(kChildSwitch) == nullptr) {
+    if (getenv(kRoomReadBackSwitch) == nullptr) {
         GTEST_SKIP() << "runs only as the read-back child";
     }
     ASSERT_FALSE(GameEffectEnabled);

@@ -29,7 +29,7 @@ using audio::SimpleAudioEngine;
 using reef::UserDefault;
 
 // Set in the child process that reads the first one's settings back.
-constexpr const char* kChildSwitch = "REEF_SETTINGS_READ_BACK";
+constexpr const char* kSettingsReadBackSwitch = "REEF_SETTINGS_READ_BACK";
 constexpr float kDesignWidth = 1280.0f;
 constexpr float kDesignHeight = 720.0f;
 
@@ -47,7 +47,7 @@ class SoundSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (getenv(kChildSwitch) != nullptr) {
+        if (getenv(kSettingsReadBackSwitch) != nullptr) {
             GTEST_SKIP() << "a read-back child runs only its own test";
         }
         settings_test::freshInstall();
@@ -265,13 +265,13 @@ TEST_F(SettingsPanelTest, ASecondProcessReadsTheStoredSettingsBack)
     touch(reef::EventTouch::EventCode::ENDED, 722, 350);
     ASSERT_EQ(percentOf(panel, CSetEX::kEffectsSliderName), 50);
 
-    EXPECT_EQ(settings_test::runReadBackChild(kChildSwitch, "SettingsReadBack.*"), 0) << "the second process did not read the settings back";
+    EXPECT_EQ(settings_test::runReadBackChild(kSettingsReadBackSwitch, "SettingsReadBack.*"), 0) << "the second process did not read the settings back";
 }
 
 // Runs only in the child the test above starts: a new process, loading as the game does at start.
 TEST(SettingsReadBack, StoredSettingsAreLoaded)
 {
-    if (getenv(kChildSwitch) == nullptr) {
+    if (getenv(kSettingsReadBackSwitch) == nullptr) {
         GTEST_SKIP() << "runs only as the read-back child";
     }
     ASSERT_FALSE(ShakeScreenEnabled);
