@@ -63,12 +63,14 @@ def run(script, world, env, timeout, cwd=None, scale=1.0):
                           timeout=timeout)
 
 
-def run_play(script, log_dir, env, accounts, timeout):
+def run_play(script, log_dir, env, accounts, timeout, scale=1.0):
     """The run scripts/play makes (the world with its payment service and the run's secrets given to
-    the client, the staged pack), headless on `script`, with the world knowing `accounts`; the
-    world's log goes to `log_dir`/world.log."""
+    the client, the staged pack), headless on `script` with its surface `scale` times the design size,
+    with the world knowing `accounts`; the world's log goes to `log_dir`/world.log."""
     command = ["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", PACK, "--headless", "--fixed-step",
                "--script", script, "--log-dir", log_dir]
+    if scale != 1.0:
+        command += ["--headless-scale", str(scale)]
     for account in accounts:
         command += ["--account", account]
     return subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,

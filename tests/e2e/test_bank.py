@@ -48,7 +48,8 @@ class BankRun(unittest.TestCase):
 
     def test_the_bank_and_the_panels_from_the_lobby(self):
         world_dir = os.path.join(self.folder, "world")
-        run = client_run.run_play(SCRIPT, world_dir, self.env, ACCOUNTS, RUN_TIMEOUT_SECONDS)
+        run = client_run.run_play(SCRIPT, world_dir, self.env, ACCOUNTS, RUN_TIMEOUT_SECONDS,
+                                  scale=client_run.SMALL_SURFACE)
         out = run.stdout
         with open(os.path.join(world_dir, "world.log")) as f:
             log = f.read()

@@ -31,12 +31,19 @@ CLIENT = os.environ.get("FISHCLIENT", "")
 RUN_TIMEOUT_SECONDS = 240
 # 20 yuan picked, "5" typed after it: 205 yuan, in fen.
 ORDERED_FEN = 20500
-# Inside every tip's box, above its text (image pixels, top-down), and on the screen's background
-# beside the panel.
-TIP_POINT = (640, 340)
-BACKGROUND_POINT = (640, 500)
+# The runs draw at the small surface; the points below are design points, top-down, scaled to it.
+SCALE = client_run.SMALL_SURFACE
+
+
+def at_scale(x, y):
+    return (int(x * SCALE), int(y * SCALE))
+
+
+# Inside every tip's box, above its text (top-down), and on the screen's background beside the panel.
+TIP_POINT = at_scale(640, 340)
+BACKGROUND_POINT = at_scale(640, 500)
 # The records screen's first row, below the tabs.
-FIRST_RECORD_POINT = (640, 250)
+FIRST_RECORD_POINT = at_scale(640, 250)
 
 
 class RechargeRun(unittest.TestCase):
@@ -59,7 +66,7 @@ class RechargeRun(unittest.TestCase):
     def test_a_wallet_recharge_from_the_lobby_to_its_record(self):
         world_dir = os.path.join(self.folder, "world")
         run = subprocess.run(["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", self.pack, "--headless",
-                              "--fixed-step", "--script", SCRIPT, "--log-dir", world_dir],
+                              "--headless-scale", str(SCALE), "--fixed-step", "--script", SCRIPT, "--log-dir", world_dir],
                              cwd=self.folder, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True, timeout=RUN_TIMEOUT_SECONDS)
         self.assertEqual(run.returncode, 0, run.stdout[-4000:])
@@ -114,7 +121,7 @@ class RechargeRun(unittest.TestCase):
     def test_an_unfinished_payment_then_a_new_order_that_shows_its_own_result(self):
         world_dir = os.path.join(self.folder, "world")
         run = subprocess.run(["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", self.pack, "--headless",
-                              "--fixed-step", "--script", UNFINISHED_SCRIPT, "--world", UNFINISHED_WORLD,
+                              "--headless-scale", str(SCALE), "--fixed-step", "--script", UNFINISHED_SCRIPT, "--world", UNFINISHED_WORLD,
                               "--log-dir", world_dir],
                              cwd=self.folder, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True, timeout=RUN_TIMEOUT_SECONDS)

@@ -294,6 +294,8 @@ def client_command(args, world):
     command = [args.client] + world.client_options()
     if args.headless:
         command.append("--headless")
+    if args.headless_scale:
+        command += ["--headless-scale", str(args.headless_scale)]
     if args.frames:
         command += ["--frames", str(args.frames)]
     if args.screenshot:
@@ -309,6 +311,8 @@ def parse_args(argv):
     parser = argparse.ArgumentParser(description="Run the client against the local world.")
     parser.add_argument("--client", required=True, help="the fishclient executable")
     parser.add_argument("--headless", action="store_true")
+    parser.add_argument("--headless-scale", type=float, help="with --headless: the offscreen surface's share "
+                                                              "of the design size (0.25 to 1)")
     parser.add_argument("--frames", type=int)
     parser.add_argument("--screenshot")
     parser.add_argument("--script")
