@@ -78,6 +78,9 @@ class RoadRun(unittest.TestCase):
     """One run of scripts/play on a script and world file, and the checks every run passes."""
 
     script = world_file = name = None
+    # The offscreen surface's share of the design size (client_run.SMALL_SURFACE for a run that reads
+    # no figure back: a quarter of the pixels to draw).
+    scale = 1.0
 
     def setUp(self):
         client = os.path.join(BUILD, "app", "fishclient")
@@ -101,8 +104,10 @@ class RoadRun(unittest.TestCase):
         log_dir = os.path.join(self.out, "world")
         started = time.monotonic()
         # Its own process group, so that a run that has to be stopped takes its world along.
+        options = [] if self.scale == 1.0 else ["--headless-scale", str(self.scale)]
         process = subprocess.Popen([os.path.join(ROOT, "scripts", "play"), "--headless", "--fixed-step",
-                                    "--script", self.script, "--world", self.world_file, "--log-dir", log_dir],
+                                    "--script", self.script, "--world", self.world_file, "--log-dir", log_dir]
+                                   + options,
                                    cwd=self.shots, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                    start_new_session=True)
         try:
@@ -159,9 +164,16 @@ class RoadRun(unittest.TestCase):
         """The changed background was downloaded and is what the login screen draws."""
         self.assertIn("GET /hotupdate/vesk/%s -> 200 (" % UPDATED_PICTURE, world_log)
         shot = Image.open(os.path.join(self.shots, screenshot)).convert("RGB")
-        drawn = shot.getpixel(BACKGROUND_POINT)
-        self.assertEqual(drawn, self.picture_pixel(SOURCE_PICTURE))
-        self.assertNotEqual(drawn, self.picture_pixel(UPDATED_PICTURE))
+        drawn = shot.getpixel((int(BACKGROUND_POINT[0] * self.scale), int(BACKGROUND_POINT[1] * self.scale)))
+        source, updated = self.picture_pixel(SOURCE_PICTURE), self.picture_pixel(UPDATED_PICTURE)
+        self.assertNotEqual(source, updated)
+        if self.scale == 1.0:
+            self.assertEqual(drawn, source)
+        else:
+            # A smaller surface blends neighbouring pixels: the drawn one is nearest the source's.
+            def distance(a, b):
+                return sum((x - y) ** 2 for x, y in zip(a, b))
+            self.assertLess(distance(drawn, source), distance(drawn, updated), (drawn, source, updated))
 
     def picture_pixel(self, name):
         if not os.access(ASSETS_TOOL, os.X_OK):
@@ -260,6 +272,7 @@ class RoadWithFaults(RoadRun):
     script = os.path.join(HERE, "road_faults.script")
     world_file = os.path.join(HERE, "road_faults.world.json")
     name = "road-faults"
+    scale = client_run.SMALL_SURFACE
     # The faults the world file switches on, as the world logs them.
     ALLOWED = ("fault=close", "create_order -> 500 (14 bytes) scripted")
 
