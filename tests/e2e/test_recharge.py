@@ -63,16 +63,21 @@ class RechargeRun(unittest.TestCase):
     def shot(self, name):
         return Image.open(os.path.join(self.folder, name)).convert("RGB")
 
-    def test_a_wallet_recharge_from_the_lobby_to_its_record(self):
+    def play(self, script, *world):
+        """Runs play.py headless on `script` (with `--world FILE` when given) in the test's folder;
+        asserts it ended well and returns the client's output and the world's log."""
         world_dir = os.path.join(self.folder, "world")
         run = subprocess.run(["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", self.pack, "--headless",
-                              "--headless-scale", str(SCALE), "--fixed-step", "--script", SCRIPT, "--log-dir", world_dir],
+                              "--headless-scale", str(SCALE), "--fixed-step", "--script", script, *world,
+                              "--log-dir", world_dir],
                              cwd=self.folder, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True, timeout=RUN_TIMEOUT_SECONDS)
         self.assertEqual(run.returncode, 0, run.stdout[-4000:])
-        out = run.stdout
         with open(os.path.join(world_dir, "world.log")) as f:
-            log = f.read()
+            return run.stdout, f.read()
+
+    def test_a_wallet_recharge_from_the_lobby_to_its_record(self):
+        out, log = self.play(SCRIPT)
 
         # The lobby's pay button, the recharge screen, back to the lobby, again, the records, back, the
         # SMS screen and the bank-card screen.
@@ -119,16 +124,7 @@ class RechargeRun(unittest.TestCase):
                                 self.shot(screen + ".png").getpixel(TIP_POINT), screen)
 
     def test_an_unfinished_payment_then_a_new_order_that_shows_its_own_result(self):
-        world_dir = os.path.join(self.folder, "world")
-        run = subprocess.run(["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", self.pack, "--headless",
-                              "--headless-scale", str(SCALE), "--fixed-step", "--script", UNFINISHED_SCRIPT, "--world", UNFINISHED_WORLD,
-                              "--log-dir", world_dir],
-                             cwd=self.folder, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             text=True, timeout=RUN_TIMEOUT_SECONDS)
-        self.assertEqual(run.returncode, 0, run.stdout[-4000:])
-        out = run.stdout
-        with open(os.path.join(world_dir, "world.log")) as f:
-            log = f.read()
+        out, log = self.play(UNFINISHED_SCRIPT, "--world", UNFINISHED_WORLD)
         # Both orders were paid in the world; the first one's answer came after the player had left.
         self.assertIn("order T00000001 status 10 -> 39", log)
         self.assertIn("order T00000002 status 10 -> 39", log)
