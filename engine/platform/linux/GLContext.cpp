@@ -105,6 +105,11 @@ GLContext* GLContext::create(const std::string& title, int width, int height)
     result->_height = height;
     result->_headless = headless;
     result->makeCurrent();
+    if (headless) {
+        result->_fenceSync = getProcAddress("glFenceSync");
+        result->_clientWaitSync = getProcAddress("glClientWaitSync");
+        result->_deleteSync = getProcAddress("glDeleteSync");
+    }
     GLExtensions::load(&GLContext::getProcAddress);
     Configuration::setGLDriverQuery(queryGLDriver);
     return result;
@@ -112,7 +117,7 @@ GLContext* GLContext::create(const std::string& title, int width, int height)
 
 GLContext::~GLContext()
 {
-    if (auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(getProcAddress("glDeleteSync"))) {
+    if (auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(_deleteSync)) {
         for (void* frame : _framesInFlight) {
             if (frame != nullptr) {
                 deleteSync(static_cast<GLsync>(frame));
@@ -160,10 +165,9 @@ void GLContext::throttleOffscreenFrames()
     // is submitted and fenced, and a new frame starts only once the oldest of the frames in flight
     // is drawn: a few frames queued at most, as behind a window's swap chain, while the CPU keeps
     // preparing frames as the rasteriser draws.
-    auto* fenceSync = reinterpret_cast<GLsync (*)(GLenum, GLbitfield)>(getProcAddress("glFenceSync"));
-    auto* clientWaitSync =
-        reinterpret_cast<GLenum (*)(GLsync, GLbitfield, GLuint64)>(getProcAddress("glClientWaitSync"));
-    auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(getProcAddress("glDeleteSync"));
+    auto* fenceSync = reinterpret_cast<GLsync (*)(GLenum, GLbitfield)>(_fenceSync);
+    auto* clientWaitSync = reinterpret_cast<GLenum (*)(GLsync, GLbitfield, GLuint64)>(_clientWaitSync);
+    auto* deleteSync = reinterpret_cast<void (*)(GLsync)>(_deleteSync);
     if (fenceSync == nullptr || clientWaitSync == nullptr || deleteSync == nullptr) {
         glFinish();  // a context without fences: one frame in flight
         return;

@@ -54,6 +54,10 @@ private:
     bool _headless = false;
     void* _framesInFlight[kMaxFramesInFlight] = {};  // GLsync of each headless frame submitted, a ring
     int _nextFrameSlot = 0;
+    // The fence entry points, looked up once for a headless context; null where the context has none.
+    void* _fenceSync = nullptr;
+    void* _clientWaitSync = nullptr;
+    void* _deleteSync = nullptr;
 };
 
 }  // namespace reef
