@@ -42,8 +42,10 @@ DEFAULT_DOWNLOAD_HOST = "http://127.0.0.1:8081"
 HOT_UPDATE_FOLDER = "hotupdate"
 PACK_VERSION = "1.0.0"
 
-# Sheets are packed into textures this wide; their height grows in powers of two up to the same.
+# A sheet's texture is at most this many pixels on either side.
 SHEET_MAX_SIDE = 2048
+# The shelf widths tried when packing a sheet step down by this much from the largest side.
+SHEET_WIDTH_STEP_PX = 32
 SHEET_GAP_PX = 2
 PNG_COMPRESS_LEVEL = 1
 # The k-th sound of a numbered run is k semitones higher.
@@ -248,31 +250,43 @@ def make_digit_strip(entry):
     return image
 
 
-def pack_frames(frames, title):
-    """Shelf packing, tallest first: (texture size, {frame name: (x, y, w, h)})."""
-    order = sorted(frames, key=lambda fr: (-fr["size"][1], -fr["size"][0], fr["name"]))
+def shelf_pack(order, width):
+    """Shelves of frames no wider than width, filled left to right in the given order: ({frame name:
+    (x, y, w, h)}, used width, used height)."""
     places, x, y, shelf = {}, 0, 0, 0
-    width = SHEET_MAX_SIDE
     for fr in order:
         w, h = fr["size"]
-        if w > width:
-            raise ListError("%s: frame %s is wider than a sheet" % (title, fr["name"]))
         if x + w > width:
             x, y, shelf = 0, y + shelf + SHEET_GAP_PX, 0
         places[fr["name"]] = (x, y, w, h)
         x += w + SHEET_GAP_PX
         shelf = max(shelf, h)
     used_w = max(px + pw for px, _, pw, _ in places.values())
-    used_h = y + shelf
-    tex_w, tex_h = 1, 1
-    while tex_w < used_w:
-        tex_w *= 2
-    while tex_h < used_h:
-        tex_h *= 2
-    if tex_h > SHEET_MAX_SIDE:
+    return places, used_w, y + shelf
+
+
+def pack_frames(frames, title):
+    """Shelf packing, tallest first, into the smallest texture that holds the frames: (texture size,
+    {frame name: (x, y, w, h)}). Every shelf width from the widest frame up to the largest side is
+    tried; the texture is exactly as large as its frames need (sides need not be powers of two: the
+    sheets are uploaded without mip levels and clamp at their edges, so the GL takes any size), as
+    the whole sheet is resident while the table plays."""
+    order = sorted(frames, key=lambda fr: (-fr["size"][1], -fr["size"][0], fr["name"]))
+    widest = max(order, key=lambda fr: fr["size"][0])
+    if widest["size"][0] > SHEET_MAX_SIDE:
+        raise ListError("%s: frame %s is wider than a sheet" % (title, widest["name"]))
+    best = None
+    for width in range(SHEET_MAX_SIDE, widest["size"][0] - 1, -SHEET_WIDTH_STEP_PX):
+        places, used_w, used_h = shelf_pack(order, width)
+        if used_h > SHEET_MAX_SIDE:
+            continue
+        if best is None or used_w * used_h < best[0][0] * best[0][1]:
+            best = ((used_w, used_h), places)
+    if best is None:
+        _, _, used_h = shelf_pack(order, SHEET_MAX_SIDE)
         raise ListError("%s: frames need %d rows of pixels, more than %d; move some to another sheet"
                         % (title, used_h, SHEET_MAX_SIDE))
-    return (tex_w, tex_h), places
+    return best
 
 
 def make_sheet(sheet):

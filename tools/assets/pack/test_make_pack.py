@@ -105,12 +105,14 @@ class DrawingTest(unittest.TestCase):
         differing = sum(1 for a, b in zip(first.getdata(), second.getdata()) if a != b)
         self.assertGreater(differing, 90 * 60 // 2)
 
-    def test_sheet_frames_do_not_overlap_and_fit_the_texture(self):
+    def test_sheet_frames_do_not_overlap_and_fill_the_texture_to_its_edges(self):
         frames = [{"name": "f%d" % i, "size": (30 + 7 * (i % 5), 20 + 11 * (i % 4))} for i in range(60)]
         (w, h), places = make_pack.pack_frames(frames, "test")
-        self.assertEqual(w & (w - 1), 0)
-        self.assertEqual(h & (h - 1), 0)
         boxes = list(places.values())
+        # The texture is no larger than its frames reach, and the frames cover most of it.
+        self.assertEqual(w, max(x + bw for x, _, bw, _ in boxes))
+        self.assertEqual(h, max(y + bh for _, y, _, bh in boxes))
+        self.assertGreater(sum(bw * bh for _, _, bw, bh in boxes), 0.8 * w * h)
         for i, (x, y, bw, bh) in enumerate(boxes):
             self.assertTrue(x >= 0 and y >= 0 and x + bw <= w and y + bh <= h)
             for (x2, y2, w2, h2) in boxes[i + 1:]:
