@@ -292,14 +292,14 @@ TEST_F(SilentRoomLobby, ARoomThatNeverAnswersIsLeftAfterTenSecondsAndTheRoomsCan
     EXPECT_EQ(worldCount("room logon of user 1001"), 1u);
     // The answered logon took its time-out with it: over ten seconds later the chooser still shows,
     // on the room link.
-    const size_t roomLinkLogons = worldCount("logon of 'tester'");
+    const size_t loginServerLogons = worldCount("logon of 'tester'");
     for (int i = 0; i < 44; ++i) {
         frame(0.25f);
     }
     EXPECT_EQ(LogCapture::count("no answer to the room logon within 10 s"), 1u);
     EXPECT_EQ(runningSceneName(), CChoseTable::kSceneName);
     EXPECT_TRUE(kernel->IsInRoom());
-    EXPECT_EQ(worldCount("logon of 'tester'"), roomLinkLogons) << "back on the login server";
+    EXPECT_EQ(worldCount("logon of 'tester'"), loginServerLogons) << "back on the login server";
 }
 
 TEST_F(LobbyWorld, StatusRequestsCoverTheRowsAroundTheTouchedOneAndTheLastPartialRow)
