@@ -8,8 +8,8 @@ Before it draws frame N the client sends
 naming its game links by their local port (the world sees it as the peer's port) with the bytes it
 has written on each, and the links it has closed since the last line. The world waits until it has
 taken and handled every byte named, accepted every link named and handled the end of every closed
-one; then it moves its clock (clock.LockstepClock) on to frame N, which runs the timers due by then,
-and answers
+one (and logs each closed one); then it moves its clock (clock.LockstepClock) on to frame N, which
+runs the timers due by then, and answers
     ok PORT:WRITTEN[:end] ...
 with the bytes it has handed to each named link in all (":end": it has closed the link). The client
 reads no more and no less than that before it draws the frame. A wait longer than
@@ -106,6 +106,9 @@ class LockstepControl:
             waiting = [p for p, s in up.items() if not self.session_of(p) or self.session_of(p).bytes_read < s]
             raise LockstepError("frame %d: the world did not get the client's bytes (links %s)" % (frame, waiting))
         self.world.touch()
+        for port in down:
+            # What the client reported, so that a run's log shows its links' ends were waited for.
+            log.info("lockstep frame %d: the client ended its link from port %d", frame, port)
         self.clock.advance_to(frame / world_clock.FRAMES_PER_SECOND)
         answer = []
         for port in up:

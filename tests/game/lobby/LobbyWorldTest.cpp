@@ -1,7 +1,7 @@
 // The lobby and the table chooser against the local world (tools/world): the rooms of the server
 // list, the bank-password probe and its flags, a room entered while the probe is outstanding,
 // selections ignored while an entry is under way, a room that never answers its logon left after ten
-// seconds, the chooser's seats and its status requests every
+// seconds (and an answered one not left), the chooser's seats and its status requests every
 // second for the rows around the touched one, and the road to a table through the loading screen and
 // back to the room list. Neither the password nor any digest reaches the client's or the world's log.
 #include <gtest/gtest.h>
@@ -290,6 +290,16 @@ TEST_F(SilentRoomLobby, ARoomThatNeverAnswersIsLeftAfterTenSecondsAndTheRoomsCan
     tapNode(list->getItem(1));
     ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
     EXPECT_EQ(worldCount("room logon of user 1001"), 1u);
+    // The answered logon took its time-out with it: over ten seconds later the chooser still shows,
+    // on the room link.
+    const size_t loginServerLogons = worldCount("logon of 'tester'");
+    for (int i = 0; i < 44; ++i) {
+        frame(0.25f);
+    }
+    EXPECT_EQ(LogCapture::count("no answer to the room logon within 10 s"), 1u);
+    EXPECT_EQ(runningSceneName(), CChoseTable::kSceneName);
+    EXPECT_TRUE(kernel->IsInRoom());
+    EXPECT_EQ(worldCount("logon of 'tester'"), loginServerLogons) << "back on the login server";
 }
 
 TEST_F(LobbyWorld, StatusRequestsCoverTheRowsAroundTheTouchedOneAndTheLastPartialRow)

@@ -2,7 +2,7 @@
 // login with a typed account stores the plaza fields and reaches the lobby, a new run in the same
 // home offers the remembered account, a wrong password shows the server's text, a registration
 // sends the typed passwords, logs on again and reaches the lobby, a logon the server never answers
-// ends after ten seconds; no password or digest is logged.
+// ends after ten seconds, counted afresh for each logon; no password or digest is logged.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +194,45 @@ TEST_F(LoginWorldTest, AWrongPasswordShowsTheServersTextAndLeavesTheFieldsEmpty)
     EXPECT_EQ(field(layer, LoginLayer::kAccountFieldName)->getString(), "");
     EXPECT_EQ(field(layer, LoginLayer::kPasswordFieldName)->getString(), "");
     EXPECT_EQ(occurrences(world.log(), "logon refused for 'tester'"), 1u);
+}
+
+// Each logon has its own ten seconds: the time a refused one waited for its answer is not taken
+// from the next. The answers are left unread (the link polled on a scheduler nobody steps) while
+// the screen's frames run.
+TEST_F(LoginWorldTest, EachLogonWaitsTenSecondsForItsAnswerWhateverTheOneBeforeWaited)
+{
+    reef::Scheduler parked;
+    reef::Scheduler* director = reef::Director::getInstance()->getScheduler();
+    // Undrawn frames until the logon has gone out: its answer cannot have been read in the frame
+    // that wrote it (a poll reads before it writes), and drawing would run the poll once more.
+    auto untilSent = [&](LoginLayer* layer) {
+        for (int i = 0; i < 2500 && !layer->isWaitingForReply(); ++i) {
+            frame(0.02f);
+        }
+        return layer->isWaitingForReply();
+    };
+    auto waitUnread = [&](float seconds) {
+        CClientKernel::SetScheduler(&parked);
+        for (float waited = 0.0f; waited < seconds; waited += 0.5f) {
+            frame(0.5f);
+        }
+        CClientKernel::SetScheduler(director);
+    };
+    auto* layer = show<LoginLayer>(LoginLayer::scene());
+    ASSERT_NE(layer, nullptr);
+    logIn(layer, "tester", "wrongpass", false);
+    ASSERT_TRUE(untilSent(layer)) << world.log();
+    waitUnread(9.5f);
+    ASSERT_TRUE(layer->isWaitingForReply());
+    ASSERT_TRUE(frames([&] { return !tipText(layer).empty(); })) << world.log();
+    EXPECT_EQ(tipText(layer), "帐号或密码错误");
+
+    logIn(layer, "tester", "secret123", false);
+    ASSERT_TRUE(untilSent(layer)) << world.log();
+    waitUnread(9.5f);
+    EXPECT_TRUE(layer->isWaitingForReply());
+    EXPECT_EQ(messageBoxText(layer), "");
+    ASSERT_TRUE(reachedLobby()) << world.log();
 }
 
 // The login server takes the first logon and never answers it.

@@ -446,18 +446,20 @@ TEST_F(SceneCatch, TheCatchMatchPaysItsRanksOnceAndTheEventAwardsShowTheWins)
 
     // Catch-match fish add to the cannon's match win; the wins show once the match fish are gone.
     spawn(80, 32, reef::Vec2(300, 300));
+    spawn(81, 32, reef::Vec2(340, 300));
     catchOf(80, 1500);
-    EXPECT_EQ(scene->m_pCannons[2]->m_matchWin, 1500);
+    catchOf(81, 500);
+    EXPECT_EQ(scene->m_pCannons[2]->m_matchWin, 2000);
     CatchMatchRunning = true;
     scene->m_pFishManager->m_matchFishGone = true;
     step(16);
     CatchMatchRunning = false;
     EXPECT_FALSE(scene->m_pFishManager->m_matchFishGone);
     ASSERT_EQ(trays().size(), 1u);
-    EXPECT_EQ(trayAmount(trays()[0]), "1500");
+    EXPECT_EQ(trayAmount(trays()[0]), "2000");
 }
 
-TEST_F(SceneCatch, ScoreChangesHoldAtTheEndsOfTheRangeForCatchesSweepsExchangesAndThePlayerList)
+TEST_F(SceneCatch, ScoreChangesHoldAtTheEndsOfTheRangeForCatchesSweepsExchangesThePlayerListAndTheMatchWin)
 {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
@@ -500,6 +502,16 @@ TEST_F(SceneCatch, ScoreChangesHoldAtTheEndsOfTheRangeForCatchesSweepsExchangesA
     catchOf(94, 5);
     EXPECT_EQ(own->m_score, kMax);
     EXPECT_EQ(ChairScore[2], kMax);
+
+    // The catch match's win sum, kept in 32 bits, holds at its top: two match fish of the largest
+    // win (the smallest never comes: a catch's slots below 1 are not read).
+    constexpr int kMatchKind = 32;
+    for (int fishId : {95, 96}) {
+        spawn(fishId, kMatchKind);
+        catchOf(fishId, kMax);
+    }
+    EXPECT_EQ(own->m_matchWin, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(own->m_score, kMax);
 }
 
 TEST_F(SceneCatch, AnExchangeAddsItsChangeToTheScoreAndANegativeChangeSubtracts)

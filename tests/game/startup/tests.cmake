@@ -6,7 +6,8 @@ target_sources(${REEF_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/H
                                            ${CMAKE_CURRENT_SOURCE_DIR}/engine/network/WorldHttpHost.cpp
                                            ${CMAKE_CURRENT_SOURCE_DIR}/engine/extension/HotUpdateTestSupport.cpp)
 target_link_libraries(${REEF_TEST_TARGET} PRIVATE PkgConfig::REEF_STARTUP_TEST_DEPS OpenSSL::Crypto)
-# The client's script player and command line are tested here on their own.
+# The client's script player, command line and lockstep link are tested here on their own.
 target_sources(${REEF_TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/app/ScriptPlayer.cpp
-                                           ${PROJECT_SOURCE_DIR}/app/AppOptions.cpp)
+                                           ${PROJECT_SOURCE_DIR}/app/AppOptions.cpp
+                                           ${PROJECT_SOURCE_DIR}/app/Lockstep.cpp)
 target_include_directories(${REEF_TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/app)

@@ -105,18 +105,24 @@ class DrawingTest(unittest.TestCase):
         differing = sum(1 for a, b in zip(first.getdata(), second.getdata()) if a != b)
         self.assertGreater(differing, 90 * 60 // 2)
 
-    def test_sheet_frames_do_not_overlap_and_fill_the_texture_to_its_edges(self):
+    def test_sheet_frames_keep_a_gap_and_fill_the_texture_to_its_edges(self):
         frames = [{"name": "f%d" % i, "size": (30 + 7 * (i % 5), 20 + 11 * (i % 4))} for i in range(60)]
         (w, h), places = make_pack.pack_frames(frames, "test")
         boxes = list(places.values())
+        self.assertGreater(len({y for _, y, _, _ in boxes}), 1, "the frames fill a single row")
         # The texture is no larger than its frames reach, and the frames cover most of it.
         self.assertEqual(w, max(x + bw for x, _, bw, _ in boxes))
         self.assertEqual(h, max(y + bh for _, y, _, bh in boxes))
         self.assertGreater(sum(bw * bh for _, _, bw, bh in boxes), 0.8 * w * h)
+        # No two frames touch, across a row or between rows: a frame sampled at its edge (filtered,
+        # or scaled) reads the empty gap, not its neighbour's pixels.
+        gap = make_pack.SHEET_GAP_PX
+        self.assertGreaterEqual(gap, 1)
         for i, (x, y, bw, bh) in enumerate(boxes):
             self.assertTrue(x >= 0 and y >= 0 and x + bw <= w and y + bh <= h)
             for (x2, y2, w2, h2) in boxes[i + 1:]:
-                self.assertFalse(x < x2 + w2 and x2 < x + bw and y < y2 + h2 and y2 < y + bh)
+                self.assertFalse(x < x2 + w2 + gap and x2 < x + bw + gap and y < y2 + h2 + gap and y2 < y + bh + gap,
+                                 "frames at (%d, %d) and (%d, %d) are less than %d px apart" % (x, y, x2, y2, gap))
 
     def test_a_sheet_too_large_is_refused(self):
         frames = [{"name": "f%d" % i, "size": (1000, 1000)} for i in range(5)]
