@@ -1,6 +1,6 @@
-"""The runner scripts/play uses (play.py): the client's options reach the client as given, and a run
-stopped by SIGTERM ends its client and world and removes its key files and staged pack, as a normal
-end does. The client here is a stand-in that writes down its command line and waits to be stopped."""
+"""scripts/play and its runner (play.py): help is no error; the client's options reach the client as
+given; a run stopped by SIGTERM ends its client and world and removes its key files and staged pack,
+as a normal end does. The client here is a stand-in that writes down its command line and waits to be stopped."""
 
 import os
 import shutil
@@ -57,6 +57,17 @@ class ClientOptionsTest(unittest.TestCase):
             with self.subTest(options=options):
                 args = play.parse_args(["--client", "fishclient"] + options)
                 self.assertEqual(play.client_command(args, self.NoWorld()), ["fishclient"] + expected)
+
+
+class UsageTest(unittest.TestCase):
+    def test_help_is_no_error_and_a_mistake_is_one(self):
+        # These end before scripts/play installs or builds anything.
+        script = os.path.join(os.path.dirname(os.path.dirname(TOOLS_WORLD)), "scripts", "play")
+        for options, status in ((["-h"], 0), (["--help"], 0), (["--fast"], 64), (["--frames"], 64)):
+            with self.subTest(options=options):
+                run = subprocess.run([script] + options, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertIn("--screenshot-frame N", run.stdout if status == 0 else run.stderr)
 
 
 class StoppedRunTest(unittest.TestCase):
