@@ -70,6 +70,12 @@ AppController::~AppController() { shutdown(); }
 
 bool AppController::didFinishLaunching()
 {
+    // A window run with no display would quietly draw offscreen and never be seen.
+    if (!_options.headless && reef::GLContext::fallsBackToOffscreen()) {
+        reef::log("AppController: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                  "run with --headless to draw offscreen");
+        return false;
+    }
     // A script that cannot be used stops the run before anything is made.
     if (!_options.scriptPath.empty()) {
         _script = std::make_unique<ScriptPlayer>();

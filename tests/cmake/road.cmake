@@ -15,3 +15,9 @@ if(TARGET fishclient AND TARGET asset_pack AND TARGET reef-assets)
                          ENVIRONMENT "REEF_PLAY_BUILD_DIR=${CMAKE_BINARY_DIR};REEF_ASSETS_TOOL=$<TARGET_FILE:reef-assets>;ROAD_OUTPUT=${CMAKE_BINARY_DIR}/road;PYTHONDONTWRITEBYTECODE=1;LP_NUM_THREADS=0")
   endforeach()
 endif()
+# The contact sheet tool on its own (Debian's python3 with Pillow): run as the command the README
+# names, and its captions.
+add_test(NAME contact_sheet
+         COMMAND /usr/bin/python3 -m unittest -v test_contact_sheet
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/e2e)
+set_tests_properties(contact_sheet PROPERTIES TIMEOUT 60 ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")

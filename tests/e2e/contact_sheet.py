@@ -23,10 +23,11 @@ MAX_PICTURES = 200
 
 
 def caption_of(path):
-    """The file name without its extension and its common prefix, words split on - and _."""
+    """The file name without its extension and without a run's prefix before the picture's number
+    ("road-07-", "faults-03-"), words split on - and _."""
     name = os.path.splitext(os.path.basename(path))[0]
     words = name.replace("_", "-").split("-")
-    if len(words) > 1 and not words[0].isdigit():
+    if len(words) > 2 and words[0].isalpha() and words[1].isdigit():
         words = words[1:]  # "road-07-..." -> "07 ..."
     return " ".join(w for w in words if w)
 

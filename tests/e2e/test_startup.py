@@ -1,6 +1,7 @@
 """End-to-end start-up of the real client, headless, against the local world: the start-up scenes end
 on the login screen (checked on the screenshot's pixels), a start-up that cannot reach the download
-host fails with status 1, and a second launch with a URL hands it to the running client.
+host fails with status 1, a window run with no display fails with status 1 and says so, and a second
+launch with a URL hands it to the running client.
 
 Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
 """
@@ -174,6 +175,17 @@ class ClientRun(unittest.TestCase):
         # No pay screen waits for an outcome here: the URL arrives and is ignored.
         self.assertIn("pay return URL ignored: no payment is awaited", output)
         self.assertIn("open URL (36 characters): not taken", output)
+
+    def test_a_window_run_with_no_display_says_so_and_fails(self):
+        # Nothing is drawn offscreen unasked: the run ends at once, pointing at --headless.
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+            self.env.pop(name, None)
+        run = self.client("--frames", str(FRAMES))
+        output, _ = run.communicate(timeout=RUN_TIMEOUT_SECONDS)
+        self.assertEqual(run.returncode, 1, output)
+        self.assertIn("no display to open a window on", output)
+        self.assertIn("run with --headless", output)
+        self.assertNotIn("scene ", output)
 
     def test_a_launch_url_is_opened_after_launch(self):
         self.env["REEF_DOWNLOAD_HOST"] = "http://127.0.0.1:1"

@@ -4,9 +4,13 @@ HTTP download host and the payment service on 127.0.0.1, starts the client point
 the run's payment keys and default bank password in its secure store), and stops the world when the
 client ends. The client's exit status is this program's.
 
-Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless] [--frames N] [--screenshot FILE]
+Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless [--headless-scale S]] [--fixed-step]
+                                           [--frames N] [--screenshot FILE [--screenshot-frame N]]
                                            [--script FILE] [--pack DIR] [--log-dir DIR] [--world FILE]
-All world servers write one log (--log-dir/world.log); the client's scripts can wait on its lines.
+The client's options are handed on as given (the client checks their values). All world servers
+write one log (--log-dir/world.log); the client's scripts can wait on its lines. Stopped by Ctrl-C or
+SIGTERM, it hands the signal on to the client and then stops the world and removes the run's key
+files and staged pack, as at a normal end.
 
 A world file (JSON) sets the world up for a scripted run; every member is optional:
   "accounts":     ["NAME:PASSWORD[:BANKPASSWORD[:SCORE]]", ...]   the accounts the world knows
@@ -111,17 +115,17 @@ class World:
         self.lockstep_port = None
         if table_script:
             command += ["--table-script", write_lines(os.path.join(log_dir, "table.script"), table_script)]
-        login = subprocess.Popen(command, env=env)
-        self.processes.append(login)
         http_command = ["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "http_host.py"),
                         "--port", str(http_port), "--log", self.log_path,
                         "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS),
                         "--root", self.http_root]
         if download_rules:
             http_command += ["--script", write_rules(os.path.join(log_dir, "download-rules.json"), download_rules)]
-        http = subprocess.Popen(http_command, env=env, stdout=subprocess.PIPE, text=True)
-        self.processes.append(http)
         try:
+            login = subprocess.Popen(command, env=env)
+            self.processes.append(login)
+            http = subprocess.Popen(http_command, env=env, stdout=subprocess.PIPE, text=True)
+            self.processes.append(http)
             # Fresh payment keys for each world; the client gets them through give_client_secrets.
             self.secrets = run_secrets.RunSecrets(log_dir)
             pay_command = ["/usr/bin/python3", os.path.join(TOOLS_DIR, "world", "pay_service.py"),
@@ -137,7 +141,7 @@ class World:
                 self.lockstep_port = wait_for_file(lockstep_file, login, "the lockstep link")
             self.http_port = read_port(http, "http_host")
             self.pay_port = read_port(pay, "pay_service")
-        except Exception:
+        except BaseException:  # a stop signal while starting too: nothing is left running
             self.stop()
             raise
 
@@ -294,13 +298,16 @@ def client_command(args, world):
     command = [args.client] + world.client_options()
     if args.headless:
         command.append("--headless")
-    if args.headless_scale:
+    # Values are handed on whatever they are (0 included): the client refuses the ones it cannot use.
+    if args.headless_scale is not None:
         command += ["--headless-scale", str(args.headless_scale)]
-    if args.frames:
+    if args.frames is not None:
         command += ["--frames", str(args.frames)]
-    if args.screenshot:
+    if args.screenshot is not None:
         command += ["--screenshot", args.screenshot]
-    if args.script:
+    if args.screenshot_frame is not None:
+        command += ["--screenshot-frame", str(args.screenshot_frame)]
+    if args.script is not None:
         command += ["--script", args.script]
     if args.fixed_step:
         command.append("--fixed-step")
@@ -315,6 +322,7 @@ def parse_args(argv):
                                                               "of the design size (0.25 to 1)")
     parser.add_argument("--frames", type=int)
     parser.add_argument("--screenshot")
+    parser.add_argument("--screenshot-frame", type=int, help="the frame the screenshot shows")
     parser.add_argument("--script")
     parser.add_argument("--fixed-step", action="store_true")
     parser.add_argument("--pack", help="the built asset pack (<build>/asset-pack): a copy pointed at "
@@ -329,41 +337,56 @@ def parse_args(argv):
     return parser.parse_args(argv)
 
 
+class Terminated(Exception):
+    """SIGTERM came (as `timeout` or a service manager stops a run)."""
+
+
+def raise_terminated(signum, frame):
+    # Once only: a second SIGTERM must not cut the clean-up short.
+    signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    raise Terminated()
+
+
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
+    signal.signal(signal.SIGTERM, raise_terminated)
     log_dir = args.log_dir or tempfile.mkdtemp(prefix="fishworld_")
     os.makedirs(log_dir, exist_ok=True)
     setup = read_world_file(args.world) if args.world else {}
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
-    # A scripted run on fixed steps runs in lockstep with the world: the same script, the same frames.
-    world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
-                  world_args=[str(option) for option in setup.get("table_options", ())]
-                  + silence_options(setup.get("silences", {})),
-                  table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
-                  pay_rules=setup.get("pay_rules", ()),
-                  lockstep=bool(args.fixed_step and args.script and setup.get("lockstep", True)))
-    sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
-                     % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
-    env = dict(os.environ, **world.client_environment())
+    world = None
     client = None
     try:
+        # A scripted run on fixed steps runs in lockstep with the world: the same script, the same frames.
+        world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
+                      world_args=[str(option) for option in setup.get("table_options", ())]
+                      + silence_options(setup.get("silences", {})),
+                      table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
+                      pay_rules=setup.get("pay_rules", ()),
+                      lockstep=bool(args.fixed_step and args.script and setup.get("lockstep", True)))
+        sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
+                         % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
+        env = dict(os.environ, **world.client_environment())
         world.give_client_secrets(env)
         if args.pack:
             env["REEF_RESOURCE_DIR"] = stage_pack(args.pack, log_dir, world, setup.get("hot_update"))
         client = subprocess.Popen(client_command(args, world), env=env)
         status = client.wait()
-    except KeyboardInterrupt:
+    except (KeyboardInterrupt, Terminated) as stop:
+        # The client gets the same signal and ends as it would on its own; then the world goes.
+        sent = signal.SIGINT if isinstance(stop, KeyboardInterrupt) else signal.SIGTERM
         if client is not None:
-            client.send_signal(signal.SIGINT)
+            client.send_signal(sent)
             status = client.wait()
         else:
-            status = 130
+            status = 128 + sent
     finally:
-        world.stop()
+        if world is not None:
+            world.stop()
         if args.pack and not args.log_dir:
             # The staged copy of the pack goes; the world's log stays for a look after the run.
             shutil.rmtree(os.path.join(log_dir, "Resources"), ignore_errors=True)
-            shutil.rmtree(world.http_root, ignore_errors=True)
+            shutil.rmtree(os.path.join(log_dir, "http-root"), ignore_errors=True)
     return status
 
 

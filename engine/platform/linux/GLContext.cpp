@@ -28,6 +28,12 @@ bool displayAvailable()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+bool videoDriverRequested()
+{
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return requested && *requested;
+}
+
 // Not part of core GLES 2.0; a driver without the multisample extension answers with an error.
 constexpr GLenum kMaxSamplesApple = 0x8D57;
 
@@ -49,13 +55,14 @@ bool queryGLDriver(GLDriverInfo& info)
 
 }  // namespace
 
+bool GLContext::fallsBackToOffscreen() { return !videoDriverRequested() && !displayAvailable(); }
+
 GLContext* GLContext::create(const std::string& title, int width, int height)
 {
     // Without a display (CI, tools) the offscreen driver gives a GLES context on Mesa's software
     // rasteriser; an explicit SDL_VIDEODRIVER from the environment always wins.
-    const char* requested = std::getenv("SDL_VIDEODRIVER");
     bool headless = false;
-    if (!(requested && *requested) && !displayAvailable()) {
+    if (fallsBackToOffscreen()) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         headless = true;
     }

@@ -25,6 +25,10 @@ public:
     // Re-reads the drawable's size after the window changed size.
     void refreshSize();
 
+    // Whether create() falls back to the offscreen surface: there is no display (X11 or Wayland) and
+    // the environment names no video driver of SDL's (SDL_VIDEODRIVER, which always wins).
+    static bool fallsBackToOffscreen();
+
     // Whether windows made afterwards can be resized by the user (off by default).
     static void setWindowResizable(bool resizable);
 

@@ -51,6 +51,7 @@ TEST(AppOptions, OptionsParseOrSayWhatIsWrong)
         {{"--fixed-step", "--script", "s", "--lockstep", "0"}, "--lockstep needs a port number", 0, 0, ""},
         {{"--headless", "--headless-scale", "0.5"}, "", 0, 0, ""},
         {{"--headless-scale", "0.5"}, "--headless-scale needs --headless", 0, 0, ""},
+        {{"--headless", "--headless-scale", "0.0"}, "--headless-scale needs a number from 0.25 to 1", 0, 0, ""},
         {{"--headless", "--headless-scale", "0.1"}, "--headless-scale needs a number from 0.25 to 1", 0, 0, ""},
         {{"--headless", "--headless-scale", "1.5"}, "--headless-scale needs a number from 0.25 to 1", 0, 0, ""},
         {{"--headless", "--headless-scale", "nan"}, "--headless-scale needs a number from 0.25 to 1", 0, 0, ""},
