@@ -51,6 +51,24 @@ constexpr int64_t kFixedStepMicroseconds = kMicrosecondsPerSecond / 30;
 
 AppController::AppController(const AppOptions& options) : _options(options) {}
 
+void AppController::applyHttpTimeout()
+{
+    const char* text = std::getenv(kHttpTimeoutVariable);
+    if (text == nullptr || *text == '\0') {
+        return;
+    }
+    int seconds = 0;
+    if (!AppOptions::parseHttpTimeout(text, seconds)) {
+        reef::log("AppController: ignoring %s, not a whole number of seconds from 1 to %u", kHttpTimeoutVariable,
+                  AppOptions::kMaxHttpTimeoutSeconds);
+        return;
+    }
+    if (reef::network::HttpClient* http = reef::network::HttpClient::getInstance()) {
+        http->setTimeoutForRead(seconds);
+    }
+    reef::extension::Downloader::setDefaultFileTimeout(seconds);
+}
+
 reef::Size AppController::windowSize() const
 {
     // The design size, scaled down with its aspect kept when the screen is smaller.
@@ -128,6 +146,7 @@ bool AppController::didFinishLaunching()
     director->setOpenGLView(glView);
     // Replies of the HTTP client reach the game through the director's scheduler.
     reef::network::HttpClient::getInstance()->setScheduler(director->getScheduler());
+    applyHttpTimeout();
     // The stand-in payment SDK finishes as the wallet app does: by reopening this app with its
     // return URL, so the result takes the same open-URL path as a URL from the desktop.
     _standInPaySdk = dynamic_cast<StandInPaySdk*>(IPaySdk::defaultService());

@@ -31,6 +31,13 @@ public:
     static constexpr int kRunFailedStatus = 2;
     // The window's title.
     static constexpr const char* kWindowTitle = "fishclient";
+    // Seconds one HTTP exchange may take in all: the HTTP client's requests and the hot update's
+    // version file and manifest (default: the engine's 60 s). Tests shorten it.
+    static constexpr const char* kHttpTimeoutVariable = "REEF_HTTP_TIMEOUT";
+
+    // Applies the environment's HTTP time-out (AppOptions::parseHttpTimeout); a value that does not
+    // parse is logged and ignored.
+    static void applyHttpTimeout();
 
     explicit AppController(const AppOptions& options);
     ~AppController() override;

@@ -39,6 +39,16 @@ bool parseShare(const char* text, float low, float& out)
 
 }  // namespace
 
+bool AppOptions::parseHttpTimeout(const char* text, int& seconds)
+{
+    unsigned value = 0;
+    if (!parseCount(text, value) || value > kMaxHttpTimeoutSeconds) {
+        return false;
+    }
+    seconds = static_cast<int>(value);
+    return true;
+}
+
 const char* AppOptions::usage()
 {
     return "usage: fishclient [options] [URL]\n"

@@ -32,5 +32,8 @@ struct AppOptions {
 
     // Parses the arguments after the program name; false with a message on an unusable line.
     static bool parse(int argc, char** argv, AppOptions& options, std::string& error);
+    // The HTTP time-out setting's text: a whole number of seconds from 1 to kMaxHttpTimeoutSeconds.
+    static constexpr unsigned kMaxHttpTimeoutSeconds = 24 * 3600;
+    static bool parseHttpTimeout(const char* text, int& seconds);
     static const char* usage();
 };

@@ -74,6 +74,9 @@ TransferThreads& transferThreads()
 // True while stopAllTransfers() waits: every transfer aborts at its next progress call.
 std::atomic<bool> s_stoppingTransfers{false};
 
+// What new downloaders take as their file time-out.
+std::atomic<int> s_defaultFileTimeout{Downloader::kDefaultFileTimeoutSeconds};
+
 // Starts the body on a registered thread; throws std::system_error when no thread can be made.
 void startTransferThread(std::function<void()> body)
 {
@@ -203,7 +206,10 @@ std::shared_ptr<Downloader> Downloader::create(Scheduler* scheduler)
     return std::shared_ptr<Downloader>(new (std::nothrow) Downloader(scheduler));
 }
 
-Downloader::Downloader(Scheduler* scheduler) : _scheduler(scheduler), _fileUtils(FileUtils::getInstance()) {}
+Downloader::Downloader(Scheduler* scheduler)
+    : _scheduler(scheduler), _fileTimeout(s_defaultFileTimeout.load()), _fileUtils(FileUtils::getInstance())
+{
+}
 
 Downloader::~Downloader() = default;
 
@@ -213,6 +219,22 @@ void Downloader::setConnectionTimeout(int timeout)
         _connectionTimeout = timeout;
     }
 }
+
+void Downloader::setFileTimeout(int seconds)
+{
+    if (seconds >= 0) {
+        _fileTimeout = seconds;
+    }
+}
+
+void Downloader::setDefaultFileTimeout(int seconds)
+{
+    if (seconds >= 0) {
+        s_defaultFileTimeout.store(seconds);
+    }
+}
+
+int Downloader::getDefaultFileTimeout() { return s_defaultFileTimeout.load(); }
 
 size_t Downloader::writeToFileCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
 {
@@ -361,6 +383,9 @@ void Downloader::download(const std::string& srcUrl, const std::string& customId
     }
     fDesc.curl = curl;
     setCommonOptions(curl, fDesc, pData);
+    if (_fileTimeout > 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(_fileTimeout));
+    }
     const CURLcode res = curl_easy_perform(curl);
     fclose(fDesc.fp);
     curl_easy_cleanup(curl);
@@ -431,6 +456,9 @@ bool Downloader::requestHeaderOnly(const std::string& url) const
     }
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimitBytes);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
+    if (_fileTimeout > 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(_fileTimeout));
+    }
     bool supported = false;
     if (curl_easy_perform(curl) == CURLE_OK) {
         long responseCode = 0;

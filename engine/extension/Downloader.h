@@ -79,6 +79,10 @@ public:
     static constexpr long kLowSpeedLimitBytes = 1;
     static constexpr long kLowSpeedTimeSeconds = 5;
     static constexpr long kMaxRedirects = 2;
+    // The longest a single-file transfer (the version file, the manifest) or a batch's resume probe
+    // may take in all: a peer that sends a byte now and then passes the low-speed rule for ever.
+    // Batch units (asset files) have no total bound; the low-speed rule ends them.
+    static constexpr int kDefaultFileTimeoutSeconds = 60;
 
     // Results are queued on this scheduler's main-thread queue, which must outlive every transfer
     // (the director's scheduler lives until the app ends).
@@ -97,6 +101,13 @@ public:
     // Negative values are ignored; 0 means libcurl's default.
     void setConnectionTimeout(int timeout);
     int getConnectionTimeout() const { return _connectionTimeout; }
+    // The total bound of single-file transfers and resume probes, in seconds; negative values are
+    // ignored, 0 sets no bound. A new downloader takes the process-wide default, which the
+    // application may set at start-up (kDefaultFileTimeoutSeconds until then).
+    void setFileTimeout(int seconds);
+    int getFileTimeout() const { return _fileTimeout; }
+    static void setDefaultFileTimeout(int seconds);
+    static int getDefaultFileTimeout();
 
     // One file on a thread of its own (stopAllTransfers() can stop it); returns at once.
     void downloadAsync(const std::string& srcUrl, const std::string& storagePath, const std::string& customId);
@@ -133,6 +144,7 @@ private:
 
     Scheduler* _scheduler = nullptr;
     int _connectionTimeout = kDefaultConnectionTimeoutSeconds;
+    int _fileTimeout = kDefaultFileTimeoutSeconds;
     std::vector<FileDescriptor*> _files;
     std::vector<ProgressData*> _progDatas;
     FileUtils* _fileUtils = nullptr;

@@ -18,6 +18,7 @@ constexpr long kMaxRedirects = 16;
 // A transfer that receives fewer bytes per second than this for the whole time-out is dropped.
 constexpr long kLowSpeedBytesPerSecond = 1;
 constexpr long kStatusOk = 200;
+constexpr const char* kTimedOutText = "The request timed out.";
 
 std::once_flag s_curlInitOnce;
 
@@ -165,6 +166,9 @@ void HttpAsynConnection::startRequest(const Request& request)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.timeoutSeconds);
+    if (request.totalTimeoutSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.totalTimeoutSeconds);
+    }
     // HTTPS peers are checked against the system's CA store, names included.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -211,6 +215,10 @@ void HttpAsynConnection::startRequest(const Request& request)
         failWith("response body larger than " + std::to_string(request.maxResponseDataSize) + " bytes");
     } else if (result == CURLE_ABORTED_BY_CALLBACK) {
         failWith("request cancelled: the HTTP client is shutting down");
+    } else if (result == CURLE_OPERATION_TIMEDOUT) {
+        // Callers (and their logs) tell a time-out apart by this text, whatever the library says.
+        failWith(std::string(kTimedOutText) + " (" + (errorText[0] != '\0' ? errorText : curl_easy_strerror(result)) +
+                 ")");
     } else if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && _cancelledForStatus)) {
         failWith(errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
     } else {

@@ -26,6 +26,9 @@ public:
         std::vector<char> body;
         // Connect time-out, and the longest time the transfer may go without receiving a byte.
         long timeoutSeconds = 0;
+        // The longest the whole transfer may take, connect included; 0 sets no bound. A peer that
+        // keeps sending a byte now and then never trips the low-speed rule, only this one.
+        long totalTimeoutSeconds = 0;
         // A body longer than this fails the transfer.
         size_t maxResponseDataSize = 0;
         // Off: a redirect reply is the final response, its target never asked.

@@ -208,6 +208,7 @@ void HttpClient::processRequest(HttpResponse* response, char* errorBuffer)
     transfer.url = request->getUrl();
     transfer.method = methodText(type);
     transfer.timeoutSeconds = _connectTimeout;
+    transfer.totalTimeoutSeconds = _readTimeout;
     transfer.maxResponseDataSize = _maxResponseDataSize;
     transfer.cancelFlag = &_stopping;
     transfer.followRedirects = request->getFollowRedirects();

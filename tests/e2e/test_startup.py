@@ -1,7 +1,7 @@
 """End-to-end start-up of the real client, headless, against the local world: the start-up scenes end
 on the login screen (checked on the screenshot's pixels), a start-up that cannot reach the download
-host fails with status 1, a window run with no display fails with status 1 and says so, and a second
-launch with a URL hands it to the running client.
+host, or whose server list only trickles in, fails with status 1, a window run with no display fails
+with status 1 and says so, and a second launch with a URL hands it to the running client.
 
 Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
 """
@@ -25,6 +25,9 @@ CLIENT = os.environ.get("FISHCLIENT", "")
 # The built asset pack; without it the client starts with no pictures and no local manifest.
 PACK = os.environ.get("FISHCLIENT_PACK", "")
 RUN_TIMEOUT_SECONDS = 120
+# What a start-up with a shortened HTTP time-out may take beyond it on a loaded machine (the launch
+# under the sanitizers included), far below the days an unbounded exchange would wait.
+TRICKLE_SLACK_SECONDS = 45
 FRAMES = 300
 # Points of the login screen in image pixels (top-down): the two frame strips (one picture, the upper
 # one turned over), the background beside the panel, and the panel's middle.
@@ -55,10 +58,10 @@ class ClientRun(unittest.TestCase):
             self.world.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start_world(self, lockstep=False):
-        """The local world (in lockstep with a scripted client on request), with the client pointed at
-        it and given the pack staged for it."""
-        self.world = play.World(self.folder, lockstep=lockstep)
+    def start_world(self, lockstep=False, download_rules=()):
+        """The local world (in lockstep with a scripted client on request, with the download host's
+        rules given), with the client pointed at it and given the pack staged for it."""
+        self.world = play.World(self.folder, lockstep=lockstep, download_rules=download_rules)
         self.env.update(self.world.client_environment())
         if PACK and os.path.isdir(os.path.join(PACK, "Resources")):
             self.env["REEF_RESOURCE_DIR"] = play.stage_pack(PACK, self.folder, self.world)
@@ -127,6 +130,35 @@ class ClientRun(unittest.TestCase):
         self.assertEqual(run.returncode, 1, output)
         self.assertIn("start-up failed: server list unreachable", output)
         self.assertNotIn("screenshot", output)
+
+    def test_a_trickling_server_list_fails_with_status_1_within_the_bound(self):
+        # The host answers 200 and then sends a byte every 0.9 s of a body that would take ten days.
+        # The HTTP time-out (a minute by default) is shortened for the run.
+        bound = 3
+        world = self.start_world(download_rules=[{"path": "/down/plov.txt", "fault": "trickle"}])
+        self.env["REEF_HTTP_TIMEOUT"] = str(bound)
+        started = time.monotonic()
+        run = self.client("--headless", "--headless-scale", "0.5")
+        try:
+            output, _ = run.communicate(timeout=bound + TRICKLE_SLACK_SECONDS)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            output, _ = run.communicate()
+            self.fail("the client was still waiting for the server list after %d s:\n%s"
+                      % (bound + TRICKLE_SLACK_SECONDS, output))
+        elapsed = time.monotonic() - started
+        self.assertEqual(run.returncode, 1, output)
+        self.assertIn("start-up failed: server list unreachable: The request timed out.", output)
+        self.assertGreaterEqual(elapsed, bound)
+        # The host logs the trickled reply once it sees the client gone (at its next byte).
+        deadline = time.monotonic() + 10
+        text = ""
+        while "fault=trickle" not in text and time.monotonic() < deadline:
+            time.sleep(0.1)
+            with open(world.log_path) as log:
+                text = log.read()
+        self.assertIn("GET /down/plov.txt -> 200", text)
+        self.assertIn("fault=trickle", text)
 
     def test_an_unreachable_update_host_fails_with_status_1(self):
         # The server list comes, but the pack's manifests name a host where nothing listens: the

@@ -10,7 +10,9 @@ It serves, on 127.0.0.1 only:
   - scripted replies: rules loaded from a JSON file that answer a path (and optionally a method)
     with a status and a JSON object or a text body;
   - fault modes, set by the same rules on any path: "close" (announce the whole body, send part of
-    it, close), "throttle" (send at a given rate), "404" and "redirect".
+    it, close), "throttle" (send at a given rate), "trickle" (the status line and headers, then one
+    byte of a body announced as a megabyte now and then, until the client gives up), "404" and
+    "redirect".
 
 Every request is logged as one line (method, path, range, status, bytes sent); bodies are never
 logged. The host stops by itself after a time without requests and after a maximum run time.
@@ -25,9 +27,11 @@ A rule is a JSON object:
    "status": 200,                  reply status (default 200)
    "json": {...} | "body": "text", reply body (absent: the path's own content, e.g. a static file)
    "headers": {"Name": "value"},   extra reply headers
-   "fault": "close" | "throttle" | "404" | "redirect" | "unsized",
+   "fault": "close" | "throttle" | "trickle" | "404" | "redirect" | "unsized",
    "cut": 100,                     close: bytes sent before closing (default half the body)
    "rate": 4096,                   throttle: bytes per second (default 4096)
+   "every": 0.9,                   trickle: seconds between two bytes (default 0.9: faster than one
+                                   byte a second, so a low-speed rule never ends the transfer)
    "location": "/other"}           redirect: target (default "/")
 A script file holds a JSON list of rules, or an object with the list under "rules".
 """
@@ -66,7 +70,11 @@ DEFAULT_SERVER_LIST = {
     "IPA_VERSION_2015": 1,
 }
 
-FAULT_MODES = ("close", "throttle", "404", "redirect", "unsized")
+# A trickled body is announced with this size: at a byte every 0.9 s it would take ten days.
+TRICKLE_ANNOUNCED_BYTES = 1000000
+DEFAULT_TRICKLE_SECONDS = 0.9
+
+FAULT_MODES = ("close", "throttle", "trickle", "404", "redirect", "unsized")
 _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 
@@ -88,6 +96,7 @@ class Rule:
         self.cut = entry.get("cut")
         self.rate = int(entry.get("rate", DEFAULT_THROTTLE_BYTES_PER_SECOND))
         self.location = entry.get("location", "/")
+        self.every = float(entry.get("every", DEFAULT_TRICKLE_SECONDS))
         self.body = None
         self.content_type = None
         if "json" in entry:
@@ -98,6 +107,8 @@ class Rule:
             self.content_type = "text/plain; charset=utf-8"
         if self.rate <= 0:
             raise ValueError("throttle rate must be positive")
+        if self.every <= 0:
+            raise ValueError("trickle interval must be positive")
 
     def matches(self, method, path):
         if self.path != path:
@@ -307,6 +318,10 @@ class Handler(BaseHTTPRequestHandler):
                 body = body[start:end + 1]
         headers.update(reply.headers)
         fault = rule.fault if rule is not None else None
+        if fault == "trickle":
+            sent = self._send_trickle(status, headers, body, rule)
+            self._log_request(status, sent, fault)
+            return
         if fault == "unsized":
             self.close_connection = True
             headers["Connection"] = "close"
@@ -340,6 +355,31 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
         self._log_request(status, sent, fault)
+
+    def _send_trickle(self, status, headers, payload, rule):
+        """The status line and headers at once, then one byte (the body's, then blanks) every
+        rule.every seconds until the announced size, the client's hang-up or the host's stop.
+        Returns the body bytes sent."""
+        self.close_connection = True
+        self.send_response(status)
+        for name, value in headers.items():
+            if name.lower() not in ("content-length", "connection"):
+                self.send_header(name, value)
+        self.send_header("Content-Length", str(TRICKLE_ANNOUNCED_BYTES))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        sent = 0
+        try:
+            self.wfile.flush()
+            while (self.command != "HEAD" and sent < TRICKLE_ANNOUNCED_BYTES
+                   and not self.server.stopping.wait(rule.every)):
+                self.wfile.write(payload[sent:sent + 1] or b" ")
+                self.wfile.flush()
+                sent += 1
+                self.state.touch()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        return sent
 
     def _write_throttled(self, payload, rate):
         sent = 0

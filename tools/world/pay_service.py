@@ -23,6 +23,8 @@ in place of the service once the request has been checked and logged, e.g.
   {"path": "/pay/cashier", "fault": "redirect", "location": "http://127.0.0.1:9/x"}   (307 unless a 3xx
                                                             "status" is given; the body is not sent on)
   {"path": "/pay/cashier", "delay": 2.5}                    the service's own reply, 2.5 s late
+  {"path": "/recharge/create_order", "fault": "trickle"}    the status line, then a byte now and then
+                                                            (the host's trickle; "every" sets the pace)
   {"path": "/pay/cashier", "order": "other"}                the service's own reply, but naming another
                                                             order (the one before, or a made-up one)
 --seed-orders USER:COUNT gives a player COUNT old orders (e.g. 120, more than a page).
@@ -314,6 +316,13 @@ class Handler(http_host.Handler):
         return re.sub(r'trade_no="[^"]*"', 'trade_no="%s"' % trade_no, text).encode("utf-8")
 
     def _reply(self, status, payload, content_type, rule, log=True, extra_headers=None):
+        if rule is not None and rule.fault == "trickle":
+            headers = dict(extra_headers or {}, **{"Content-Type": content_type})
+            headers.update(rule.headers)
+            sent = self._send_trickle(status, headers, payload, rule)
+            self.state.log("%s %s -> %d (%d bytes) trickled" % (self.command, urllib.parse.urlsplit(self.path).path,
+                                                                 status, sent))
+            return
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(payload)))

@@ -19,7 +19,8 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "table_options": ["--catch-factor", "1000", ...]   the login server's options for its fish
                                              tables (see server.py)
   "download_rules": [{...}, ...]             scripted replies and faults of the download host
-                                             (http_host.py's rules)
+                                             (http_host.py's rules, e.g. {"path": "/down/plov.txt",
+                                             "fault": "trickle"}: a status line, then a byte now and then)
   "pay_rules":    [{...}, ...]               the same for the payment service (pay_service.py)
   "silences":     {"logon": N, "room_logon": N, "bank": {"SUB": N, ...}}   requests that get no answer
                   at all: the first N logons, the first N room logons (the room server accepts the

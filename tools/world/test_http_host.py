@@ -238,6 +238,29 @@ class FaultModesTest(HostTestCase):
         self.assertEqual((status, data), (200, b"z" * 2048))
         self.assertIn("fault=throttle", self.log_lines(1)[0])
 
+    def test_trickle_sends_the_status_then_a_byte_now_and_then_until_the_client_goes(self):
+        self.state.rules.append(http_host.Rule({"path": "/down/plov.txt", "fault": "trickle", "every": 0.1}))
+        with socket.create_connection(("127.0.0.1", self.host.port), CLIENT_TIMEOUT_SECONDS) as sock:
+            sock.sendall(b"GET /down/plov.txt HTTP/1.1\r\nHost: x\r\n\r\n")
+            received = b""
+            started = time.monotonic()
+            while b"\r\n\r\n" not in received:
+                received += sock.recv(65536)
+            head, _, body = received.partition(b"\r\n\r\n")
+            self.assertTrue(head.startswith(b"HTTP/1.1 200 "), head)
+            self.assertIn(b"Content-Length: %d" % http_host.TRICKLE_ANNOUNCED_BYTES, head)
+            while len(body) < 3:
+                body += sock.recv(65536)
+            # The server list's own bytes, one at a time, a tenth of a second apart.
+            self.assertEqual(body, json.dumps(http_host.DEFAULT_SERVER_LIST).encode()[:3])
+            self.assertGreaterEqual(time.monotonic() - started, 0.25)
+        # The hang-up ends the reply; it is logged with what was sent.
+        line = self.log_lines(1)[0]
+        self.assertIn("GET /down/plov.txt -> 200", line)
+        self.assertIn("fault=trickle", line)
+        with self.assertRaises(ValueError):
+            http_host.Rule({"path": "/x", "fault": "trickle", "every": 0})
+
     def test_unsized_reply_ends_with_the_connection(self):
         self.state.rules.append(http_host.Rule({"path": "/files/data.bin", "fault": "unsized"}))
         status, headers, data = self.request("GET", "/files/data.bin")

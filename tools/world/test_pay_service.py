@@ -180,6 +180,26 @@ class PayServiceTest(unittest.TestCase):
         self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[0], 404)
         self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[0], 200)
 
+    def test_a_trickled_reply_sends_its_status_and_then_a_byte_now_and_then(self):
+        self.start(rules=[{"path": "/recharge/pay_config", "fault": "trickle", "every": 0.1, "times": 1}])
+        pairs = [("app_id", "7251")]
+        text = "&".join("%s=%s" % p for p in pairs) + "&key=" + SIGN_KEY
+        link = http.client.HTTPConnection("127.0.0.1", self.service.port, timeout=TIMEOUT_SECONDS)
+        link.request("GET", "/recharge/pay_config?" + urllib.parse.urlencode(pairs + [("sign", md5_upper(text))]))
+        reply = link.getresponse()
+        self.assertEqual(reply.status, 200)
+        self.assertEqual(reply.getheader("Content-Length"), str(pay_service.http_host.TRICKLE_ANNOUNCED_BYTES))
+        self.assertEqual(reply.read(2), b"[{")
+        reply.close()
+        link.close()
+        # Once the client has gone the next request is the service's own.
+        self.assertEqual(self.signed_get("/recharge/pay_config", pairs)[0], 200)
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while "trickled" not in self.log.getvalue() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertIn("GET /recharge/pay_config -> 200", self.log.getvalue())
+        self.assertIn("trickled", self.log.getvalue())
+
     def test_redirect_slow_reply_and_a_reply_naming_another_order(self):
         self.start(rules=[{"path": "/pay/cashier", "fault": "redirect", "location": "http://example.invalid/c",
                            "times": 1},

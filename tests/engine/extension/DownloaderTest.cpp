@@ -391,4 +391,39 @@ TEST_F(DownloaderTest, StoppingAllTransfersAbortsAndJoinsThemWithTheirLastResult
     EXPECT_EQ(readFile(_folder + "c.bin").size(), 1000u);
 }
 
+TEST_F(DownloaderTest, ASingleFileEndsAtItsTotalTimeWhileABatchUnitKeepsOnlyTheLowSpeedRule)
+{
+    // The version file trickles (a byte every 0.3 s passes the low-speed rule for ever); the asset
+    // is merely slow: 3 KiB at a KiB per second outlasts the shortened bound and still arrives.
+    _host.setRules(R"([{"path": "/hot/version.manifest", "fault": "trickle", "every": 0.3},
+                       {"path": "/hot/asset.bin", "method": "GET", "fault": "throttle", "rate": 1024}])");
+    const std::string asset = bytes(3072, 'q');
+    _host.addFile("hot/asset.bin", asset);
+    ASSERT_TRUE(startHost());
+    EXPECT_EQ(_downloader->getFileTimeout(), Downloader::kDefaultFileTimeoutSeconds);
+    EXPECT_EQ(Downloader::kDefaultFileTimeoutSeconds, 60);
+    constexpr int kBoundSeconds = 1;
+    _downloader->setFileTimeout(kBoundSeconds);
+
+    const auto started = std::chrono::steady_clock::now();
+    _downloader->downloadAsync(_host.url("/hot/version.manifest"), _folder + "version.manifest", "@version");
+    ASSERT_TRUE(waitFor("error", "@version"));
+    // Far below the days the trickle would take; the slack is for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(kBoundSeconds + 8));
+    const Record* error = find("error", "@version");
+    EXPECT_EQ(error->code, Downloader::ErrorCode::EASY_HANDLE_ERROR);
+    EXPECT_EQ(error->curle, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(error->message.rfind("Unable to download file: [curl error]", 0), 0u) << error->message;
+    EXPECT_FALSE(fileExists(_folder + "version.manifest.temp"));
+    EXPECT_FALSE(fileExists(_folder + "version.manifest"));
+
+    Downloader::DownloadUnits units;
+    units["asset"] = unit("asset", "/hot/asset.bin", _folder + "asset.bin");
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(waitFor("success", "@batch"));
+    EXPECT_NE(find("success", "asset"), nullptr);
+    EXPECT_EQ(find("error", "asset"), nullptr);
+    EXPECT_EQ(readFile(_folder + "asset.bin"), asset);
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ struct Delivery {
     std::string error;
     unsigned int requestReferences = 0;
     std::thread::id thread;
+    std::chrono::steady_clock::time_point at;
 };
 
 std::string hex(const std::string& bytes)
@@ -69,7 +70,8 @@ protected:
             {"path": "/moved", "fault": "redirect", "location": "/down/plov.txt"},
             {"path": "/slow", "fault": "throttle", "rate": 1024, "body": ")" + std::string(512 * 1024, 's') + R"("},
             {"path": "/paced", "fault": "throttle", "rate": 16384, "body": ")" + std::string(4096, 'p') + R"("},
-            {"path": "/pay", "method": "POST", "status": 201, "json": {"result": 1}}
+            {"path": "/pay", "method": "POST", "status": 201, "json": {"result": 1}},
+            {"path": "/trickle", "fault": "trickle", "every": 0.5}
         ])");
         hostStarted = host->start();
     }
@@ -119,6 +121,7 @@ protected:
             d.error = response->getErrorBuffer();
             d.requestReferences = response->getHttpRequest()->getReferenceCount();
             d.thread = std::this_thread::get_id();
+            d.at = std::chrono::steady_clock::now();
             deliveries.push_back(d);
         });
         return request;
@@ -383,6 +386,37 @@ TEST_F(HttpClientTest, ResponseBodyIsCapped)
         EXPECT_EQ(d.code, c.succeeded ? (std::string(c.path) == "/gone" ? 404 : 200) : -1);
         EXPECT_EQ(d.error.empty(), c.succeeded);
     }
+}
+
+TEST_F(HttpClientTest, ATricklingReplyEndsAtTheTotalTimeAndNoLongerHoldsTheRequestsBehindIt)
+{
+    // A byte every half second passes the low-speed rule for ever (the body would take six days);
+    // only the total time ends it. The real bound is a minute; this test shortens it.
+    EXPECT_EQ(client->getTimeoutForRead(), 60);
+    constexpr int kBoundSeconds = 2;
+    // Slack for a loaded machine under the sanitizers: far below what an unbounded reply takes.
+    constexpr auto kSlack = std::chrono::seconds(8);
+    client->setTimeoutForRead(kBoundSeconds);
+
+    const auto sent = std::chrono::steady_clock::now();
+    sendAndRelease(makeRequest(HttpRequest::Type::GET, host->url("/trickle"), "trickling"));
+    sendAndRelease(makeRequest(HttpRequest::Type::GET, host->url("/files/small.bin"), "behind"));
+    ASSERT_TRUE(pumpUntilDelivered(2));
+
+    const Delivery& slow = deliveries[0];
+    EXPECT_EQ(slow.tag, "trickling");
+    EXPECT_FALSE(slow.succeeded);
+    EXPECT_EQ(slow.code, -1);
+    EXPECT_NE(slow.error.find("timed out"), std::string::npos) << slow.error;
+    EXPECT_LT(slow.error.size(), 256u);
+    EXPECT_EQ(slow.data, "");
+    EXPECT_GE(slow.at - sent, std::chrono::seconds(kBoundSeconds) - std::chrono::milliseconds(100));
+
+    const Delivery& behind = deliveries[1];
+    EXPECT_EQ(behind.tag, "behind");
+    EXPECT_TRUE(behind.succeeded) << behind.error;
+    EXPECT_EQ(behind.data, kSmallFile);
+    EXPECT_LT(behind.at - sent, std::chrono::seconds(kBoundSeconds) + kSlack);
 }
 
 TEST_F(HttpClientTest, ClientHoldsTheSchedulerItDeliversTo)

@@ -3,6 +3,8 @@
 // tips, and the tip's timeline and pixels.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "RechargeSupport.h"
 #include "2d/LayerColor.h"
 #include "support/HeadlessDirector.h"
@@ -221,6 +223,52 @@ TEST_F(RechargeFrameTest, ACardResultAfterItsScreenWentIsDroppedAndTheNextOrderS
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(textOf(layer, "payscuss_creditId"), client->GetOrderNo());
     EXPECT_NE(client->GetOrderNo(), firstOrder);
+    client->setSettings(kept);
+}
+
+TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesFailsWithinTheBoundAndTheNextOrderGoes)
+{
+    // The service answers the first order with its status line and then a byte now and then: the
+    // HTTP client's total time (shortened here from its minute) ends the exchange as a failure.
+    pay_test::PayWorld trickling;
+    ASSERT_TRUE(trickling.start(
+        keys->publicKey, R"([{"path": "/recharge/create_order", "fault": "trickle", "every": 0.5, "times": 1}])"));
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.baseUrl = trickling.baseUrl();
+    client->setSettings(settings);
+    network::HttpClient* http = network::HttpClient::getInstance();
+    const int keptBound = http->getTimeoutForRead();
+    constexpr int kBoundSeconds = 2;
+    http->setTimeoutForRead(kBoundSeconds);
+
+    auto* screen = open<CGameCard>(CGameCard::scene());
+    auto confirmCard = [&] {
+        type(screen, "GameCard_numberId", "5555");
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+    };
+    const auto confirmed = std::chrono::steady_clock::now();
+    confirmCard();
+    EXPECT_TRUE(screen->isOrderPending());
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    // Far below the days the reply would take; the slack is for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - confirmed, std::chrono::seconds(kBoundSeconds + 8));
+    EXPECT_EQ(tips(screen), (std::vector<std::string>{CTelPay::kTipCardSubmitted, CTelPay::kTipNetwork}));
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
+
+    // Nothing is held up: the next order goes through to its result.
+    confirmCard();
+    EXPECT_TRUE(screen->isOrderPending());
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    EXPECT_NE(dynamic_cast<CPayScuess*>(
+                  Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName)),
+              nullptr);
+    EXPECT_EQ(pay_test::count(trickling.log(), "status 0 -> 19"), 1u);
+    // The service sees the client hang up on the trickle.
+    EXPECT_TRUE(pumpFrames([&] { return pay_test::count(trickling.log(), "trickled") == 1; }));
+    http->setTimeoutForRead(keptBound);
     client->setSettings(kept);
 }
 

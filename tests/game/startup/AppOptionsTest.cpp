@@ -77,4 +77,24 @@ TEST(AppOptions, OptionsParseOrSayWhatIsWrong)
     EXPECT_EQ(defaults.headlessScale, 1.0f);
 }
 
+TEST(AppOptions, HttpTimeoutIsWholeSecondsFromOneToADay)
+{
+    struct Case {
+        const char* text;
+        bool parses;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"3", true, 3},      {"60", true, 60},  {"86400", true, 86400}, {"86401", false, 0}, {"0", false, 0},
+        {"-5", false, 0},    {"2.5", false, 0}, {"5s", false, 0},       {"", false, 0},
+        {"99999999999999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int seconds = 0;
+        EXPECT_EQ(AppOptions::parseHttpTimeout(c.text, seconds), c.parses);
+        EXPECT_EQ(seconds, c.seconds);
+    }
+}
+
 }  // namespace

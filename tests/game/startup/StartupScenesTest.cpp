@@ -11,6 +11,7 @@
 #include "StartupRun.h"
 #include "director/Director.h"
 #include "engine/extension/HotUpdateTestSupport.h"
+#include "extension/Downloader.h"
 #include "extension/EventAssetsManagerEx.h"
 #include "ui/AssetsManagerExLoaderScene.h"
 #include "ui/LoadingScene.h"
@@ -234,16 +235,29 @@ TEST_F(StartupHotUpdate, TheFifthFailedUpdateEndsStartUpAfterFourSeconds)
     EXPECT_EQ(UpdateFailCount, 0);
 }
 
-TEST_F(StartupHotUpdate, AManifestThatCannotBeFetchedEndsStartUpAfterFourSeconds)
+class StartupManifestFault : public StartupHotUpdate, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartupManifestFault, AManifestThatCannotBeFetchedEndsStartUpAfterFourSeconds)
 {
-    _run.host().setRules(R"([{"path": "/hot/version.manifest", "fault": "404"},
-                             {"path": "/hot/project.manifest", "fault": "404"}])");
+    // Missing files, or files that trickle in a byte every 0.3 s for ever: the version file's and
+    // the manifest's total time (shortened here from its minute) ends each fetch as a failure.
+    const char* fault = GetParam();
+    struct ShortBound {
+        const int kept = reef::extension::Downloader::getDefaultFileTimeout();
+        ShortBound() { reef::extension::Downloader::setDefaultFileTimeout(1); }
+        ~ShortBound() { reef::extension::Downloader::setDefaultFileTimeout(kept); }
+    } shortBound;
+    _run.host().setRules(std::string(R"([{"path": "/hot/version.manifest", "fault": ")") + fault +
+                         R"(", "every": 0.3}, {"path": "/hot/project.manifest", "fault": ")" + fault +
+                         R"(", "every": 0.3}])");
     startHost();
     _run.addAsset("vesk/project.manifest", manifest("1", ""));
     startUpdate();
     const std::string message = "Fail to download manifest file, update skipped.";
     expectEndAfterFourSeconds(message, [&] { return statusText() == message; });
 }
+
+INSTANTIATE_TEST_SUITE_P(MissingOrTrickling, StartupManifestFault, ::testing::Values("404", "trickle"));
 
 TEST(StartupStatusText, ProgressAndErrorEventsShowTheirText)
 {
