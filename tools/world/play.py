@@ -22,8 +22,9 @@ A world file (JSON) sets the world up for a scripted run; every member is option
                   link and says nothing), the first N bank requests of sub command SUB (not carried
                   out either)
   "bank_answers": {"lost": {"SUB": N, ...}, "late": {"SUB": SECONDS or [SECONDS, N], ...}}   bank
-                  requests that are carried out but answered otherwise: the first N (default 1) of
-                  sub command SUB get no answer ever ("lost"), or theirs SECONDS later ("late")
+                  requests that are carried out but answered otherwise: the first N bank requests of
+                  sub command SUB get no answer ever ("lost"), or theirs SECONDS later ("late"; the
+                  first one only when no N is given)
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
