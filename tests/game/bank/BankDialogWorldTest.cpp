@@ -786,7 +786,8 @@ protected:
 
 class LateTransferAnswer : public TransferAnswerFault {
 protected:
-    static constexpr int kLateSeconds = 3;  // well after the ten frames of game time the test takes
+    // Real seconds: well after the few frames that run the dialog's ten seconds out.
+    static constexpr int kLateSeconds = 3;
     std::vector<std::string> bankAnswerFaults() const override
     {
         return {"--late-bank-answer", "402:" + std::to_string(kLateSeconds)};
@@ -845,7 +846,8 @@ TEST_F(LateTransferAnswer, ALateAnswerIsFiguresOnlyAndTheAnswersAfterItAreTheirR
     CSubsidize* dialog = openTransfer();
     ASSERT_NE(dialog, nullptr);
     transfer(dialog, "150000", kBankPassword);
-    expectTimeOutAfter(dialog, [&] { return dialog->isTransferPending(); }, "bank 402: answer held back for 3 s",
+    expectTimeOutAfter(dialog, [&] { return dialog->isTransferPending(); },
+                       "bank 402: answer held back for " + std::to_string(kLateSeconds) + " s",
                        BankRequestWait::kUnknownOutcomeText);
 
     // A second transfer would take the first one's late answer for its own: it is not sent.
