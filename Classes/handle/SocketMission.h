@@ -92,6 +92,11 @@ public:
     void SendQueryTransferUser(const void* gameIdText, CMDCallbackEx* callback);
     void SendBankTransfer(int64_t amount, const void* passwordDigest, const void* gameIdText, const void* nickName);
     bool OnScocketMainInsure(uint16_t sub, const void* data, size_t size);
+    // Answers the bank owes on the current link: one for each bank request sent over it, less one for
+    // each bank answer taken off it. Bank answers name no request, so while one is owed the next
+    // answer may be that one's, however late it comes; a new link owes nothing (the old link's
+    // answers can no longer come).
+    uint32_t BankAnswersOwed() const;
     // The rate line's format, as UTF-8.
     static std::string FormatBankRateText();
 
@@ -139,6 +144,10 @@ private:
     void onListFinish();
     bool onPlazaInsure(uint16_t sub, const void* data, size_t size);
     void updateOwnScoreAndBank(int64_t score, int64_t insure);
+    // Sends a bank request and counts the answer it is owed.
+    void sendBankRequest(uint16_t sub, const void* data, size_t size);
+    // One bank answer came.
+    void bankAnswered();
 
     void onRoomLogon(uint16_t sub, const void* data, size_t size);
     void onRoomConfig(const void* data, size_t size);
@@ -166,6 +175,8 @@ private:
     CMDCallback* m_pEnterRoomCallback = nullptr;
     CMDCallback* m_pBankCallback = nullptr;
     CMDCallbackEx* m_pBankCallbackEx = nullptr;
+    uint32_t m_bankAnswersOwed = 0;
+    uint32_t m_bankOwedLink = 0;  // the link serial the count is for
     SocketCallback* m_pGameCallback = nullptr;
     struct KeptGameMessage {
         uint16_t main;

@@ -80,7 +80,7 @@ void CSocketMission::SetBankCallback(CMDCallback* callback)
 void CSocketMission::SendBankQueryInfo()
 {
     const CMD_GP_QueryInsureInfo request{ownUserId32()};
-    kernel()->SendSocketData(MDM_GP_USER_SERVICE, SUB_GP_QUERY_INSURE_INFO, &request, sizeof(request));
+    sendBankRequest(SUB_GP_QUERY_INSURE_INFO, &request, sizeof(request));
 }
 
 void CSocketMission::SendBankDeposit(int64_t amount)
@@ -88,7 +88,7 @@ void CSocketMission::SendBankDeposit(int64_t amount)
     CMD_GP_UserSaveScore request{};
     request.dwUserID = ownUserId32();
     request.lSaveScore = amount;
-    kernel()->SendSocketData(MDM_GP_USER_SERVICE, SUB_GP_USER_SAVE_SCORE, &request, sizeof(request));
+    sendBankRequest(SUB_GP_USER_SAVE_SCORE, &request, sizeof(request));
 }
 
 void CSocketMission::SendBankWithdraw(int64_t amount, const void* passwordDigest)
@@ -99,7 +99,7 @@ void CSocketMission::SendBankWithdraw(int64_t amount, const void* passwordDigest
     if (passwordDigest) {
         std::memcpy(request.szPassword, passwordDigest, sizeof(request.szPassword));
     }
-    kernel()->SendSocketData(MDM_GP_USER_SERVICE, SUB_GP_USER_TAKE_SCORE, &request, sizeof(request));
+    sendBankRequest(SUB_GP_USER_TAKE_SCORE, &request, sizeof(request));
     secureZero(&request, sizeof(request));
 }
 
@@ -113,7 +113,7 @@ void CSocketMission::SendModifyBankPassword(const void* oldDigest, const void* n
     if (oldDigest) {
         std::memcpy(request.szScrPassword, oldDigest, sizeof(request.szScrPassword));
     }
-    kernel()->SendSocketData(MDM_GP_USER_SERVICE, SUB_GP_MODIFY_INSURE_PASS, &request, sizeof(request));
+    sendBankRequest(SUB_GP_MODIFY_INSURE_PASS, &request, sizeof(request));
     secureZero(&request, sizeof(request));
 }
 
@@ -124,7 +124,7 @@ void CSocketMission::SendQueryTransferUser(const void* gameIdText, CMDCallbackEx
     if (gameIdText) {
         std::memcpy(request.szGameID, gameIdText, sizeof(request.szGameID));
     }
-    kernel()->SendSocketData(MDM_GP_USER_SERVICE, SUB_GP_QUERY_USER_INFO_REQUEST, &request, sizeof(request));
+    sendBankRequest(SUB_GP_QUERY_USER_INFO_REQUEST, &request, sizeof(request));
 }
 
 void CSocketMission::SendBankTransfer(int64_t amount, const void* passwordDigest, const void* gameIdText,
@@ -142,8 +142,33 @@ void CSocketMission::SendBankTransfer(int64_t amount, const void* passwordDigest
     if (nickName) {
         std::memcpy(request.szNickName, nickName, sizeof(request.szNickName));
     }
-    kernel()->SendSocketData(MDM_GP_USER_SERVICE, SUB_GP_USER_TRANSFER_SCORE, &request, sizeof(request));
+    sendBankRequest(SUB_GP_USER_TRANSFER_SCORE, &request, sizeof(request));
     secureZero(&request, sizeof(request));
+}
+
+void CSocketMission::sendBankRequest(uint16_t sub, const void* data, size_t size)
+{
+    CClientKernel* k = kernel();
+    if (!k->SendSocketData(MDM_GP_USER_SERVICE, sub, data, size)) {
+        return;
+    }
+    if (m_bankOwedLink != k->GetLinkSerial()) {
+        m_bankOwedLink = k->GetLinkSerial();
+        m_bankAnswersOwed = 0;
+    }
+    ++m_bankAnswersOwed;
+}
+
+void CSocketMission::bankAnswered()
+{
+    if (m_bankOwedLink == kernel()->GetLinkSerial() && m_bankAnswersOwed > 0) {
+        --m_bankAnswersOwed;
+    }
+}
+
+uint32_t CSocketMission::BankAnswersOwed() const
+{
+    return m_bankOwedLink == kernel()->GetLinkSerial() ? m_bankAnswersOwed : 0;
 }
 
 void CSocketMission::updateOwnScoreAndBank(int64_t score, int64_t insure)
@@ -166,6 +191,18 @@ void CSocketMission::updateOwnScoreAndBank(int64_t score, int64_t insure)
 bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
+    switch (sub) {
+    case SUB_GP_USER_INSURE_INFO:
+    case SUB_GP_USER_INSURE_SUCCESS:
+    case SUB_GP_USER_INSURE_FAILURE:
+    case SUB_GP_QUERY_USER_INFO_RESULT:
+    case SUB_GP_OPERATE_SUCCESS:
+    case SUB_GP_OPERATE_FAILURE:
+        bankAnswered();
+        break;
+    default:
+        break;
+    }
     switch (sub) {
     case SUB_GP_USER_INSURE_INFO: {
         if (size < sizeof(CMD_GP_UserInsureInfo)) {
@@ -268,6 +305,9 @@ bool CSocketMission::OnScocketMainInsure(uint16_t sub, const void* data, size_t 
     auto* own = static_cast<UserInfo*>(ownItem);
     if (own && own->IsEmpty()) {
         own = nullptr;
+    }
+    if (sub == SUB_GR_USER_INSURE_INFO || sub == SUB_GR_USER_INSURE_SUCCESS || sub == SUB_GR_USER_INSURE_FAILURE) {
+        bankAnswered();
     }
     switch (sub) {
     case SUB_GR_USER_INSURE_INFO: {

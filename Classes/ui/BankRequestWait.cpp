@@ -1,8 +1,9 @@
 #include "ui/BankRequestWait.h"
 
-void BankRequestWait::start()
+void BankRequestWait::start(bool movesGold)
 {
     m_waiting = true;
+    m_movesGold = movesGold;
     m_timedOut = false;
     m_elapsed = 0.0f;
 }

@@ -10,6 +10,7 @@
 #include "handle/GameAssetConstants.h"
 #include "handle/PlatformConstants.h"
 #include "handle/TextEncoding.h"
+#include "platform/UserDefault.h"
 #include "ui/Button.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -39,8 +40,6 @@ constexpr int kListZ = 4;
 constexpr int kReturnZ = 5;
 
 CSocketMission* mission() { return CClientKernel::getInstance()->GetSocketMission(); }
-
-int s_maxTableCount = CChoseTable::kDefaultMaxTableCount;
 
 // A nickname as UTF-8: its first 16 units, never read past its own NUL; empty for none or an
 // unconvertible one.
@@ -84,6 +83,7 @@ CChoseTable* CChoseTable::create()
 
 CChoseTable::CChoseTable()
 {
+    m_maxTableCount = getMaxTableCount();
     m_tableCount = kDefaultTableCount;
     SetTableCount(mission()->GetTableCount());
 }
@@ -94,16 +94,20 @@ CChoseTable::~CChoseTable()
     mission()->ReleaseCallbacks(this);
 }
 
-void CChoseTable::setMaxTableCount(int count) { s_maxTableCount = std::clamp(count, 0, static_cast<int>(INT16_MAX)); }
-
-int CChoseTable::getMaxTableCount() { return s_maxTableCount; }
+int CChoseTable::getMaxTableCount()
+{
+    UserDefault* defaults = UserDefault::getInstance();
+    const int count = defaults != nullptr ? defaults->getIntegerForKey(kMaxTableCountKey, kDefaultMaxTableCount)
+                                          : kDefaultMaxTableCount;
+    return count > 0 ? std::min(count, static_cast<int>(INT16_MAX)) : kDefaultMaxTableCount;
+}
 
 void CChoseTable::SetTableCount(int count)
 {
-    if (count > s_maxTableCount) {
-        log("CChoseTable: the room has %d tables; only the first %d are shown", count, s_maxTableCount);
+    if (count > m_maxTableCount) {
+        log("CChoseTable: the room has %d tables; only the first %d are shown", count, m_maxTableCount);
     }
-    m_tableCount = static_cast<int16_t>(std::clamp(count, 0, s_maxTableCount));
+    m_tableCount = static_cast<int16_t>(std::clamp(count, 0, m_maxTableCount));
 }
 
 int CChoseTable::filledRowCount() const

@@ -17,10 +17,11 @@ public:
     static constexpr int16_t kDefaultTableCount = 60;
     static constexpr int kFirstTableTag = 100;  // a table's tag in its row: 100 + table index
     static constexpr float kRefreshSeconds = 1.0f;
-    // The most tables the chooser builds, whatever count the room server sends (a setting): each
-    // table is a widget set of its own.
+    // The most tables the chooser builds, whatever count the room server sends: each table is a
+    // widget set of its own. The user default kMaxTableCountKey sets it (read when a chooser is
+    // made; a missing or non-positive value gives the default, a value past 32767 is cut to it).
+    static constexpr const char* kMaxTableCountKey = "ChoseTableMaxTables";
     static constexpr int kDefaultMaxTableCount = 256;
-    static void setMaxTableCount(int count);
     static int getMaxTableCount();
 
     static constexpr const char* kSceneName = "CChoseTable";
@@ -50,6 +51,7 @@ public:
 protected:
     CChoseTable();
 
+    int m_maxTableCount = kDefaultMaxTableCount;
     int16_t m_tableCount = kDefaultTableCount;
     float m_refreshTimer = 0.0f;
 };

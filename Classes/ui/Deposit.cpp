@@ -196,10 +196,10 @@ void CDeposit::onConfirmTouch(Ref* /*sender*/, TouchType type)
         addMessageBox(this, kNotEnoughCarried, kRefusalBoxZ);
         return;
     }
-    if (m_ready != 0) {
+    if (m_ready != 0 && mayMoveGold()) {
         mission()->SetBankCallback(this);
         mission()->SendBankDeposit(m_amount);
-        beginRequest();
+        beginRequest(true);
     }
 }
 

@@ -68,7 +68,7 @@ void CGameBanker::update(float dt)
     if (m_wait.step(dt)) {
         log("bank: no answer within %.0f s; the dialog is idle again", static_cast<double>(BankRequestWait::kReplySeconds));
         m_ready = 1;
-        showTip(BankRequestWait::kNoAnswerText);
+        showTip(m_wait.noAnswerText());
     }
     RoomLayer::update(dt);
 }
@@ -79,11 +79,28 @@ void CGameBanker::showTip(const char16_t* text)
     setErrorLabelPosition(kBankTipPosition);
 }
 
-void CGameBanker::beginRequest()
+void CGameBanker::beginRequest(bool movesGold)
 {
     m_ready = 0;
     setNetWaiting(true);
-    m_wait.start();
+    m_wait.start(movesGold);
+}
+
+bool CGameBanker::mayMoveGold()
+{
+    if (m_wait.isWaiting()) {
+        log("bank: a request is outstanding; nothing sent");
+        return false;
+    }
+    const uint32_t owed = mission()->BankAnswersOwed();
+    if (owed == 0) {
+        return true;
+    }
+    // The next answer may be the owed one's: it would be taken for this request's, and this one's
+    // own answer would then be the one that goes missing.
+    log("bank: %u answer(s) still owed; no gold is moved until they or fresh figures come", owed);
+    showTip(BankRequestWait::kUnknownOutcomeText);
+    return false;
 }
 
 bool CGameBanker::endRequest()

@@ -2,7 +2,7 @@
 // button back to the lobby and four tabs (withdraw, deposit, transfer, log) that switch to another
 // dialog while no request is outstanding. Failures of the bank requests are shown in the tip and leave
 // the dialog idle again; so does a request that has no answer within BankRequestWait's time, and an
-// answer after that only updates the figures.
+// answer after that only updates the figures. Gold moves only while the bank owes no answer.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +70,13 @@ protected:
     static reef::CSocketMission* mission();
     // Replaces the running scene with the one `factory` makes, when the tab may act.
     void switchTo(int16_t tabMode, SceneFactory factory, TouchType type);
-    // A request went out: the dialog is busy and shows the spinner until its answer or time-out.
-    void beginRequest();
+    // A request went out (`movesGold`: a deposit, withdrawal or transfer): the dialog is busy and
+    // shows the spinner until its answer or time-out.
+    void beginRequest(bool movesGold = false);
+    // True when a request that moves gold may go now: no bank answer is owed on the link (a request
+    // that timed out is owed one until its late answer comes, or a new link after fresh figures).
+    // Otherwise says that the result is not known yet and where to see it.
+    bool mayMoveGold();
     // An answer came: the dialog is idle again; true when it came after the time-out (late).
     bool endRequest();
     // Shows the text (NUL-terminated UTF-16) in the dialog's tip.

@@ -261,6 +261,9 @@ void CSubsidize::sendTransfer()
         addChild(box, kMessageBoxZ, kMessageBoxName);
         return;
     }
+    if (!mayMoveGold()) {
+        return;
+    }
     const BankPasswordDigest digest(m_passwordText);
     uint8_t gameId[kGameIdTextBytes];
     uint8_t nickName[kPasswordBytes];
@@ -268,15 +271,18 @@ void CSubsidize::sendTransfer()
     utf8ToUtf16Field(m_targetName, kFieldTextBytes, nickName, sizeof(nickName));
     mission()->SetBankCallback(this);
     mission()->SendBankTransfer(amount, digest.data(), gameId, nickName);
-    beginRequest();
+    beginRequest(true);
     m_transferPending = true;
 }
 
 bool CSubsidize::Callback()
 {
+    const bool awaited = m_transferPending;
     m_transferPending = false;
-    // After the time-out the answer only updates the figure: the time-out's message was the word.
-    if (!endRequest()) {
+    // Only the answer to this dialog's own transfer, in time, is its "done": after the time-out the
+    // answer only updates the figure (the time-out's message was the word), and an answer owed to
+    // another dialog's deposit or withdrawal is figures too.
+    if (!endRequest() && awaited) {
         addMessageBox(this, kDone, kMessageBoxZ);
     }
     readBankScore();

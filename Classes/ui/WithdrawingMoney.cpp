@@ -109,12 +109,12 @@ void CWithdrawingMoney::onConfirmTouch(Ref* /*sender*/, TouchType type)
 void CWithdrawingMoney::sendWithdraw()
 {
     auto* password = dynamic_cast<ui::TextField*>(getChildByName(kPasswordFieldName));
-    if (m_ready == 0 || password == nullptr) {
+    if (m_ready == 0 || password == nullptr || !mayMoveGold()) {
         return;
     }
     const BankPasswordDigest digest(password->getString());
     mission()->SetBankCallback(this);
     mission()->SendBankWithdraw(m_amount, digest.data());
-    beginRequest();
+    beginRequest(true);
     password->setString("");
 }

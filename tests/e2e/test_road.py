@@ -41,7 +41,7 @@ KILL_AFTER_SECONDS = 240
 STOP_SECONDS = 30  # for a stopped run to end its client and world
 
 # What the road types, as the script has it: none of these, nor their MD5 digests, may be logged.
-SECRETS = ["demo123", "roadpass1", "654321", "508263"]
+SECRETS = ["demo123", "roadpass1", "654321", "508263", "bank123"]
 # The figures the road leaves in the world (road.world.json and the script's amounts): the first
 # account deposits 500000, withdraws 100000 and transfers 100000 (1 % tax) to the new account.
 FIRST, NEW = "demo", "road_new"
@@ -175,6 +175,16 @@ class RoadRun(unittest.TestCase):
                 return sum((x - y) ** 2 for x, y in zip(a, b))
             self.assertLess(distance(drawn, source), distance(drawn, updated), (drawn, source, updated))
 
+    def texts_before(self, out, screenshot):
+        """The texts that the script's last texts step before `screenshot` logged."""
+        with open(self.script, encoding="utf-8") as f:
+            lines = [line.strip() for line in f]
+        at = lines.index("screenshot " + screenshot)
+        step = max(number for number, line in enumerate(lines[:at], 1) if line == "texts")
+        shown = [m.group(2).split(" | ") for m in TEXTS_LINE.finditer(out) if int(m.group(1)) == step]
+        self.assertEqual(len(shown), 1, "the texts before %s" % screenshot)
+        return shown[0]
+
     def picture_pixel(self, name):
         if not os.access(ASSETS_TOOL, os.X_OK):
             self.skipTest("REEF_ASSETS_TOOL does not name the asset tool")
@@ -275,6 +285,8 @@ class RoadWithFaults(RoadRun):
     scale = client_run.SMALL_SURFACE
     # The faults the world file switches on, as the world logs them.
     ALLOWED = ("fault=close", "create_order -> 500 (14 bytes) scripted")
+    # The lost transfer answer's block: 500000 deposited, 100000 transferred (1 % tax) to the friend.
+    DEPOSIT, TRANSFER, FRIEND_BANK = 500000, 100000, 99000
 
     def test_each_fault_ends_in_its_message_and_recovery_with_nothing_lost(self):
         status, seconds, out, world_log = self.play()
@@ -295,8 +307,11 @@ class RoadWithFaults(RoadRun):
         self.assertIn("CGameScene: link lost; entering room 0 again", out)
         self.assertEqual(world_log.count("room logon of user 1001"), 2)
         self.assertIn("CGameScene: no seat information within", out)
-        unanswered_bank, unanswered_room, lobby, refused, paid = [m.group(2).split(" | ")
-                                                                  for m in TEXTS_LINE.finditer(out)]
+        unanswered_bank = self.texts_before(out, "faults-02-bank-query-unanswered.png")
+        unanswered_room = self.texts_before(out, "faults-03-room-logon-unanswered.png")
+        lobby = self.texts_before(out, "faults-06-back-in-the-lobby.png")
+        refused = self.texts_before(out, "faults-07-payment-answered-500.png")
+        paid = self.texts_before(out, "faults-08-payment-paid.png")
         # The bank query and the room logon that got no answer: each ended after its ten seconds in
         # its message, and the room was entered on the next try.
         self.assertEqual(world_log.count("bank 404: silenced, no answer"), 1)
@@ -305,9 +320,22 @@ class RoadWithFaults(RoadRun):
         self.assertEqual(world_log.count("room logon silenced: no answer (user 1001)"), 1)
         self.assertIn("EnterRoom: no answer to the room logon within 10 s", out)
         self.assertIn("房间服务器没有响应", unanswered_room)
+        # The transfer carried out whose answer was lost: its result not known yet, the same transfer
+        # not sent again, and the bank's figures with it done when the bank was opened again.
+        self.assertEqual(world_log.count("bank 402: carried out, answer lost"), 1)
+        self.assertEqual(world_log.count("recv main=3 sub=402"), 1)
+        self.assertIn("银行没有响应,结果未知,请重新打开银行查看余额", self.texts_before(out, "faults-02b-bank-transfer-not-known.png"))
+        gold, bank = FIRST_GOLD - self.DEPOSIT, self.DEPOSIT - self.TRANSFER
+        moves = [(m.group(1), m.group(2), int(m.group(3)), int(m.group(4))) for m in BANK_LINE.finditer(world_log)
+                 if m.group(1) in ("400", "402")]
+        self.assertEqual(moves, [("400", "success", gold, self.DEPOSIT), ("402", "success", gold, bank)])
+        figures = self.texts_before(out, "faults-02c-bank-figures-after-the-transfer.png")
+        self.assertIn(str(gold), figures)
+        self.assertIn(str(bank), figures)
         records = {m.group(1): (int(m.group(2)), int(m.group(3))) for m in ACCOUNT_LINE.finditer(world_log)}
-        self.assertEqual(records[FIRST], (FIRST_GOLD, 0), "the gold before the table is all there")
-        self.assertIn(str(FIRST_GOLD), lobby)
+        self.assertEqual(records[FIRST], (gold, bank), "the gold before the table is all there")
+        self.assertEqual(records["friend"][1], self.FRIEND_BANK)
+        self.assertIn(str(gold), lobby)
 
         # The order answered with 500: the screen's message, no payment for it; the next one is paid.
         self.assertIn("网络错误，请稍后再试", refused)

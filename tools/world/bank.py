@@ -1,7 +1,11 @@
 """The bank that both kinds of server keep for the logged-on player: query, deposit, withdraw, change
 of the bank password, look-up of a transfer target and transfer. The login server and a room answer
-with messages of their own; this module decides, they phrase the answer."""
+with messages of their own; this module decides, they phrase the answer. A request may be carried out
+and its answer lost or sent late (AnswerFaults), as the client meets it when a link stalls."""
 
+import logging
+
+log = logging.getLogger("world")
 
 WITHDRAW_TAX = 0    # per mille
 TRANSFER_TAX = 10   # per mille
@@ -82,3 +86,54 @@ def balances(account, outcome):
 
 def info_fields(account):
     return (WITHDRAW_TAX, TRANSFER_TAX, account.score, account.insure, MINIMUM_TRANSFER)
+
+
+class AnswerFaults:
+    """Bank requests that are carried out as any other but answered otherwise: "lost" (the answer is never
+    sent) or "late" (it is sent so many seconds after the request). Each fault holds for the next N
+    requests of its sub command, in the order the faults were added."""
+
+    KINDS = ("lost", "late")
+
+    def __init__(self):
+        self._faults = {}  # sub -> [[kind, seconds, requests left], ...]
+
+    def add(self, sub, kind, count=1, seconds=0.0):
+        if kind not in self.KINDS:
+            raise ValueError("bank answer fault: unknown kind %r" % kind)
+        if count > 0:
+            self._faults.setdefault(int(sub), []).append([kind, float(seconds), int(count)])
+
+    def take(self, sub):
+        """The fault for the next request of `sub` (one request fewer for it): None, ("lost", 0.0) or
+        ("late", seconds)."""
+        faults = self._faults.get(sub, [])
+        while faults and faults[0][2] <= 0:
+            faults.pop(0)
+        if not faults:
+            return None
+        faults[0][2] -= 1
+        return faults[0][0], faults[0][1]
+
+
+def answer(session, clock, faults, sub, send):
+    """Sends the answer to a bank request of `sub` (the callable `send`) at once, or as `faults` say:
+    never, or on `clock` so many seconds later, on the same link if it is still open."""
+    fault = faults.take(sub) if faults is not None else None
+    if fault is None:
+        send()
+        return
+    kind, seconds = fault
+    if kind == "lost":
+        log.info("%s bank %d: carried out, answer lost", session.tag(), sub)
+        return
+    log.info("%s bank %d: answer held back for %g s", session.tag(), sub, seconds)
+
+    def late():
+        if session.closed:
+            log.info("%s bank %d: the late answer finds the link closed", session.tag(), sub)
+            return
+        log.info("%s bank %d: late answer sent", session.tag(), sub)
+        send()
+
+    clock.call_later(seconds, late)

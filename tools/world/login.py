@@ -72,6 +72,11 @@ class LoginService(CheckedService):
             return
         outcome = bank.handle(self.realm.accounts, account, sub, fields)
         log.info("%s bank %d: %s (%s)", session.tag(), sub, outcome.kind, bank.balances(account, outcome))
+        bank.answer(session, session.world.clock, self.realm.bank_answers, sub,
+                    lambda: self._bank_answer(session, sub, account, outcome))
+
+    @staticmethod
+    def _bank_answer(session, sub, account, outcome):
         if outcome.kind == "info":
             session.send(MAIN_USER_SERVICE, 403, layouts.plaza_insure_info(*bank.info_fields(account)))
         elif outcome.kind == "success":

@@ -26,6 +26,10 @@ A world file (JSON) sets the world up for a scripted run; every member is option
                   at all: the first N logons, the first N room logons (the room server accepts the
                   link and says nothing), the first N bank requests of sub command SUB (not carried
                   out either)
+  "bank_answers": {"lost": {"SUB": N, ...}, "late": {"SUB": SECONDS or [SECONDS, N], ...}}   bank
+                  requests that are carried out but answered otherwise: the first N bank requests of
+                  sub command SUB get no answer ever ("lost"), or theirs SECONDS later ("late"; the
+                  first one only when no N is given)
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
@@ -202,7 +206,7 @@ def read_world_file(path):
     with open(path, encoding="utf-8") as f:
         setup = json.load(f)
     kinds = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list, "hot_update": dict,
-             "table_options": list, "silences": dict, "lockstep": bool}
+             "table_options": list, "silences": dict, "bank_answers": dict, "lockstep": bool}
     if not isinstance(setup, dict):
         raise ValueError("%s: a world file holds one JSON object" % path)
     for name, value in setup.items():
@@ -223,6 +227,20 @@ def silence_options(silences):
         options += ["--silent-room-logon", str(int(silences["room_logon"]))]
     for sub, count in sorted(silences.get("bank", {}).items()):
         options += ["--silent-bank", "%d:%d" % (int(sub), int(count))]
+    return options
+
+
+def bank_answer_options(answers):
+    """The login server's options for a world file's "bank_answers" member."""
+    unknown = set(answers) - {"lost", "late"}
+    if unknown:
+        raise ValueError("bank_answers: unknown kinds %s" % ", ".join(sorted(unknown)))
+    options = []
+    for sub, count in sorted(answers.get("lost", {}).items()):
+        options += ["--lost-bank-answer", "%d:%d" % (int(sub), int(count))]
+    for sub, late in sorted(answers.get("late", {}).items()):
+        seconds, count = late if isinstance(late, list) else (late, 1)
+        options += ["--late-bank-answer", "%d:%g:%d" % (int(sub), float(seconds), int(count))]
     return options
 
 
@@ -361,7 +379,8 @@ def main(argv=None):
         # A scripted run on fixed steps runs in lockstep with the world: the same script, the same frames.
         world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
                       world_args=[str(option) for option in setup.get("table_options", ())]
-                      + silence_options(setup.get("silences", {})),
+                      + silence_options(setup.get("silences", {}))
+                      + bank_answer_options(setup.get("bank_answers", {})),
                       table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
                       pay_rules=setup.get("pay_rules", ()),
                       lockstep=bool(args.fixed_step and args.script and setup.get("lockstep", True)))

@@ -3,7 +3,7 @@ they share."""
 
 import logging
 
-from world import fish_table, login, room
+from world import bank, fish_table, login, room
 from world.accounts import AccountStore, parse_account
 from world.server import World
 
@@ -17,12 +17,14 @@ log = logging.getLogger("world")
 
 
 class Realm:
-    def __init__(self, silences=None):
+    def __init__(self, silences=None, bank_answers=None):
         self.accounts = AccountStore()
         self.rooms = []
         # Requests the servers leave unanswered, to show the client's waits ending: kind -> how many
         # more (kinds: "logon", "room logon", "bank SUB").
         self.silences = dict(silences or {})
+        # Bank requests carried out whose answers are lost or late (bank.AnswerFaults).
+        self.bank_answers = bank_answers or bank.AnswerFaults()
 
     def silenced(self, kind):
         """True (and one silence fewer) when the next request of this kind is to get no answer."""
@@ -33,11 +35,11 @@ class Realm:
         return True
 
 
-def build_world(port, accounts=(), room_ports=(), table=None, silences=None, **options):
+def build_world(port, accounts=(), room_ports=(), table=None, silences=None, bank_answers=None, **options):
     """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts;
     `table` the fish tables' settings (fish_table.TableSettings), shared by the rooms; `silences` the
-    requests left unanswered (see Realm)."""
-    realm = Realm(silences)
+    requests left unanswered and `bank_answers` the bank answers lost or late (see Realm)."""
+    realm = Realm(silences, bank_answers)
     for text in accounts:
         name, password, bank_password, score = parse_account(text)
         realm.accounts.add(name, password, bank_password, score=score)

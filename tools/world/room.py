@@ -239,6 +239,11 @@ class RoomService(CheckedService):
         outcome = bank.handle(self.room.realm.accounts, account, sub, fields)
         log.info("%s bank %d: %s (%s)", session.tag(), sub, outcome.kind, bank.balances(account, outcome))
         self.user.score = account.score
+        bank.answer(session, session.world.clock, self.room.realm.bank_answers, sub,
+                    lambda: self._bank_answer(session, account, outcome))
+
+    @staticmethod
+    def _bank_answer(session, account, outcome):
         if outcome.kind == "info":
             session.send(MAIN_INSURE, 100, layouts.room_insure_info(*bank.info_fields(account)))
         elif outcome.kind in ("success", "changed"):

@@ -383,6 +383,12 @@ def parse_args(argv):
     silence.add_argument("--silent-bank", action="append", default=[], metavar="SUB[:N]",
                          help="the first N (default 1) bank requests of sub command SUB, on either "
                               "server; they are not carried out either (repeatable)")
+    silence.add_argument("--lost-bank-answer", action="append", default=[], metavar="SUB[:N]",
+                         help="the first N (default 1) bank requests of sub command SUB are carried out "
+                              "and their answers never sent (repeatable)")
+    silence.add_argument("--late-bank-answer", action="append", default=[], metavar="SUB:SECONDS[:N]",
+                         help="the first N (default 1) bank requests of sub command SUB are carried out "
+                              "and answered SECONDS later, on the world's clock (repeatable)")
     table = parser.add_argument_group("fish tables (login service)")
     table.add_argument("--seed", type=int, default=2015, help="seed of the tables' random sources")
     table.add_argument("--catch-factor", type=float, default=3.0,
@@ -405,6 +411,19 @@ def silences_of(args):
     return silences
 
 
+def bank_answers_of(args):
+    """The bank answers the options lose or delay (bank.AnswerFaults)."""
+    from world import bank  # the login server's world builds on this module
+    faults = bank.AnswerFaults()
+    for text in args.lost_bank_answer:
+        sub, _, count = text.partition(":")
+        faults.add(int(sub), "lost", int(count) if count else 1)
+    for text in args.late_bank_answer:
+        sub, seconds, *count = text.split(":")
+        faults.add(int(sub), "late", int(count[0]) if count else 1, float(seconds))
+    return faults
+
+
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     handler = logging.FileHandler(args.log) if args.log else logging.StreamHandler(sys.stderr)
@@ -423,7 +442,7 @@ def main(argv=None):
                                          script=args.table_script, clock=clock)
         world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
                                   accounts=args.account, room_ports=args.room_port, table=table,
-                                  silences=silences_of(args), **options)
+                                  silences=silences_of(args), bank_answers=bank_answers_of(args), **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)
 

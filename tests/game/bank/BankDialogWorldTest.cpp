@@ -2,7 +2,9 @@
 // for on opening, the amount checks and their messages, amounts past 32 bits, deposits and
 // withdrawals that move gold in the world, the tabs, a refused request that leaves the dialog idle,
 // a request the bank never answers ending after its time-out (a late answer only updating the
-// figures), and the back key's quit question. Neither password nor digest reaches the client's or the world's log.
+// figures), a transfer the bank carried out with its answer lost or late (its result not known, no
+// gold moved again until the late answer or fresh figures came), and the back key's quit question.
+// Neither password nor digest reaches the client's or the world's log.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,6 +31,7 @@
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "handle/PopupLayer.h"
+#include "handle/TextEncoding.h"
 #include "2d/Menu.h"
 #include "support/AssetPack.h"
 #include "support/HeadlessDirector.h"
@@ -85,6 +88,9 @@ protected:
         for (const std::string& sub : silencedBankRequests()) {
             options.insert(options.end(), {"--silent-bank", sub});
         }
+        for (const std::string& option : bankAnswerFaults()) {
+            options.push_back(option);
+        }
         ASSERT_TRUE(world.start(options)) << world.log();
         ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
         ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(world.port()).c_str(), 1);
@@ -124,6 +130,8 @@ protected:
 
     // The sub commands of the bank requests the world leaves unanswered (the first of each).
     virtual std::vector<std::string> silencedBankRequests() const { return {}; }
+    // Options of the world that lose or delay bank answers of requests it carries out.
+    virtual std::vector<std::string> bankAnswerFaults() const { return {}; }
 
     void frame(float dt = 0.02f)
     {
@@ -206,6 +214,40 @@ protected:
         return box != nullptr && box->getLabelContentText() != nullptr ? box->getLabelContentText()->getString() : "";
     }
     size_t worldCount(const std::string& what) const { return occurrences(world.log(), what); }
+    // The dialog waits ten seconds for the answer to the request the world logs `worldLine` for (the
+    // line's first time in the log), with the spinner up and the tabs dead, then shows `message` and
+    // is idle again.
+    void expectTimeOutAfter(CBaseLayer* dialog, const std::function<bool()>& waiting, const std::string& worldLine,
+                            const char16_t* message)
+    {
+        const size_t timeOuts = LogCapture::count("no answer within 10 s");
+        for (int i = 0; i < 20; ++i) {
+            frame(0.5f);  // ten seconds exactly, counted from the send: still waiting
+        }
+        // The world has the request and leaves it (frames without game time: the link's traffic only).
+        for (int i = 0; i < 2500 && worldCount(worldLine) == 0; ++i) {
+            frame(0.0f);
+        }
+        ASSERT_EQ(worldCount(worldLine), 1u) << world.log();
+        EXPECT_TRUE(waiting()) << worldLine;
+        EXPECT_TRUE(dialog->getChildByName(CBaseLayer::kNetWaitingName)->isVisible()) << worldLine;
+        EXPECT_EQ(LogCapture::count("no answer within 10 s"), timeOuts) << worldLine;
+        frame(0.1f);
+        EXPECT_EQ(LogCapture::count("no answer within 10 s"), timeOuts + 1) << worldLine;
+        EXPECT_FALSE(waiting()) << worldLine;
+        EXPECT_FALSE(dialog->getChildByName(CBaseLayer::kNetWaitingName)->isVisible()) << worldLine;
+        EXPECT_EQ(tipText(dialog), utf8(message)) << worldLine;
+    }
+    static std::string utf8(const char16_t* text)
+    {
+        return wa2u(text, (std::char_traits<char16_t>::length(text) + 1) * sizeof(char16_t));
+    }
+    // The text the dialog's tip shows.
+    static std::string tipText(CBaseLayer* dialog)
+    {
+        auto* tip = dynamic_cast<reef::ui::Text*>(dialog->getChildByName(CBaseLayer::kTipName));
+        return tip != nullptr ? tip->getString() : std::string();
+    }
     // Taps confirm and waits for the dialog to be idle again after the world's answer.
     void confirmAndWait(CDeposit* dialog, const char* button)
     {
@@ -440,13 +482,6 @@ TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTh
     mission->ReleaseCallbacks(&bank);
 }
 
-// The text the dialog's tip shows.
-std::string tipText(CBaseLayer* dialog)
-{
-    auto* tip = dynamic_cast<reef::ui::Text*>(dialog->getChildByName(CBaseLayer::kTipName));
-    return tip != nullptr ? tip->getString() : std::string();
-}
-
 // Taps the button of the dialog's message box with this tag.
 void pressMessageBox(reef::Node* dialog, int tag)
 {
@@ -592,25 +627,10 @@ protected:
 
     // The dialog waits ten seconds for its answer with the spinner up and the tabs dead, then says
     // so and is idle again.
-    void expectTimeOut(CBaseLayer* dialog, const std::function<bool()>& waiting, const std::string& sub)
+    void expectTimeOut(CBaseLayer* dialog, const std::function<bool()>& waiting, const std::string& sub,
+                       const char16_t* message = BankRequestWait::kNoAnswerText)
     {
-        const size_t timeOuts = LogCapture::count("no answer within 10 s");
-        for (int i = 0; i < 20; ++i) {
-            frame(0.5f);  // ten seconds exactly, counted from the send: still waiting
-        }
-        // The world has the request and leaves it (frames without game time: the link's traffic only).
-        for (int i = 0; i < 2500 && worldCount("bank " + sub + ": silenced, no answer") == 0; ++i) {
-            frame(0.0f);
-        }
-        ASSERT_EQ(worldCount("bank " + sub + ": silenced, no answer"), 1u) << world.log();
-        EXPECT_TRUE(waiting()) << sub;
-        EXPECT_TRUE(dialog->getChildByName(CBaseLayer::kNetWaitingName)->isVisible()) << sub;
-        EXPECT_EQ(LogCapture::count("no answer within 10 s"), timeOuts) << sub;
-        frame(0.1f);
-        EXPECT_EQ(LogCapture::count("no answer within 10 s"), timeOuts + 1) << sub;
-        EXPECT_FALSE(waiting()) << sub;
-        EXPECT_FALSE(dialog->getChildByName(CBaseLayer::kNetWaitingName)->isVisible()) << sub;
-        EXPECT_EQ(tipText(dialog), u8"银行没有响应,请稍后再试") << sub;
+        expectTimeOutAfter(dialog, waiting, "bank " + sub + ": silenced, no answer", message);
     }
     // A login-server answer that arrives late, as the mission would take it off the link.
     void lateAnswer(uint16_t sub, const void* data, size_t size) { mission->OnPlazaMessage(3, sub, data, size); }
@@ -641,12 +661,13 @@ TEST_F(SilentBank, EveryRequestWithoutAnAnswerEndsAfterTenSecondsAndALateAnswerO
     size_t before = logons();
     awaitLogonAfter(before);
 
-    // The deposit: sent once, never answered; its late answer updates the figures without a message.
+    // The deposit: sent once, never answered, so its result is not known; its late answer updates
+    // the figures without a message.
     type(deposit, CDeposit::kAmountFieldName, "20000");
     tapNode(deposit->getChildByName(CDeposit::kConfirmName));
     tapNode(deposit->getChildByName(CDeposit::kConfirmName));
     tapNode(deposit->getChildByName(CGameBanker::kWithdrawTabName));
-    expectTimeOut(deposit, [&] { return !deposit->isReady(); }, "400");
+    expectTimeOut(deposit, [&] { return !deposit->isReady(); }, "400", BankRequestWait::kUnknownOutcomeText);
     EXPECT_EQ(worldCount(kDeposits), 1u);
     EXPECT_EQ(running<CDeposit>(), deposit);
     lateSuccess(kStartGold - 20000, 20000);
@@ -661,13 +682,26 @@ TEST_F(SilentBank, EveryRequestWithoutAnAnswerEndsAfterTenSecondsAndALateAnswerO
     type(withdrawal, CWithdrawingMoney::kPasswordFieldName, kBankPassword);
     type(withdrawal, CDeposit::kAmountFieldName, "10000");
     tapNode(withdrawal->getChildByName(CWithdrawingMoney::kGetOutName));
-    expectTimeOut(withdrawal, [&] { return !withdrawal->isReady(); }, "401");
+    expectTimeOut(withdrawal, [&] { return !withdrawal->isReady(); }, "401", BankRequestWait::kUnknownOutcomeText);
     EXPECT_EQ(worldCount(kWithdrawals), 1u);
 
-    // The transfer's look-up and the transfer.
+    // The transfer dialog: the withdrawal's answer is still owed, so no transfer goes until it comes,
+    // and when it comes here it is figures, not this dialog's "done".
     tapNode(withdrawal->getChildByName(CGameBanker::kSubsidizeTabName));
     ASSERT_TRUE(poll([&] { return running<CSubsidize>() != nullptr; }));
     CSubsidize* transfer = running<CSubsidize>();
+    type(transfer, CSubsidize::kPasswordName, kBankPassword);
+    type(transfer, CSubsidize::kValueName, "150000");
+    tapNode(transfer->getChildByName(CSubsidize::kOkName));
+    pressMessageBox(transfer, PopupLayer::kTagOk);
+    EXPECT_FALSE(transfer->isTransferPending());
+    EXPECT_EQ(tipText(transfer), utf8(BankRequestWait::kUnknownOutcomeText));
+    lateSuccess(kStartGold - 10000, 10000);
+    frame();
+    EXPECT_EQ(takeMessage(transfer), "");
+    EXPECT_EQ(text(transfer, CSubsidize::kBankCreditName), "10000");
+
+    // The look-up and the transfer.
     type(transfer, CSubsidize::kGameIdName, "100002");
     transfer->onGameIdEvent(transfer->getChildByName(CSubsidize::kGameIdName),
                             reef::ui::TextField::EventType::DETACH_WITH_IME);
@@ -677,11 +711,10 @@ TEST_F(SilentBank, EveryRequestWithoutAnAnswerEndsAfterTenSecondsAndALateAnswerO
     std::memcpy(found + CSubsidize::kLookupNameOffset, name.data(), name.size() * sizeof(char16_t));
     lateAnswer(SUB_GP_QUERY_USER_INFO_RESULT, found, sizeof(found));
     EXPECT_EQ(text(transfer, CSubsidize::kNickNameName), "friend");
-    type(transfer, CSubsidize::kPasswordName, kBankPassword);
-    type(transfer, CSubsidize::kValueName, "150000");
     tapNode(transfer->getChildByName(CSubsidize::kOkName));
     pressMessageBox(transfer, PopupLayer::kTagOk);
-    expectTimeOut(transfer, [&] { return !transfer->isReady(); }, "402");
+    expectTimeOut(transfer, [&] { return !transfer->isReady(); }, "402", BankRequestWait::kUnknownOutcomeText);
+    EXPECT_EQ(worldCount("recv main=3 sub=402"), 1u);
     lateSuccess(kStartGold, 0);
     EXPECT_EQ(takeMessage(transfer), "");
     EXPECT_EQ(text(transfer, CSubsidize::kBankCreditName), "0");
@@ -704,6 +737,141 @@ TEST_F(SilentBank, EveryRequestWithoutAnAnswerEndsAfterTenSecondsAndALateAnswerO
     EXPECT_EQ(BankPasswordReady, 0);
     ASSERT_TRUE(poll([&] { return reef::Director::getInstance()->getRunningScene()->getName() == RoomLayer::kSceneName; }));
     awaitLogonAfter(before);
+}
+
+}  // namespace
+
+namespace {
+
+// The world carries out transfers but answers the first one otherwise: never (LostTransferAnswer) or
+// a few seconds late (LateTransferAnswer). The friend's game id is 100002.
+class TransferAnswerFault : public BankWorld {
+protected:
+    // Puts a million in the own bank and opens the transfer dialog with the friend looked up.
+    CSubsidize* openTransfer()
+    {
+        mission->SetBankCallback(&login);
+        mission->SendBankDeposit(1000000);
+        EXPECT_TRUE(poll([&] { return kernel->GetSelfUserItem()->GetUserInsure() == 1000000; })) << world.log();
+        mission->ReleaseCallbacks(&login);
+        CSubsidize* dialog = show<CSubsidize>(CSubsidize::scene());
+        EXPECT_NE(dialog, nullptr);
+        if (dialog != nullptr) {
+            lookUpFriend(dialog);
+        }
+        return dialog;
+    }
+    void lookUpFriend(CSubsidize* dialog)
+    {
+        type(dialog, CSubsidize::kGameIdName, "100002");
+        dialog->onGameIdEvent(dialog->getChildByName(CSubsidize::kGameIdName),
+                              reef::ui::TextField::EventType::DETACH_WITH_IME);
+        EXPECT_TRUE(poll([&] { return text(dialog, CSubsidize::kNickNameName) == "friend"; })) << world.log();
+    }
+    // Types the amount and the password, taps OK and confirms.
+    void transfer(CSubsidize* dialog, const char* amount, const std::string& password)
+    {
+        type(dialog, CSubsidize::kValueName, amount);
+        type(dialog, CSubsidize::kPasswordName, password);
+        tapNode(dialog->getChildByName(CSubsidize::kOkName));
+        pressMessageBox(dialog, PopupLayer::kTagOk);
+    }
+    size_t transfersSent() const { return worldCount("recv main=3 sub=402"); }
+};
+
+class LostTransferAnswer : public TransferAnswerFault {
+protected:
+    std::vector<std::string> bankAnswerFaults() const override { return {"--lost-bank-answer", "402"}; }
+};
+
+class LateTransferAnswer : public TransferAnswerFault {
+protected:
+    // Real seconds: well after the few frames that run the dialog's ten seconds out.
+    static constexpr int kLateSeconds = 3;
+    std::vector<std::string> bankAnswerFaults() const override
+    {
+        return {"--late-bank-answer", "402:" + std::to_string(kLateSeconds)};
+    }
+};
+
+TEST_F(LostTransferAnswer, ATransferWithoutAnAnswerIsNotKnownAndNotSentAgainUntilFreshFiguresCame)
+{
+    CSubsidize* dialog = openTransfer();
+    ASSERT_NE(dialog, nullptr);
+    transfer(dialog, "150000", kBankPassword);
+    expectTimeOutAfter(dialog, [&] { return dialog->isTransferPending(); }, "bank 402: carried out, answer lost",
+                       BankRequestWait::kUnknownOutcomeText);
+
+    // The world moved the gold; sending the same transfer again would move it twice.
+    transfer(dialog, "150000", kBankPassword);
+    frame();
+    EXPECT_FALSE(dialog->isTransferPending());
+    EXPECT_EQ(takeMessage(dialog), "");
+    EXPECT_EQ(tipText(dialog), utf8(BankRequestWait::kUnknownOutcomeText));
+    // Nor does another dialog move gold meanwhile.
+    tapNode(dialog->getChildByName(CGameBanker::kDepositTabName));
+    ASSERT_TRUE(poll([&] { return running<CDeposit>() != nullptr; }));
+    CDeposit* deposit = running<CDeposit>();
+    type(deposit, CDeposit::kAmountFieldName, "20000");
+    tapNode(deposit->getChildByName(CDeposit::kConfirmName));
+    EXPECT_TRUE(deposit->isReady());
+    EXPECT_EQ(tipText(deposit), utf8(BankRequestWait::kUnknownOutcomeText));
+
+    // The bank button's query brings the bank's figures: the transfer was carried out.
+    size_t before = logons();
+    BankQueryPending = 1;
+    deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_NE(deposit, nullptr);
+    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
+    EXPECT_EQ(text(deposit, CDeposit::kBankName), "850000");
+    awaitLogonAfter(before);
+    EXPECT_EQ(transfersSent(), 1u);
+    EXPECT_EQ(worldCount(kDeposits), 1u);  // the million put in before
+
+    // With the figures known, a transfer goes and is answered.
+    tapNode(deposit->getChildByName(CGameBanker::kSubsidizeTabName));
+    ASSERT_TRUE(poll([&] { return running<CSubsidize>() != nullptr; }));
+    dialog = running<CSubsidize>();
+    EXPECT_EQ(text(dialog, CSubsidize::kBankCreditName), "850000");
+    lookUpFriend(dialog);
+    transfer(dialog, "150000", kBankPassword);
+    ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "700000"; })) << world.log();
+    frame();
+    EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
+    EXPECT_EQ(transfersSent(), 2u);
+}
+
+TEST_F(LateTransferAnswer, ALateAnswerIsFiguresOnlyAndTheAnswersAfterItAreTheirRequestsOwn)
+{
+    CSubsidize* dialog = openTransfer();
+    ASSERT_NE(dialog, nullptr);
+    transfer(dialog, "150000", kBankPassword);
+    expectTimeOutAfter(dialog, [&] { return dialog->isTransferPending(); },
+                       "bank 402: answer held back for " + std::to_string(kLateSeconds) + " s",
+                       BankRequestWait::kUnknownOutcomeText);
+
+    // A second transfer would take the first one's late answer for its own: it is not sent.
+    transfer(dialog, "100000", kBankPassword);
+    EXPECT_FALSE(dialog->isTransferPending());
+    EXPECT_EQ(tipText(dialog), utf8(BankRequestWait::kUnknownOutcomeText));
+    // The late answer: the figures, and no "done".
+    ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "850000"; }, 10000)) << world.log();
+    EXPECT_EQ(worldCount("bank 402: late answer sent"), 1u);
+    EXPECT_EQ(takeMessage(dialog), "");
+    EXPECT_EQ(transfersSent(), 1u);
+
+    // After it, each answer is its own request's again: a refusal shows its text, a transfer done its
+    // "done".
+    const size_t before = logons();
+    transfer(dialog, "100000", "wrongpassword");
+    ASSERT_TRUE(poll([&] { return tipText(dialog) == u8"银行密码错误"; })) << world.log();
+    EXPECT_FALSE(dialog->isTransferPending());
+    awaitLogonAfter(before);
+    transfer(dialog, "100000", kBankPassword);
+    ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "750000"; })) << world.log();
+    frame();
+    EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
+    EXPECT_EQ(transfersSent(), 3u);
 }
 
 }  // namespace

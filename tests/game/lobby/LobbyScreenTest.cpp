@@ -18,6 +18,7 @@
 #include "handle/ClientKernel.h"
 #include "handle/DigtalFont.h"
 #include "handle/UserInfo.h"
+#include "platform/UserDefault.h"
 #include "renderer/TextureCache.h"
 #include "ui/Bag.h"
 #include "ui/Button.h"
@@ -273,9 +274,10 @@ TEST_F(LobbyScreenTest, TheChooserBuildsNoMoreTablesThanItsSettingAndLogsTheCut)
         {CChoseTable::kDefaultMaxTableCount, 256, 256, false},
         {5, 8, 5, true},
     };
+    reef::UserDefault* defaults = reef::UserDefault::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE("table count " + std::to_string(c.count) + " under " + std::to_string(c.setting));
-        CChoseTable::setMaxTableCount(c.setting);
+        defaults->setIntegerForKey(CChoseTable::kMaxTableCountKey, c.setting);
         LogCapture::lines().clear();
         feedTableCount(c.count);
         CChoseTable* chooser = show<CChoseTable>(CChoseTable::scene());
@@ -289,7 +291,14 @@ TEST_F(LobbyScreenTest, TheChooserBuildsNoMoreTablesThanItsSettingAndLogsTheCut)
         chooser->SetTableCount(c.count + 1);
         EXPECT_EQ(chooser->getTableCount(), c.built);
     }
-    CChoseTable::setMaxTableCount(CChoseTable::kDefaultMaxTableCount);
+    // A setting that is no count gives the default; one past the wire's 16 bits is cut.
+    for (const auto& [setting, most] : {std::pair{0, 256}, std::pair{-3, 256}, std::pair{300, 300},
+                                        std::pair{40000, 32767}}) {
+        defaults->setIntegerForKey(CChoseTable::kMaxTableCountKey, setting);
+        EXPECT_EQ(CChoseTable::getMaxTableCount(), most) << setting;
+    }
+    defaults->deleteValueForKey(CChoseTable::kMaxTableCountKey);
+    EXPECT_EQ(CChoseTable::getMaxTableCount(), CChoseTable::kDefaultMaxTableCount);
 }
 
 TEST_F(LobbyScreenTest, ChairsShowTheirOccupantsAndLongNamesGrowAwayFromTheTable)

@@ -109,6 +109,31 @@ class LoginServer(unittest.TestCase):
         self.assertIn("logon of 'tester' silenced: no answer", log)
         self.assertIn("bank 400: silenced, no answer", log)
 
+    def test_lost_and_late_bank_answers_are_carried_out_all_the_same(self):
+        # The first deposit's answer is lost, the first withdrawal's comes 0.3 s late.
+        options = ["--lost-bank-answer", "400", "--late-bank-answer", "401:0.3"]
+        self.world.world.realm.bank_answers = server.bank_answers_of(server.parse_args(options))
+        client = self.logon()
+        client.receive_until(101, 200)
+        client.send(3, 400, support.deposit(1001, 2000))
+        client.send(3, 404, struct.pack("<I", 1001))
+        # The first answer on the link is the query's, with the deposit carried out.
+        reply = client.receive()
+        self.assertEqual(reply[:2], (3, 403))
+        self.assertEqual(struct.unpack_from("<qq", reply[2], 6), (3000, 2000))
+        # The withdrawal's answer comes after the query sent behind it, with the figures then.
+        client.send(3, 401, support.withdraw(1001, 500, "banksecret"))
+        client.send(3, 404, struct.pack("<I", 1001))
+        self.assertEqual(client.receive()[:2], (3, 403))
+        self.assertEqual(struct.unpack("<Iqq", client.receive()[2]), (1001, 3500, 1500))
+        # The next of each kind is answered at once.
+        client.send(3, 400, support.deposit(1001, 100))
+        self.assertEqual(struct.unpack("<Iqq", client.receive()[2]), (1001, 3400, 1600))
+        log = "\n".join(self.handler.lines)
+        for line in ("bank 400: carried out, answer lost", "bank 401: answer held back for 0.3 s",
+                     "bank 401: late answer sent"):
+            self.assertEqual(log.count(line), 1, line)
+
     def test_malformed_request_is_a_check_failure(self):
         client = Client(self.world.world.port)
         self.addCleanup(client.close)
