@@ -129,7 +129,7 @@ class RoadRun(unittest.TestCase):
         with open(os.path.join(log_dir, "world.log")) as f:
             world_log = f.read()
         # The run's payment keys, which no log may show either.
-        store = os.path.join(env["XDG_CONFIG_HOME"], "reef2d", "SecureStore.plist")
+        store = os.path.join(play.run_settings_folder(log_dir), "SecureStore.plist")
         if os.path.exists(store):
             with open(store, "rb") as f:
                 self.keys = [value for key, value in plistlib.load(f).items() if key.startswith("Pay")]

@@ -7,6 +7,8 @@ client ends. The client's exit status is this program's.
 Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless] [--frames N] [--screenshot FILE]
                                            [--script FILE] [--pack DIR] [--log-dir DIR] [--world FILE]
 All world servers write one log (--log-dir/world.log); the client's scripts can wait on its lines.
+A run with --script or --world gives the client a fresh home of its own (--log-dir/client: settings,
+data, cache), so that it starts as on a first launch and leaves the player's client as it was.
 
 A world file (JSON) sets the world up for a scripted run; every member is optional:
   "accounts":     ["NAME:PASSWORD[:BANKPASSWORD[:SCORE]]", ...]   the accounts the world knows
@@ -56,6 +58,9 @@ WORLD_MAX_SECONDS = 24 * 3600
 START_TIMEOUT_SECONDS = 20.0
 STOP_TIMEOUT_SECONDS = 10.0
 POLL_SECONDS = 0.05
+# The folder in the run's log folder that is the client's own home in a run set up by a script or a
+# world file (see main): its settings, data, cache and URL hand-off socket.
+CLIENT_HOME = "client"
 
 
 def wait_for_file(path, process, what):
@@ -290,6 +295,22 @@ def stage_pack(pack_dir, folder, world, update=None):
     return resources
 
 
+def private_client_environment(env, folder):
+    """`env` with the client's settings, data and cache folders and its URL hand-off socket inside
+    `folder`, so that the client sees neither the player's nor another run's."""
+    env = dict(env)
+    for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+        env[name] = os.path.join(folder, name.lower())
+    env["REEF_HANDOFF_SOCKET"] = os.path.join(folder, "handoff.sock")
+    return env
+
+
+def run_settings_folder(log_dir):
+    """The client's settings folder (its user defaults and secure store) of a run set up by a script
+    or a world file whose log went to `log_dir`."""
+    return run_secrets.client_settings_folder(private_client_environment({}, os.path.join(log_dir, CLIENT_HOME)))
+
+
 def client_command(args, world):
     command = [args.client] + world.client_options()
     if args.headless:
@@ -345,6 +366,17 @@ def main(argv=None):
     sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
                      % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
     env = dict(os.environ, **world.client_environment())
+    # A run set up by a script or a world file is a demonstration or a test: its client starts as on
+    # a first launch, from a home of its own, and leaves the player's settings, remembered accounts
+    # and downloaded updates alone. (A world that publishes a hot update would otherwise leave the
+    # player's client a manifest that names this world's download host, which is gone by the next
+    # run.) The home stays with the log under --log-dir and goes with the run otherwise.
+    client_home = os.path.join(log_dir, CLIENT_HOME) if args.script or args.world else None
+    if client_home:
+        shutil.rmtree(client_home, ignore_errors=True)
+        os.makedirs(client_home)
+        os.chmod(client_home, 0o700)  # the hand-off socket's folder must be the user's own
+        env = private_client_environment(env, client_home)
     client = None
     try:
         world.give_client_secrets(env)
@@ -364,6 +396,8 @@ def main(argv=None):
             # The staged copy of the pack goes; the world's log stays for a look after the run.
             shutil.rmtree(os.path.join(log_dir, "Resources"), ignore_errors=True)
             shutil.rmtree(world.http_root, ignore_errors=True)
+        if client_home and not args.log_dir:
+            shutil.rmtree(client_home, ignore_errors=True)
     return status
 
 
