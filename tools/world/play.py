@@ -111,8 +111,13 @@ class World:
         lockstep_file = os.path.join(log_dir, "lockstep.port")
         if os.path.exists(lockstep_file):
             os.remove(lockstep_file)
+        # The payment service stamps its orders with the lockstep world's game time, which the login
+        # server shares in this file.
+        time_file = os.path.join(log_dir, "lockstep.time")
+        if os.path.exists(time_file):
+            os.remove(time_file)
         if lockstep:
-            command += ["--lockstep-port-file", lockstep_file]
+            command += ["--lockstep-port-file", lockstep_file, "--lockstep-time-file", time_file]
         self.lockstep_port = None
         if table_script:
             command += ["--table-script", write_lines(os.path.join(log_dir, "table.script"), table_script)]
@@ -135,6 +140,8 @@ class World:
                            "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS)]
             if pay_rules:
                 pay_command += ["--script", write_rules(os.path.join(log_dir, "pay-rules.json"), pay_rules)]
+            if lockstep:
+                pay_command += ["--lockstep-time-file", time_file]
             pay = subprocess.Popen(pay_command, env=env, stdout=subprocess.PIPE, text=True)
             self.processes.append(pay)
             self.login_port = wait_for_file(port_file, login, "the login server")
