@@ -379,13 +379,13 @@ def main(argv=None):
     # player's client a manifest that names this world's download host, which is gone by the next
     # run.) The home stays with the log under --log-dir and goes with the run otherwise.
     client_home = os.path.join(log_dir, CLIENT_HOME) if args.script or args.world else None
-    if client_home:
-        shutil.rmtree(client_home, ignore_errors=True)
-        os.makedirs(client_home)
-        os.chmod(client_home, 0o700)  # the hand-off socket's folder must be the user's own
-        env = private_client_environment(env, client_home)
     client = None
     try:
+        if client_home:
+            shutil.rmtree(client_home, ignore_errors=True)
+            os.makedirs(client_home)
+            os.chmod(client_home, 0o700)  # the hand-off socket's folder must be the user's own
+            env = private_client_environment(env, client_home)
         world.give_client_secrets(env)
         if args.pack:
             env["REEF_RESOURCE_DIR"] = stage_pack(args.pack, log_dir, world, setup.get("hot_update"))
