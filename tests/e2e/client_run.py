@@ -11,7 +11,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
-import play  # noqa: E402,F401  (the tests start their world through it)
+import play  # noqa: E402  (the tests start their world through it)
 
 PLAY = os.path.join(ROOT, "tools", "world", "play.py")
 
@@ -32,10 +32,7 @@ def private_environment(folder):
     """This process's environment with the client's settings, data, cache and URL hand-off socket
     inside `folder`, so that runs see neither the user's nor each other's; the leak checker is off
     (the engine keeps its singletons to the end)."""
-    env = dict(os.environ)
-    for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-        env[name] = os.path.join(folder, name.lower())
-    env["REEF_HANDOFF_SOCKET"] = os.path.join(folder, "handoff.sock")
+    env = play.private_client_environment(os.environ, folder)
     env["ASAN_OPTIONS"] = "detect_leaks=0"
     return env
 

@@ -79,8 +79,8 @@ class BankRun(unittest.TestCase):
             self.assertIn("scene %s shown" % screen, out)
         self.assertEqual(out.count("the quit question is open"), 4)
         self.assertEqual(out.count("scene RoomLayer shown"), 8)
-        # The settings panel's switch was stored in the run's home.
-        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d", "UserDefaults.plist"), "rb") as f:
+        # The settings panel's switch was stored in the run's own home.
+        with open(os.path.join(play.run_settings_folder(world_dir), "UserDefaults.plist"), "rb") as f:
             defaults = plistlib.load(f)
         self.assertEqual(defaults.get("ShakeScreenSW"), 1)
         self.assertEqual(defaults.get("setMusic"), 0)

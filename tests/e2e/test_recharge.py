@@ -20,6 +20,7 @@ import unittest
 from PIL import Image
 
 import client_run
+from client_run import play
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -101,7 +102,7 @@ class RechargeRun(unittest.TestCase):
         self.assertNotIn("StandInPaySdk:", out)
 
         # The keys came from the secure store, owner-only, and show up in no log.
-        store_path = os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d", "SecureStore.plist")
+        store_path = os.path.join(play.run_settings_folder(os.path.join(self.folder, "world")), "SecureStore.plist")
         self.assertEqual(os.stat(store_path).st_mode & 0o777, 0o600)
         with open(store_path, "rb") as f:
             store = plistlib.load(f)

@@ -60,6 +60,10 @@ TABLE_BAR_BOX = (330, 680, 520, 712)
 TABLE_CANNON_BOX = (1100, 585, 1200, 620)
 OCR_SCALE = 4
 OCR_LIGHT = 140  # the glyphs are light on a dark outline and ground: lighter pixels are the digits
+# The login screen's account field: inside the box the login panel draws for it (image pixels of
+# picture 2), where the typed account stands in dark brown on the box's light fill.
+ACCOUNT_BOX = (564, 418, 812, 456)
+TYPED_SHOT, TYPED_ACCOUNT = "road-02-login-typed.png", "demo"
 TABLE_SHOT = "road-23-leave-the-table.png"
 GOLD_RISE_LINE = re.compile(r"CGameScene: the gold label rises from (\d+) to (\d+)")
 SCREENSHOT_LINE = "written to " + TABLE_SHOT
@@ -129,7 +133,7 @@ class RoadRun(unittest.TestCase):
         with open(os.path.join(log_dir, "world.log")) as f:
             world_log = f.read()
         # The run's payment keys, which no log may show either.
-        store = os.path.join(env["XDG_CONFIG_HOME"], "reef2d", "SecureStore.plist")
+        store = os.path.join(play.run_settings_folder(log_dir), "SecureStore.plist")
         if os.path.exists(store):
             with open(store, "rb") as f:
                 self.keys = [value for key, value in plistlib.load(f).items() if key.startswith("Pay")]
@@ -194,16 +198,16 @@ class RoadRun(unittest.TestCase):
         return Image.open(plain).convert("RGB").getpixel(BACKGROUND_POINT)
 
 
-def read_figure(path, box):
-    """The digits tesseract reads in box of a screenshot: the region enlarged, its light glyphs made
-    black on white, read as one line of digits."""
+def read_figure(path, box, characters="0123456789", light=True):
+    """The text tesseract reads in box of a screenshot: the region enlarged, its glyphs (light ones,
+    or dark ones when not `light`) made black on white, read as one line of `characters`."""
     region = Image.open(path).convert("L").crop(box)
     region = region.resize((region.size[0] * OCR_SCALE, region.size[1] * OCR_SCALE), Image.LANCZOS)
     page = Image.new("L", (region.size[0] + 40, region.size[1] + 40), 255)
-    page.paste(region.point(lambda v: 0 if v > OCR_LIGHT else 255), (20, 20))
+    page.paste(region.point(lambda v: 0 if (v > OCR_LIGHT) == light else 255), (20, 20))
     png = io.BytesIO()
     page.save(png, format="PNG")
-    result = subprocess.run(["tesseract", "stdin", "stdout", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
+    result = subprocess.run(["tesseract", "stdin", "stdout", "--psm", "7", "-c", "tessedit_char_whitelist=" + characters],
                             input=png.getvalue(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
     return result.stdout.decode("ascii", "replace").strip()
 
@@ -260,6 +264,9 @@ class Road(RoadRun):
         screenshot must give the world's figure (the pack's digit strips are what is checked)."""
         if not shutil.which("tesseract"):
             self.fail("tesseract is not installed (scripts/bootstrap installs it)")
+        # The typed account reads in the box the login panel draws for its field.
+        self.assertEqual(read_figure(os.path.join(self.shots, TYPED_SHOT), ACCOUNT_BOX, "abcdefghijklmnopqrstuvwxyz",
+                                     light=False), TYPED_ACCOUNT)
         lobbies = [("road-03-lobby.png", FIRST_GOLD), ("road-11-lobby-of-the-new-account.png", records[NEW][0]),
                    ("road-28-quit-question.png", records[FIRST][0])]
         for shot, gold in lobbies:

@@ -1,7 +1,8 @@
 """End-to-end start-up of the real client, headless, against the local world: the start-up scenes end
 on the login screen (checked on the screenshot's pixels), a start-up that cannot reach the download
 host, or whose server list only trickles in, fails with status 1, a window run with no display fails
-with status 1 and says so, and a second launch with a URL hands it to the running client.
+with status 1 and says so, a second launch with a URL hands it to the running client, and a plain
+play after a run whose world published a hot update still reaches the login screen.
 
 Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
 """
@@ -218,6 +219,28 @@ class ClientRun(unittest.TestCase):
         self.assertIn("no display to open a window on", output)
         self.assertIn("run with --headless", output)
         self.assertNotIn("scene ", output)
+
+    def test_a_plain_play_after_a_run_whose_world_published_an_update_reaches_the_login_screen(self):
+        # The player's own home (no XDG folders set): first the road's world, which publishes a newer
+        # version of the pack, with a script that waits for its download; then a plain play on a new
+        # world, whose download host has another port.
+        if not PACK:
+            self.skipTest("FISHCLIENT_PACK does not name a built asset pack")
+        env = {name: value for name, value in self.env.items() if not name.startswith("XDG_")}
+        env["HOME"] = os.path.join(self.folder, "home")
+        script = os.path.join(self.folder, "update.script")
+        with open(script, "w") as f:
+            f.write("timeout 120\nwait-log GET /hotupdate/vesk/scene/bg3.start -> 200\nwait-scene LoginLayer\nquit\n")
+        play_py = ["/usr/bin/python3", play.__file__, "--client", CLIENT, "--pack", PACK, "--headless"]
+        for number, options in enumerate((["--headless-scale", "0.5", "--fixed-step", "--script", script, "--world",
+                                           os.path.join(HERE, "road.world.json")],
+                                          ["--frames", str(FRAMES)])):
+            run = subprocess.run(play_py + options + ["--log-dir", os.path.join(self.folder, "world%d" % number)],
+                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                 timeout=RUN_TIMEOUT_SECONDS)
+            self.assertEqual(run.returncode, 0, run.stdout)
+            self.assertIn("scene LoginLayer shown", run.stdout)
+        self.assertIn("UPDATE_FINISHED | ALREADY_UP_TO_DATE", run.stdout)
 
     def test_a_launch_url_is_opened_after_launch(self):
         self.env["REEF_DOWNLOAD_HOST"] = "http://127.0.0.1:1"

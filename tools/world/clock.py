@@ -13,16 +13,21 @@ heartbeat, a scripted delay or silence of a server) schedules a callback here in
 so that a lockstep run sees it at the same frame however loaded the machine is. The HTTP hosts
 (download host, payment service) are other processes: the client counts each of their exchanges as
 taking no game time in a lockstep run (it finishes them before its next frame), so their scripted
-delays cost wall time only and change no frame.
+delays cost wall time only and change no frame. A lockstep clock can share its time with them in a
+small file (LockstepClock's `share_path`); SharedClock reads it there, so that what such a process
+stamps with a time (the payment service's orders) is the same in every run of a script.
 """
 
 import asyncio
 import heapq
 import itertools
+import os
 import time
 
 # The client's frame rate under --fixed-step: one frame is this fraction of a second of game time.
 FRAMES_PER_SECOND = 30
+# The width of the shared time's text: seconds with six decimals, right-aligned.
+SHARED_WIDTH = 20
 
 
 class RealClock:
@@ -49,10 +54,20 @@ class _Timer:
 class LockstepClock:
     """Game time moved on by advance_to() only; timers fire in (due time, order of scheduling)."""
 
-    def __init__(self, start=0.0):
+    def __init__(self, start=0.0, share_path=None):
+        """`share_path`: a file that holds the clock's time for the world's other processes
+        (SharedClock), rewritten in place whenever the time moves on."""
         self.now = start
         self._timers = []
         self._order = itertools.count()
+        self._shared = None
+        if share_path:
+            self._shared = os.open(share_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o600)
+            self._share()
+
+    def _share(self):
+        # Always the same width, so that the file never holds the tail of a longer time.
+        os.pwrite(self._shared, b"%*.6f\n" % (SHARED_WIDTH, self.now), 0)
 
     def __call__(self):
         return self.now
@@ -71,6 +86,25 @@ class LockstepClock:
                 self.now = max(self.now, due)
                 timer.callback()
         self.now = max(self.now, when)
+        if self._shared is not None:
+            self._share()
+
+
+class SharedClock:
+    """The time of a LockstepClock in another process, read from the file it shares (0 until that
+    file is there). It only tells the time: it runs no timers. In a lockstep run the time stands
+    still while the client waits for an HTTP exchange, so a reply sees one time throughout."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def __call__(self):
+        try:
+            with open(self.path, "rb") as f:
+                text = f.read()
+        except FileNotFoundError:
+            return 0.0
+        return float(text) if text.strip() else 0.0
 
 
 REAL = RealClock()

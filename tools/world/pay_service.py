@@ -29,6 +29,11 @@ in place of the service once the request has been checked and logged, e.g.
                                                             order (the one before, or a made-up one)
 --seed-orders USER:COUNT gives a player COUNT old orders (e.g. 120, more than a page).
 
+The orders' times (their generate_time and the date in their order number) are the machine's local
+time; with --lockstep-time-file (a lockstep world's shared game time, clock.py) they are
+LOCKSTEP_START plus the world's game time in UTC instead, so that a scripted run's order records
+are the same in every run.
+
 Every request is logged as one line (method, path without its query, status, bytes); bodies, card
 inputs and keys are never logged. The service stops by itself after an idle time and a maximum time.
 
@@ -40,6 +45,7 @@ The first line on standard output is "pay_service listening on 127.0.0.1:<port>"
 import argparse
 import base64
 import binascii
+import calendar
 import hashlib
 import json
 import os
@@ -50,6 +56,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import clock as world_clock  # noqa: E402
 import http_host  # noqa: E402
 import pay_rsa  # noqa: E402
 
@@ -58,6 +65,8 @@ DEFAULT_APP_ID = "7251"
 CREATE_ORDER_CONTENT_TYPE = "application/json; charset=uft-8"
 DEFAULT_IDLE_SECONDS = 120.0
 DEFAULT_MAX_SECONDS = 900.0
+# A lockstep world's frame 0 on the service's calendar (UTC).
+LOCKSTEP_START = calendar.timegm((2026, 1, 1, 20, 0, 0))
 
 STATUS_UNPAID = 0
 STATUS_PAYING = 10
@@ -126,8 +135,14 @@ def sign_of(pairs, key):
     return hashlib.md5(text.encode("utf-8")).hexdigest().upper()
 
 
-def now_text(offset_seconds=0):
-    return time.strftime("%Y%m%d%H%M%S", time.localtime(time.time() + offset_seconds))
+def local_time(offset_seconds=0):
+    """The machine's local time, `offset_seconds` from now, as a time.struct_time."""
+    return time.localtime(time.time() + offset_seconds)
+
+
+def lockstep_time(clock):
+    """A calendar on a lockstep world's game time (clock.SharedClock): LOCKSTEP_START at frame 0."""
+    return lambda offset_seconds=0: time.gmtime(LOCKSTEP_START + clock() + offset_seconds)
 
 
 def expected_members(channel):
@@ -166,7 +181,9 @@ class PayState(http_host.HostState):
     log_prefix = "pay_service"
 
     def __init__(self, sign_key, public_key=None, app_id=DEFAULT_APP_ID, rules=(), log=None,
-                 channels=None):
+                 channels=None, calendar_time=local_time):
+        """`calendar_time(offset_seconds=0)`: the time the orders are stamped with (local_time or
+        lockstep_time)."""
         super().__init__(rules=[r if isinstance(r, http_host.Rule) else PayRule(r) for r in rules], log=log)
         self.sign_key = sign_key
         self.public_key = public_key
@@ -174,6 +191,10 @@ class PayState(http_host.HostState):
         self.channels = channels if channels is not None else CHANNELS
         self.orders = []
         self.sequence = 0
+        self.calendar_time = calendar_time
+
+    def now_text(self, offset_seconds=0):
+        return time.strftime("%Y%m%d%H%M%S", self.calendar_time(offset_seconds))
 
     def channel(self, channel_id):
         for channel in self.channels:
@@ -187,7 +208,7 @@ class PayState(http_host.HostState):
             self.sequence += 1
             number = self.sequence
             order = {
-                "order_no": "O%s%05d" % (time.strftime("%Y%m%d"), number),
+                "order_no": "O%s%05d" % (time.strftime("%Y%m%d", self.calendar_time()), number),
                 "trade_no": "T%08d" % number,
                 "app_id": int(self.app_id),
                 "platform": 1,
@@ -203,7 +224,7 @@ class PayState(http_host.HostState):
                 "actual_total_fee": 0,
                 "actual_rch_amount": 0,
                 "status": status,
-                "generate_time": generate_time or now_text(),
+                "generate_time": generate_time or self.now_text(),
                 "client_ip": "0.0.0.0",
                 "from_ip": BIND_ADDRESS,
                 "rch_auto_convert": True,
@@ -242,7 +263,7 @@ class PayState(http_host.HostState):
                     STATUS_RECHARGE_FAILED]
         for i in range(count):
             self.new_order(user, "seeded", channel, 100 * (i + 1), 0, statuses[i % len(statuses)],
-                           generate_time=now_text(-3600 * (i + 1)))
+                           generate_time=self.now_text(-3600 * (i + 1)))
 
 
 class Handler(http_host.Handler):
@@ -529,12 +550,17 @@ def main(argv=None):
     parser.add_argument("--idle", type=float, default=DEFAULT_IDLE_SECONDS)
     parser.add_argument("--max-time", type=float, default=DEFAULT_MAX_SECONDS)
     parser.add_argument("--log", help="append the request log to this file instead of stderr")
+    parser.add_argument("--lockstep-time-file", help="a lockstep world's shared game time (clock.py): the "
+                                                     "orders' times follow it from LOCKSTEP_START")
     args = parser.parse_args(argv)
 
     public_key = pay_rsa.load_public_key(read_secret_file(args.public_key_file)) if args.public_key_file else None
     rules = http_host.load_rules(args.script, PayRule) if args.script else []
     log = open(args.log, "a", encoding="utf-8") if args.log else None
-    state = PayState(read_secret_file(args.sign_key_file), public_key, args.app_id, rules, log)
+    calendar_time = (lockstep_time(world_clock.SharedClock(args.lockstep_time_file)) if args.lockstep_time_file
+                     else local_time)
+    state = PayState(read_secret_file(args.sign_key_file), public_key, args.app_id, rules, log,
+                     calendar_time=calendar_time)
     for seed in args.seed_orders:
         user, _, count = seed.partition(":")
         state.seed_orders(user, int(count))

@@ -8,9 +8,11 @@ Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless [--headless-
                                            [--frames N] [--screenshot FILE [--screenshot-frame N]]
                                            [--script FILE] [--pack DIR] [--log-dir DIR] [--world FILE]
 The client's options are handed on as given (the client checks their values). All world servers
-write one log (--log-dir/world.log); the client's scripts can wait on its lines. Stopped by Ctrl-C or
+write one log (--log-dir/world.log); the client's scripts can wait on its lines. A run with --script
+or --world gives the client a fresh home of its own (--log-dir/client: settings, data, cache), so that
+it starts as on a first launch and leaves the player's client as it was. Stopped by Ctrl-C or
 SIGTERM, it hands the signal on to the client and then stops the world and removes the run's key
-files and staged pack, as at a normal end.
+files, staged pack and client home, as at a normal end.
 
 A world file (JSON) sets the world up for a scripted run; every member is optional:
   "accounts":     ["NAME:PASSWORD[:BANKPASSWORD[:SCORE]]", ...]   the accounts the world knows
@@ -65,6 +67,9 @@ WORLD_MAX_SECONDS = 24 * 3600
 START_TIMEOUT_SECONDS = 20.0
 STOP_TIMEOUT_SECONDS = 10.0
 POLL_SECONDS = 0.05
+# The folder in the run's log folder that is the client's own home in a run set up by a script or a
+# world file (see main): its settings, data, cache and URL hand-off socket.
+CLIENT_HOME = "client"
 
 
 def wait_for_file(path, process, what):
@@ -115,8 +120,13 @@ class World:
         lockstep_file = os.path.join(log_dir, "lockstep.port")
         if os.path.exists(lockstep_file):
             os.remove(lockstep_file)
+        # The payment service stamps its orders with the lockstep world's game time, which the login
+        # server shares in this file.
+        time_file = os.path.join(log_dir, "lockstep.time")
+        if os.path.exists(time_file):
+            os.remove(time_file)
         if lockstep:
-            command += ["--lockstep-port-file", lockstep_file]
+            command += ["--lockstep-port-file", lockstep_file, "--lockstep-time-file", time_file]
         self.lockstep_port = None
         if table_script:
             command += ["--table-script", write_lines(os.path.join(log_dir, "table.script"), table_script)]
@@ -139,6 +149,8 @@ class World:
                            "--idle", str(WORLD_IDLE_SECONDS), "--max-time", str(WORLD_MAX_SECONDS)]
             if pay_rules:
                 pay_command += ["--script", write_rules(os.path.join(log_dir, "pay-rules.json"), pay_rules)]
+            if lockstep:
+                pay_command += ["--lockstep-time-file", time_file]
             pay = subprocess.Popen(pay_command, env=env, stdout=subprocess.PIPE, text=True)
             self.processes.append(pay)
             self.login_port = wait_for_file(port_file, login, "the login server")
@@ -313,6 +325,22 @@ def stage_pack(pack_dir, folder, world, update=None):
     return resources
 
 
+def private_client_environment(env, folder):
+    """`env` with the client's settings, data and cache folders and its URL hand-off socket inside
+    `folder`, so that the client sees neither the player's nor another run's."""
+    env = dict(env)
+    for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+        env[name] = os.path.join(folder, name.lower())
+    env["REEF_HANDOFF_SOCKET"] = os.path.join(folder, "handoff.sock")
+    return env
+
+
+def run_settings_folder(log_dir):
+    """The client's settings folder (its user defaults and secure store) of a run set up by a script
+    or a world file whose log went to `log_dir`."""
+    return run_secrets.client_settings_folder(private_client_environment({}, os.path.join(log_dir, CLIENT_HOME)))
+
+
 def client_command(args, world):
     command = [args.client] + world.client_options()
     if args.headless:
@@ -374,6 +402,12 @@ def main(argv=None):
     setup = read_world_file(args.world) if args.world else {}
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
     world = None
+    # A run set up by a script or a world file is a demonstration or a test: its client starts as on
+    # a first launch, from a home of its own, and leaves the player's settings, remembered accounts
+    # and downloaded updates alone. (A world that publishes a hot update would otherwise leave the
+    # player's client a manifest that names this world's download host, which is gone by the next
+    # run.) The home stays with the log under --log-dir and goes with the run otherwise.
+    client_home = os.path.join(log_dir, CLIENT_HOME) if args.script or args.world else None
     client = None
     try:
         # A scripted run on fixed steps runs in lockstep with the world: the same script, the same frames.
@@ -387,6 +421,11 @@ def main(argv=None):
         sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
                          % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
         env = dict(os.environ, **world.client_environment())
+        if client_home:
+            shutil.rmtree(client_home, ignore_errors=True)
+            os.makedirs(client_home)
+            os.chmod(client_home, 0o700)  # the hand-off socket's folder must be the user's own
+            env = private_client_environment(env, client_home)
         world.give_client_secrets(env)
         if args.pack:
             env["REEF_RESOURCE_DIR"] = stage_pack(args.pack, log_dir, world, setup.get("hot_update"))
@@ -407,6 +446,8 @@ def main(argv=None):
             # The staged copy of the pack goes; the world's log stays for a look after the run.
             shutil.rmtree(os.path.join(log_dir, "Resources"), ignore_errors=True)
             shutil.rmtree(os.path.join(log_dir, "http-root"), ignore_errors=True)
+        if client_home and not args.log_dir:
+            shutil.rmtree(client_home, ignore_errors=True)
     return status
 
 

@@ -375,6 +375,9 @@ def parse_args(argv):
     parser.add_argument("--lockstep-port-file",
                         help="run on game time that a lockstep client moves on (lockstep.py); the "
                              "control port is written to this file")
+    parser.add_argument("--lockstep-time-file",
+                        help="with --lockstep-port-file: keep the game time in this file for the world's "
+                             "other processes (clock.SharedClock)")
     silence = parser.add_argument_group("silences (login service): requests that get no answer at all")
     silence.add_argument("--silent-logon", type=int, default=0, metavar="N",
                          help="the first N logons on the login server")
@@ -430,7 +433,8 @@ def main(argv=None):
     handler.setFormatter(logging.Formatter("%(asctime)s %(levelname)s %(message)s"))
     log.addHandler(handler)
     log.setLevel(logging.INFO)
-    clock = world_clock.LockstepClock() if args.lockstep_port_file else world_clock.REAL
+    clock = (world_clock.LockstepClock(share_path=args.lockstep_time_file) if args.lockstep_port_file
+             else world_clock.REAL)
     options = dict(heartbeat_interval=args.heartbeat_interval, idle_timeout=args.idle_timeout, clock=clock,
                    max_lifetime=args.max_lifetime, port_file=args.port_file,
                    lockstep_port_file=args.lockstep_port_file)

@@ -16,6 +16,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import clock  # noqa: E402
 import pay_rsa  # noqa: E402
 import pay_service  # noqa: E402
 
@@ -52,10 +53,10 @@ class PayServiceTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.keys.cleanup()
 
-    def start(self, rules=(), seed=None):
+    def start(self, rules=(), seed=None, calendar_time=pay_service.local_time):
         self.log = io.StringIO()
         self.state = pay_service.PayState(SIGN_KEY, pay_rsa.load_public_key(self.public_text), rules=rules,
-                                          log=self.log)
+                                          log=self.log, calendar_time=calendar_time)
         if seed:
             self.state.seed_orders(*seed)
         self.service = pay_service.PayService(0, self.state, idle_seconds=30, max_seconds=60)
@@ -130,6 +131,21 @@ class PayServiceTest(unittest.TestCase):
         ]:
             with self.subTest(name):
                 self.assertEqual(self.create_order(members, content_type)[0], 400)
+
+    def test_orders_carry_a_lockstep_worlds_game_time(self):
+        # The world's clock as the login server keeps it, shared through a file with this service.
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "lockstep.time")
+            ticks = clock.LockstepClock(share_path=path)
+            self.start(calendar_time=pay_service.lockstep_time(clock.SharedClock(path)))
+            stamps = []
+            for frame in (0, 3 * 3600 * clock.FRAMES_PER_SECOND + 45):
+                ticks.advance_to(frame / clock.FRAMES_PER_SECOND)
+                status, body = self.create_order(self.order_members(7, [("total_fee", 1000)]))
+                self.assertEqual(status, 200, body)
+                order = json.loads(body)
+                stamps.append((order["generate_time"], order["order_no"]))
+        self.assertEqual(stamps, [("20260101200000", "O2026010100001"), ("20260101230001", "O2026010100002")])
 
     def test_card_order_and_cashier_outcomes(self):
         self.start()

@@ -105,6 +105,19 @@ PLAIN_ROWS = ("room_list", "item", "sms_item", "record_item", "input", "chose_ta
               "deposit_farme", "withdrawing_money_farme", "subsidize_farme", "mburselog_bg", "changepwd",
               "alipay_content", "tel_content", "gamecard_content")
 
+# The login panel (ui/logon_bg.start), drawn centred at design point LOGIN_PANEL_CENTRE: the game's
+# two text fields lie on it with their left ends and middles at the points below (design points,
+# origin bottom left), LOGIN_FIELD_WIDTH points wide. The panel shows a box for each, with its
+# caption before it, around the one line a field writes at its top: from LOGIN_BOX_SPAN[0] points
+# above the field's middle to LOGIN_BOX_SPAN[1] below it (the remember check box stands just under
+# the password field). The game writes the check box's label in white: the panel is a dark one.
+LOGIN_PANEL_CENTRE = (640, 380)
+LOGIN_FIELDS = (("账号", (570, 272)), ("密码", (570, 190)))
+LOGIN_FIELD_WIDTH = 250
+LOGIN_BOX_SPAN = (32, 10)
+FIELD = (255, 253, 246)       # a text field's box (the game types into it in brown)
+FIELD_EDGE = (96, 110, 140)
+
 _fonts = {}
 
 
@@ -281,6 +294,27 @@ def panel(size, plain=False):
     return image
 
 
+def login_field_boxes(size):
+    """(caption, box) of each login field in the picture of the login panel of this size (pixels,
+    origin top left), a little wider at its left than the field for the text's margin."""
+    w, h = size
+    left_edge, top_edge = LOGIN_PANEL_CENTRE[0] - w // 2, LOGIN_PANEL_CENTRE[1] + h // 2
+    above, below = LOGIN_BOX_SPAN
+    return [(text, (x - left_edge - 10, top_edge - (y + above), x - left_edge + LOGIN_FIELD_WIDTH,
+                    top_edge - (y - below)))
+            for text, (x, y) in LOGIN_FIELDS]
+
+
+def login_panel(size):
+    """The login panel with the account and password fields' boxes where the game puts the fields,
+    each with its caption before it."""
+    image = panel(size)
+    for text, (x0, y0, x1, y1) in login_field_boxes(size):
+        rounded_panel(image, (x0, y0, x1, y1), FIELD, FIELD_EDGE, radius=8, border=2)
+        caption(image, (x0 - 110, y0, x0 - 10, y1), text, share=0.75)
+    return image
+
+
 def bar(size, fill, edge):
     w, h = size
     image = Image.new("RGBA", size, (0, 0, 0, 0))
@@ -440,7 +474,9 @@ def make_picture(name, size, index):
         return bar(size, (240, 240, 250), (60, 80, 120))
     if s == "room_list":
         return room_card(size, int(base[-1]), len(base) > len("room_list_0"))
-    if s in ("logon_bg", "logo_bg"):
+    if s == "logon_bg":
+        return login_panel(size)
+    if s == "logo_bg":
         return panel(size, plain=True)
     if s == "banker_ui_farme":
         # The bank's amount and password fields: the game types into them in white.

@@ -157,6 +157,27 @@ class DrawingTest(unittest.TestCase):
         help_ = make_pack.make_picture({"name": "ui/room/help_btn_0.start", "size": (110, 110), "index": 0})
         self.assertNotEqual(bank.tobytes(), help_.tobytes())
 
+    def test_the_login_panel_shows_both_fields_boxed_with_their_captions_where_the_game_puts_them(self):
+        pack = make_pack.read_list(make_pack.DEFAULT_LIST)
+        entry = next(p for p in pack.pictures if p["name"] == "ui/logon_bg.start")
+        image = make_pack.make_picture(entry).convert("RGB")
+        w, h = image.size
+        left, top = art.LOGIN_PANEL_CENTRE[0] - w // 2, art.LOGIN_PANEL_CENTRE[1] + h // 2
+        panel = image.getpixel((w // 2, h // 6))
+        for text, (x, y) in art.LOGIN_FIELDS:
+            with self.subTest(text):
+                # The field's touch area (design points) lies on the panel, inside its border; its
+                # middle row is the box's fill from the text's start to the field's end.
+                inset = max(1, min(w, h) // 28)
+                self.assertTrue(inset < x - left and x - left + art.LOGIN_FIELD_WIDTH < w - inset)
+                self.assertTrue(inset < top - (y + 28) and top - (y - 28) < h - inset)
+                row = {image.getpixel((x - left + dx, top - y)) for dx in range(0, art.LOGIN_FIELD_WIDTH - 4, 8)}
+                self.assertEqual(row, {art.FIELD})
+                # Before it, its caption: light glyphs on the panel.
+                before = image.crop((x - left - 110, top - y - 16, x - left - 10, top - y + 16))
+                self.assertGreater(sum(1 for c in before.getdata() if min(c) > 200), 100)
+                self.assertIn(panel, set(before.getdata()))
+
     def test_fish_swim_across_their_frames_and_their_dying_run_flashes_and_fades(self):
         def frame(name, index, count):
             return art.make_frame(name, (104, 44), index, count)
