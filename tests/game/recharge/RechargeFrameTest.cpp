@@ -281,6 +281,53 @@ TEST_F(RechargeFrameTest, AFailedOrderListSaysSoOnTheScreen)
     client->setSettings(kept);
 }
 
+TEST_F(RechargeFrameTest, ALateOrderListOpensTheRecordsOnlyOverTheScreenThatAskedForThem)
+{
+    // The list comes after the player has left for the lobby: it must not pull the records over
+    // whatever runs then (the table chooser, the game).
+    pay_test::PayWorld slow;
+    ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/recharge/order_list", "delay": 0.5, "times": 1}])"));
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.baseUrl = slow.baseUrl();
+    client->setSettings(settings);
+    auto* screen = open<Calipay>(Calipay::scene());
+    tap(screen, "record_btn");
+    tap(screen, "pay_return");
+    frame();
+    ASSERT_EQ(runningScene(), "RoomLayer");
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "GET /recharge/order_list -> 200") == 1; }));
+    pumpFrames([] { return false; }, 30);
+    EXPECT_EQ(runningScene(), "RoomLayer");
+
+    // Asked from a screen that is still there when the list comes: the records open.
+    screen = open<Calipay>(Calipay::scene());
+    tap(screen, "record_btn");
+    EXPECT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    client->setSettings(kept);
+}
+
+TEST_F(RechargeFrameTest, WithoutTheSigningKeyTheScreenSaysPaymentsAreNotSetUp)
+{
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.signKey.clear();
+    client->setSettings(settings);
+    const std::string before = worldLog();
+    auto* screen = open<Calipay>(Calipay::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextNotSetUp});
+    tap(screen, "pay_confirm_btn");
+    tap(screen, "record_btn");
+    EXPECT_EQ(tips(screen), std::vector<std::string>(3, CTelHttpClient::kTextNotSetUp));
+    EXPECT_FALSE(screen->isOrderPending());
+    pumpFrames([] { return false; }, 20);
+    EXPECT_EQ(worldLog(), before) << "nothing was sent";
+    EXPECT_EQ(runningScene(), "Calipay");
+    client->setSettings(kept);
+}
+
 TEST_F(RechargeFrameTest, TipsFadeInHoldFadeOutAndStack)
 {
     auto* screen = open<CSMS>(CSMS::scene());
