@@ -308,6 +308,43 @@ TEST_F(RechargeFrameTest, ALateOrderListOpensTheRecordsOnlyOverTheScreenThatAske
     client->setSettings(kept);
 }
 
+TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTheRecords)
+{
+    // The cashier charged the card and answered 500: not a failure, an outcome not known yet.
+    pay_test::PayWorld busy;
+    ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/pay/cashier", "status": 500, "body": "oops", "times": 1}])"));
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.baseUrl = busy.baseUrl();
+    client->setSettings(settings);
+    auto order = [this](CGameCard* screen) {
+        type(screen, "GameCard_numberId", "5555");
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+    };
+    auto* screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    EXPECT_EQ(pay_test::count(busy.log(), "status 0 -> 19"), 1u) << "the world settled it";
+    EXPECT_EQ(tips(screen).back(), CTelHttpClient::kTextResultUnknown);
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
+    // The same card again sends nothing until the records have brought fresh figures.
+    order(screen);
+    EXPECT_EQ(tips(screen).back(), CTelHttpClient::kTextResultUnknown);
+    EXPECT_FALSE(screen->isOrderPending());
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), 1u);
+    EXPECT_FALSE(client->isOutcomeUnknown());
+    screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    EXPECT_TRUE(screen->isOrderPending());
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), 2u);
+    client->setSettings(kept);
+}
+
 TEST_F(RechargeFrameTest, WithoutTheSigningKeyTheScreenSaysPaymentsAreNotSetUp)
 {
     CTelHttpClient* client = CTelHttpClient::getInstance();
