@@ -271,7 +271,7 @@ bool CTelHttpClient::signKeyReady()
     }
     if (!m_signKeyMissingLogged) {
         m_signKeyMissingLogged = true;
-        reef::log("CTelHttpClient: the setting %s is missing: payments are not set up", PaySettings::kSignKeyKey);
+        reef::log("CTelHttpClient: no %s setting: payments are not set up", PaySettings::kSignKeyKey);
     }
     return false;
 }
