@@ -1,5 +1,7 @@
 #include "ui/AlipayBridge.h"
 
+#include <chrono>
+
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "director/Director.h"
@@ -18,6 +20,8 @@ constexpr const char* kCodeSuccess = "9000";
 constexpr const char* kCodeProcessing = "8000";
 
 bool s_awaitingResult = false;
+// Past this the payment handed to the SDK no longer holds a second one back (see PaySettings).
+std::chrono::steady_clock::time_point s_awaitDeadline;
 // The trade number of the payment handed to the SDK, and the one the current status belongs to.
 std::string s_awaitedTradeNo;
 std::string s_resultTradeNo;
@@ -102,7 +106,17 @@ std::string tradeNoOfOrderString(const std::string& orderString)
 
 bool isAwaitingPayResult()
 {
-    return s_awaitingResult;
+    return s_awaitingResult && std::chrono::steady_clock::now() < s_awaitDeadline;
+}
+
+bool awaitedPaymentTimedOut()
+{
+    return s_awaitingResult && std::chrono::steady_clock::now() >= s_awaitDeadline;
+}
+
+const std::string& getAwaitedTradeNo()
+{
+    return s_awaitedTradeNo;
 }
 
 std::string buildSignedOrderString(const std::string& orderString, const std::string& privateKeyBase64)
@@ -133,8 +147,12 @@ bool payWithAlipay(const std::string& orderString)
         return false;
     }
     const std::string tradeNo = tradeNoOfOrderString(orderString);
+    const float bound = CTelHttpClient::getInstance()->getSettings().sdkResultSeconds;
     s_awaitingResult = true;
     s_awaitedTradeNo = tradeNo;
+    s_awaitDeadline = std::chrono::steady_clock::now() +
+                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          std::chrono::duration<float>(bound));
     reef::Scheduler* scheduler = reef::Director::getInstance()->getScheduler();
     // The SDK may call back on any thread; the status is written on the main thread only, and only
     // while this payment is the one awaited.
@@ -160,14 +178,15 @@ bool applyPayReturnUrl(const std::string& url)
         reef::log("pay return URL ignored: no payment is awaited");
         return false;
     }
-    // A URL that names its order is taken for that order only.
+    // While a known order is awaited, only a URL that names that order is its result: one that
+    // names none could be any payment's (or no payment's) answer.
     std::string paidOrder;
-    if (PayReplyReader::readReturnUrlMember(url, kPayUrlScheme, "result", &paidOrder)) {
-        const std::string tradeNo = tradeNoOfOrderString(paidOrder);
-        if (!tradeNo.empty() && tradeNo != s_awaitedTradeNo) {
-            reef::log("pay return URL ignored: it names another order than the one awaited");
-            return false;
-        }
+    const bool named = PayReplyReader::readReturnUrlMember(url, kPayUrlScheme, "result", &paidOrder);
+    const std::string tradeNo = named ? tradeNoOfOrderString(paidOrder) : std::string();
+    if (!s_awaitedTradeNo.empty() && tradeNo != s_awaitedTradeNo) {
+        reef::log(tradeNo.empty() ? "pay return URL ignored: it names no order"
+                                  : "pay return URL ignored: it names another order than the one awaited");
+        return false;
     }
     takeResult(payResultStatusFromCode(code));
     return true;

@@ -44,8 +44,15 @@ int32_t payResultStatusFromCode(const std::string& resultStatus);
 std::string buildSignedOrderString(const std::string& orderString, const std::string& privateKeyBase64);
 
 // The app's open-URL handler calls this with a reopening URL: a URL of the scheme "reedPay" whose
-// query holds "resultStatus" sets the status from that value, while a payment is awaited. Returns
-// whether the URL was taken; others change nothing. Main thread.
+// query holds "resultStatus" sets the status from that value, while a payment is awaited and the
+// URL's "result" names that payment's order. Returns whether the URL was taken; others change
+// nothing. Main thread.
 bool applyPayReturnUrl(const std::string& url);
-// True from handing an order to the SDK until its result has been stored.
+// True from handing an order to the SDK until its result has been stored or the settings' bound
+// (PaySettings::sdkResultSeconds) has run out: meanwhile no second payment starts.
 bool isAwaitingPayResult();
+// True once the payment handed to the SDK has waited out the bound without a result; it is still
+// awaited until forgetAwaitedPayment.
+bool awaitedPaymentTimedOut();
+// The trade number of the payment handed to the SDK last (empty when none is awaited).
+const std::string& getAwaitedTradeNo();

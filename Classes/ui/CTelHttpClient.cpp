@@ -247,6 +247,35 @@ void CTelHttpClient::failPending()
     }
 }
 
+void CTelHttpClient::outcomeUnknown(const char* step)
+{
+    reef::log("%s: the order's outcome is not known; no new order until the order list has come", step);
+    endOrder();
+    m_outcomeUnknown = true;
+    if (m_pPayLayer) {
+        m_pPayLayer->setOrderPending(false);
+        float seconds = kFailureTipSeconds;
+        m_pPayLayer->showTip(kTextResultUnknown, seconds);
+    }
+}
+
+bool CTelHttpClient::isCardChannel() const
+{
+    return m_curChannel != kAlipayChannel && m_curChannel != kUrlOnlyChannel && m_curChannel != kPayUrlChannel;
+}
+
+bool CTelHttpClient::signKeyReady()
+{
+    if (!m_settings.signKey.empty()) {
+        return true;
+    }
+    if (!m_signKeyMissingLogged) {
+        m_signKeyMissingLogged = true;
+        reef::log("CTelHttpClient: no %s setting: payments are not set up", PaySettings::kSignKeyKey);
+    }
+    return false;
+}
+
 void CTelHttpClient::clearCurrentOrder()
 {
     m_orderNo.clear();
@@ -298,6 +327,14 @@ void CTelHttpClient::openResultLayer(const PayResultInfo& info)
     }
 }
 
+bool CTelHttpClient::definiteRefusal(HttpResponse* response)
+{
+    // The service answered that it did not take the request; anything else (no answer, a 3xx, a
+    // 5xx) leaves open whether it was carried out.
+    const long code = response->getResponseCode();
+    return code >= 400 && code < 500;
+}
+
 bool CTelHttpClient::replyForAwaitedOrder(const char* what)
 {
     if (m_replySerial == 0 || m_replySerial != m_awaitedSerial) {
@@ -316,7 +353,7 @@ void CTelHttpClient::orderListFailed()
 {
     if (m_recordsScreen) {
         float seconds = kFailureTipSeconds;
-        m_recordsScreen->showTip(kTextRecordsFailed, seconds);
+        m_recordsScreen->showTip(m_settings.signKey.empty() ? kTextNotSetUp : kTextRecordsFailed, seconds);
     }
 }
 
@@ -326,6 +363,10 @@ bool CTelHttpClient::RequestPayConfig()
 {
     if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
         reef::log("RequestPayConfig: the pay service URL must be https (plain http only to this host)");
+        m_payConfigState = PayConfigState::Failed;
+        return false;
+    }
+    if (!signKeyReady()) {
         m_payConfigState = PayConfigState::Failed;
         return false;
     }
@@ -354,6 +395,10 @@ bool CTelHttpClient::RequestOrderList()
         orderListFailed();
         return false;
     }
+    if (!signKeyReady()) {
+        orderListFailed();
+        return false;
+    }
     SignParams params = {
         {"app_id", m_settings.appId},
         {"begin_time", formatDateTime(false, kOrderListDays)},
@@ -377,6 +422,16 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
     if (isOrderOutstanding() && m_pPayLayer) {
         // One order at a time: a second confirm must not buy twice.
         reef::log("RequestCreateOrder: an order is still outstanding; nothing sent");
+        clearCardInputs(channel);
+        return false;
+    }
+    if (m_outcomeUnknown) {
+        // An earlier order may have been carried out: the order list tells before money moves again.
+        reef::log("RequestCreateOrder: an earlier order's outcome is not known yet; nothing sent");
+        clearCardInputs(channel);
+        return false;
+    }
+    if (!signKeyReady()) {
         clearCardInputs(channel);
         return false;
     }
@@ -487,6 +542,9 @@ bool CTelHttpClient::RequestPay()
         reef::log("RequestPay: the pay service URL must be https (plain http only to this host)");
         return false;
     }
+    if (!signKeyReady()) {
+        return false;
+    }
     std::string url =
         signedUrl("/pay/cashier", {{"app_id", m_settings.appId}, {"client_ip", kClientIp}, {"trade_no", m_tradeNo}});
     reef::log("RequestPay : %s  ", url.c_str());
@@ -567,9 +625,19 @@ void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
     std::string body = replyBody(response);
     reef::log("Http Test, dump data: ");
     logBody("", body);
-    if (!PayReplyReader::readOrderList(body, m_orders, &m_orderCount)) {
+    if (PayReplyReader::readOrderList(body, m_orders, &m_orderCount)) {
+        // Fresh figures: an order whose outcome was not known shows in them, so orders may go again.
+        m_outcomeUnknown = false;
+    } else {
         reef::log("order list: the reply has no \"orders\" array");
     }
+    // The records replace the screen that asked for them, never whatever scene runs by the time a
+    // late reply comes (the table chooser, the game).
+    if (!m_recordsScreen || !m_recordsScreen->resultParent()) {
+        reef::log("order list: the screen that asked for it is gone; the records are not opened");
+        return;
+    }
+    m_recordsScreen = nullptr;
     reef::Scene* records = m_recordsSceneFactory ? m_recordsSceneFactory() : nullptr;
     if (records) {
         reef::Director::getInstance()->replaceScene(records);
@@ -582,7 +650,11 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
         return;
     }
     if (!replySucceeded(response, true)) {
-        failPending();
+        if (isCardChannel() && !definiteRefusal(response)) {
+            outcomeUnknown("create order");
+        } else {
+            failPending();
+        }
         return;
     }
     std::string body = replyBody(response);
@@ -658,7 +730,11 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
         return;
     }
     if (!replySucceeded(response, false)) {
-        failPending();
+        if (isCardChannel() && !definiteRefusal(response)) {
+            outcomeUnknown("cashier");
+        } else {
+            failPending();
+        }
         return;
     }
     endOrder();
@@ -680,15 +756,16 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
     PayResultInfo info = cashierOutcome(body, &known);
     PayReplyReader::CashierReply reply = PayReplyReader::readCashierReply(body);
     if (reply.orderNo && *reply.orderNo != m_orderNo) {
-        // An outcome of another order says nothing about this one.
+        // An outcome of another order says nothing about this one, which may have been charged.
         reef::log("cashier: the reply names another order");
-        failPending();
+        outcomeUnknown("cashier");
         return;
     }
-    if (known) {
-        openResultLayer(info);
-    } else {
+    if (!known) {
         reef::log("cashier: the reply names no outcome");
+        outcomeUnknown("cashier");
+        return;
     }
+    openResultLayer(info);
     clearPending();
 }

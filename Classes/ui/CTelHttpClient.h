@@ -42,6 +42,10 @@ public:
     static constexpr int kAlipayChannel = 7;
     static constexpr int kUrlOnlyChannel = 6;
     static constexpr int kPayUrlChannel = 9;
+    // UTF-8 texts the pay screens show: a card order whose outcome is not known (the order records
+    // tell), and a client without its signing key.
+    static constexpr const char* kTextResultUnknown = "支付结果暂未确认，请在订单记录中查看";
+    static constexpr const char* kTextNotSetUp = "支付功能未设置，暂不能充值";
 
     // The client, created on first use with the settings of PaySettings::load; it lives until the
     // app ends.
@@ -67,6 +71,13 @@ public:
     // them on an empty configuration for the rest of the run.
     bool ensurePayConfig();
     bool isPayConfigReady() const { return m_payConfigState == PayConfigState::Ready; }
+    // True when the last pay-configuration request failed and none is on its way.
+    bool isPayConfigFailed() const { return m_payConfigState == PayConfigState::Failed; }
+    // True when the signing key setting is empty: no request can be signed, none is sent.
+    bool isSignKeyMissing() const { return m_settings.signKey.empty(); }
+    // True from a card order whose create or cashier step failed after it was sent (the service may
+    // have carried it out) until an order list has come: meanwhile no new order is sent.
+    bool isOutcomeUnknown() const { return m_outcomeUnknown; }
     bool RequestOrderList();
     bool RequestCreateOrder(int channelId, int totalFee, int customFeeIndex);
     bool RequestPay();
@@ -78,7 +89,8 @@ public:
     IPayScreen* getPayLayer() const { return m_pPayLayer; }
     // True from an order's request until its last reply has been handled (or its screen went).
     bool isOrderOutstanding() const { return m_awaitedSerial != 0; }
-    // The screen whose records button asked for the order list: it hears of a failed request.
+    // The screen whose records button asked for the order list: it hears of a failed request, and
+    // the reply opens the records only while that screen is still the running one.
     void setRecordsScreen(IPayScreen* screen) { m_recordsScreen = screen; }
 
     int GetPayChannelId(const std::string& provider);
@@ -134,12 +146,21 @@ private:
     bool replyForAwaitedOrder(const char* what);
     // The order is over: later replies of it are dropped.
     void endOrder() { m_awaitedSerial = 0; }
+    // True for a failed reply in which the service refused the request (a 4xx status).
+    static bool definiteRefusal(reef::network::HttpResponse* response);
     // The steps every reply starts with; false when the request failed or the status is not 2xx.
     bool replySucceeded(reef::network::HttpResponse* response, bool logFailure) const;
     std::string replyBody(reef::network::HttpResponse* response) const;
     void logBody(const char* prefix, const std::string& body) const;
     // Clears the pay screen's pending flag and shows the failure tip.
     void failPending();
+    // A card order's step failed after it was sent: the outcome is not known. Ends the order, clears
+    // the pending flag and says where the result shows.
+    void outcomeUnknown(const char* step);
+    // The channels whose cashier step itself charges (the card channels).
+    bool isCardChannel() const;
+    // False (logged once) when the signing key setting is empty.
+    bool signKeyReady();
     void clearPending();
     void clearCurrentOrder();
     void clearCardInputs(tagPayChannel& channel);
@@ -156,6 +177,8 @@ private:
     IPayScreen* m_pPayLayer = nullptr;
     IPayScreen* m_recordsScreen = nullptr;
     PayConfigState m_payConfigState = PayConfigState::NotAsked;
+    bool m_outcomeUnknown = false;
+    bool m_signKeyMissingLogged = false;
     // Every order gets a serial; its replies carry it back, and only the awaited one's are taken.
     uint32_t m_orderSerial = 0;
     uint32_t m_awaitedSerial = 0;

@@ -97,8 +97,11 @@ bool CTelPay::init()
                      "record_btn", [this](Ref* sender, TouchType type) { recordTouch(sender, type); });
     Parts::addSprite(this, "ui/pay/item.start", kMarkerStart, 2, kMarkerName);
     // Without the pay configuration every channel would read as empty: ask again and say so.
-    m_configMissing = !CTelHttpClient::getInstance()->ensurePayConfig();
-    if (m_configMissing) {
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    m_configMissing = !client->ensurePayConfig();
+    if (client->isSignKeyMissing()) {
+        tip(CTelHttpClient::kTextNotSetUp);
+    } else if (m_configMissing) {
         tip(kTipNotReady);
     }
     return true;
@@ -184,6 +187,15 @@ bool CTelPay::refuseWhilePending()
 bool CTelPay::placeOrder(int totalFee, int customFeeIndex)
 {
     CTelHttpClient* client = CTelHttpClient::getInstance();
+    if (client->isSignKeyMissing()) {
+        tip(CTelHttpClient::kTextNotSetUp);
+        return false;
+    }
+    if (client->isOutcomeUnknown()) {
+        // An earlier card order may have been carried out: the records show it, then orders go again.
+        tip(CTelHttpClient::kTextResultUnknown);
+        return false;
+    }
     if (m_configMissing) {
         // The channel values were read from an empty configuration: a fresh screen reads them
         // once the configuration is there; until then no order goes out.

@@ -63,6 +63,17 @@ bool Calipay::init()
     m_amountText = kStartAmountText;
     m_awaitResult = false;
     m_amount = kStartAmount;
+    // A payment placed from an earlier Alipay screen that is still inside the SDK (or whose result
+    // has come and is not shown yet) is this screen's to await.
+    const std::string& tradeNo = client->GetTradeNo();
+    const bool inSdk = isAwaitingPayResult() && getAwaitedTradeNo() == tradeNo;
+    const bool resultHere = getPayResultStatus() != kPayStatusNone && getPayResultTradeNo() == tradeNo;
+    if (!tradeNo.empty() && (inSdk || resultHere)) {
+        m_tradeNoText = tradeNo;
+        m_orderNoText = client->GetOrderNo();
+        m_amountText = std::to_string(client->GetTotalFee() / kFenPerYuan);
+        m_awaitResult = true;
+    }
 
     Parts::addSprite(this, "ui/pay/alipay_content.start", Vec2(340, 320), 3, "alipay_content");
     Parts::addSprite(this, "ui/pay/input.start", Vec2(600, 480), 3, "alipay_input1");
@@ -154,6 +165,12 @@ void Calipay::confirmPayTouch(Ref*, TouchType type)
     if (type != TouchType::ENDED || refuseWhilePending()) {
         return;
     }
+    if (isAwaitingPayResult()) {
+        // The last payment is still inside the SDK: a second order could be paid as well.
+        log("Calipay: a payment is still awaited; nothing sent");
+        tip(kTipPending);
+        return;
+    }
     auto* field = dynamic_cast<ui::TextField*>(getChildByName(kFieldName));
     auto* credit = dynamic_cast<ui::Text*>(getChildByName(kCreditName));
     const std::string text = field != nullptr && !field->getString().empty()
@@ -212,7 +229,17 @@ void Calipay::failPayment(const char* why)
 
 void Calipay::update(float)
 {
-    if (!m_awaitResult || getPayResultStatus() == kPayStatusNone) {
+    if (!m_awaitResult) {
+        return;
+    }
+    if (getPayResultStatus() == kPayStatusNone) {
+        if (!m_tradeNoText.empty() && getAwaitedTradeNo() == m_tradeNoText && awaitedPaymentTimedOut()) {
+            // The SDK kept the payment past the bound: whether it was paid is for the records to tell.
+            log("Calipay: no payment result in time; the order's outcome is not known");
+            forgetAwaitedPayment();
+            m_awaitResult = false;
+            tip(CTelHttpClient::kTextResultUnknown);
+        }
         return;
     }
     if (m_tradeNoText.empty() || getPayResultTradeNo() != m_tradeNoText) {

@@ -35,6 +35,8 @@ PaySettings PaySettings::load()
         settings.debugReplyBodies = defaults->getStringForKey(kDebugReplyBodiesKey, "") == "true";
         const int maxChannels = defaults->getIntegerForKey(kMaxChannelsKey, kDefaultMaxChannels);
         settings.maxChannels = maxChannels > 0 ? maxChannels : kDefaultMaxChannels;
+        const float sdkSeconds = defaults->getFloatForKey(kSdkResultTimeoutKey, kDefaultSdkResultSeconds);
+        settings.sdkResultSeconds = sdkSeconds > 0.0f ? sdkSeconds : kDefaultSdkResultSeconds;
     }
     if (const char* url = std::getenv(kBaseUrlEnvironment)) {
         settings.baseUrl = url;

@@ -19,6 +19,10 @@ struct PaySettings {
     // The most pay channels kept from the pay configuration (each is a large record).
     static constexpr const char* kMaxChannelsKey = "PayMaxChannels";
     static constexpr int kDefaultMaxChannels = 64;
+    // Seconds a payment handed to the wallet's SDK stays outstanding without a result; until then
+    // no second payment starts. Past it the player is told to look the result up in the records.
+    static constexpr const char* kSdkResultTimeoutKey = "PaySdkResultTimeout";
+    static constexpr float kDefaultSdkResultSeconds = 120.0f;
 
     std::string baseUrl;        // scheme and host, no trailing slash
     std::string appId = kDefaultAppId;
@@ -26,6 +30,7 @@ struct PaySettings {
     std::string rsaPrivateKey;  // PKCS #8 DER of the order signer's key, base64 on one line
     bool debugReplyBodies = false;
     int maxChannels = kDefaultMaxChannels;
+    float sdkResultSeconds = kDefaultSdkResultSeconds;
 
     // Reads the settings from the user defaults, the secure store and the environment.
     static PaySettings load();

@@ -92,23 +92,32 @@ bool StandInPaySdk::readReply(const std::string& body, Reply* reply)
     return true;
 }
 
+std::string StandInPaySdk::orderOf(const std::string& signedOrder)
+{
+    const size_t marker = signedOrder.rfind(kSignMarker);
+    return marker == std::string::npos ? signedOrder : signedOrder.substr(0, marker);
+}
+
 void StandInPaySdk::payOrder(const std::string& signedOrder, const std::string& scheme, ResultCallback callback)
 {
+    // Every answer names the order it is about, the failures' too: the app takes a result only for
+    // the order it awaits.
+    const std::string asked = orderOf(signedOrder);
     std::string order;
     std::string signature;
     if (!splitSignedOrder(signedOrder, &order, &signature) || !RsaSha1::verify(_publicKey, order, signature)) {
         reef::log("StandInPaySdk: the order string's signature does not verify");
-        finish(scheme, callback, kCodeSignRefused, "sign check failed", "");
+        finish(scheme, callback, kCodeSignRefused, "sign check failed", asked);
         return;
     }
     if (!PaySettings::isAllowedBaseUrl(_endpoint)) {
         reef::log("StandInPaySdk: the pay endpoint must be https (plain http only to this host)");
-        finish(scheme, callback, kCodeNetworkError, "pay endpoint refused", "");
+        finish(scheme, callback, kCodeNetworkError, "pay endpoint refused", asked);
         return;
     }
     HttpClient* http = HttpClient::getInstance();
     if (!http) {
-        finish(scheme, callback, kCodeNetworkError, "no HTTP client", "");
+        finish(scheme, callback, kCodeNetworkError, "no HTTP client", asked);
         return;
     }
     auto* request = new HttpRequest();
@@ -117,17 +126,23 @@ void StandInPaySdk::payOrder(const std::string& signedOrder, const std::string& 
     request->setTag("SDK Pay");
     request->setHeaders({kPayHeader});
     request->setRequestData(signedOrder.data(), signedOrder.size());
-    request->setResponseCallback([this, scheme, callback](HttpClient*, HttpResponse* response) {
+    // The body is a signed order: a redirect (to plain http or another host) is a failed reply,
+    // never a second request with the same body.
+    request->setFollowRedirects(false);
+    request->setResponseCallback([this, scheme, callback, asked](HttpClient*, HttpResponse* response) {
         const std::vector<char>* data = response->getResponseData();
         std::string body(data->begin(), data->end());
         constexpr long kOk = 200;
         Reply reply;
         if (!response->isSucceeded() || response->getResponseCode() != kOk || !readReply(body, &reply)) {
             reef::log("StandInPaySdk: the pay endpoint gave no result (code %ld)", response->getResponseCode());
-            finish(scheme, callback, kCodeNetworkError, "network error", "");
+            finish(scheme, callback, kCodeNetworkError, "network error", asked);
             return;
         }
-        finish(scheme, callback, reply.code, reply.memo, reply.result);
+        // The endpoint's own copy of the order when it names the same trade, else the order asked about.
+        const std::string trade = tradeNoOfOrderString(asked);
+        const bool sameOrder = !reply.result.empty() && tradeNoOfOrderString(reply.result) == trade;
+        finish(scheme, callback, reply.code, reply.memo, sameOrder ? reply.result : asked);
     });
     http->send(request);
     request->release();

@@ -34,6 +34,8 @@ public:
     // Splits "<order>&sign=\"<encoded>\"&sign_type=\"RSA\"" into the order and the raw signature;
     // false when the text has another form.
     static bool splitSignedOrder(const std::string& signedOrder, std::string* order, std::string* signature);
+    // The order part of a signed order string (all of it when it carries no signature).
+    static std::string orderOf(const std::string& signedOrder);
 
     // What the pay endpoint answers: a JSON object with a string "resultStatus", and "memo" and
     // "result" when they are strings. False (the outputs untouched) for any other body.

@@ -4,7 +4,8 @@ asset pack) with recharge_alipay.script: the lobby opens the recharge screen, an
 typed, confirm creates the order, the cashier answers, the stand-in SDK pays through the world and
 returns through the app's open-URL path, the success layer shows, and the order records follow; the
 SMS and bank-card screens show their tips. A second run leaves a payment unfinished (its result
-comes late, after the player has gone) and pays a new order, which shows its own result.
+comes late, after the player has gone and come back): the new screen awaits it, a confirm sends no
+second order, and the payment's result shows.
 
 Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
      /usr/bin/python3 -m unittest -v test_recharge   (in tests/e2e)
@@ -124,18 +125,20 @@ class RechargeRun(unittest.TestCase):
             self.assertNotEqual(self.shot(screen + "_tip.png").getpixel(TIP_POINT),
                                 self.shot(screen + ".png").getpixel(TIP_POINT), screen)
 
-    def test_an_unfinished_payment_then_a_new_order_that_shows_its_own_result(self):
+    def test_an_unfinished_payment_is_awaited_and_no_second_order_goes(self):
         out, log = self.play(UNFINISHED_SCRIPT, "--world", UNFINISHED_WORLD)
-        # Both orders were paid in the world; the first one's answer came after the player had left.
+        # One order, paid in the world; its answer came after the player had left and come back.
+        self.assertEqual(len(re.findall(r"created for channel 7", log)), 1)
         self.assertIn("order T00000001 status 10 -> 39", log)
-        self.assertIn("order T00000002 status 10 -> 39", log)
-        self.assertEqual(log.count("pay_service: POST /sdk/pay -> 200"), 2)
-        # The late result was not taken for the new order; the one result taken is the new order's.
-        self.assertEqual(out.count("pay return URL ignored"), 1)
+        self.assertNotIn("T00000002", log)
+        self.assertEqual(log.count("pay_service: POST /sdk/pay -> 200"), 1)
+        # The confirm on the new screen sent nothing; the late result was taken for its order.
+        self.assertIn("Calipay: a payment is still awaited; nothing sent", out)
+        self.assertNotIn("pay return URL ignored", out)
         self.assertEqual(len(re.findall(r"open URL \(\d+ characters\): payment result taken", out)), 1)
         for refused in ("check failure:", "pay refused", " -> 400", " -> 500"):
             self.assertNotIn(refused, log)
-        # The new order's success layer covers its screen.
+        # The payment's success layer covers the new screen.
         screen, result = self.shot("screen.png"), self.shot("result.png")
         for point in (TIP_POINT, BACKGROUND_POINT):
             self.assertNotEqual(result.getpixel(point), screen.getpixel(point))

@@ -347,10 +347,16 @@ class RoadWithFaults(RoadRun):
         # The order answered with 500: the screen's message, no payment for it; the next one is paid.
         self.assertIn("网络错误，请稍后再试", refused)
         orders = ORDER_LINE.findall(world_log)
-        self.assertEqual(len(orders), 2)
+        self.assertEqual(len(orders), 3)
         self.assertIn("order T00000002 status 10 -> 39", world_log)
         self.assertNotIn("order T00000001 status", world_log)
         self.assertIn(orders[1][1], paid)
+
+        # The double confirm: the second one came while the payment was inside the SDK and sent
+        # nothing; the world created and paid one order.
+        self.assertIn("Calipay: a payment is still awaited; nothing sent", out)
+        self.assertIn("order T00000003 status 10 -> 39", world_log)
+        self.assertNotIn("T00000004", world_log)
 
 
 if __name__ == "__main__":

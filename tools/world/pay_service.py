@@ -145,6 +145,28 @@ def lockstep_time(clock):
     return lambda offset_seconds=0: time.gmtime(LOCKSTEP_START + clock() + offset_seconds)
 
 
+# The order list's window: the client asks for the last 30 days, its ends in its local time. The
+# world reads them back on its own calendar clock; the slack covers a slow request and a
+# daylight-saving change inside the window, and stays far below the day a wrong window is off by.
+ORDER_LIST_DAYS = 30
+ORDER_LIST_SLACK_SECONDS = 2 * 3600
+
+
+def window_error(begin_text, end_text, now=None):
+    """Why an order list's begin_time and end_time are not the last 30 days up to now; None when they are."""
+    now = time.time() if now is None else now
+    try:
+        begin = time.mktime(time.strptime(begin_text, "%Y%m%d%H%M%S"))
+        end = time.mktime(time.strptime(end_text, "%Y%m%d%H%M%S"))
+    except ValueError:
+        return "begin_time or end_time is not a date"
+    if abs(end - now) > ORDER_LIST_SLACK_SECONDS:
+        return "end_time is not now"
+    if abs(begin - (now - ORDER_LIST_DAYS * 86400)) > ORDER_LIST_SLACK_SECONDS:
+        return "begin_time is not %d days before now" % ORDER_LIST_DAYS
+    return None
+
+
 def expected_members(channel):
     """(name, type) of the create-order members in the client's order, for this channel."""
     members = [("app_id", str), ("client_ip", str), ("platform_user", str), ("target_id", str),
@@ -409,6 +431,9 @@ class Handler(http_host.Handler):
                 raise CheckFailure("%s is not 14 digits" % name)
         if params["begin_time"] > params["end_time"]:
             raise CheckFailure("begin_time after end_time")
+        wrong_window = window_error(params["begin_time"], params["end_time"])
+        if wrong_window:
+            raise CheckFailure(wrong_window)
         with self.state.lock:
             orders = [{k: v for k, v in o.items() if k != "card_inputs"} for o in self.state.orders
                       if o["platform_user"] == params["platform_user"]]

@@ -165,11 +165,29 @@ class PayServiceTest(unittest.TestCase):
 
     def test_order_list_holds_every_order_of_the_player(self):
         self.start(seed=("4321", 120))
-        pairs = [("app_id", "7251"), ("begin_time", "20200101000000"), ("end_time", "20991231235959"),
-                 ("page_index", "1"), ("page_size", "100"), ("platform_user", "4321")]
+        pairs = [("app_id", "7251"), ("begin_time", pay_service.now_text(-30 * 86400)),
+                 ("end_time", pay_service.now_text()), ("page_index", "1"), ("page_size", "100"),
+                 ("platform_user", "4321")]
         status, body = self.signed_get("/recharge/order_list", pairs)
         self.assertEqual(status, 200)
         self.assertEqual(len(json.loads(body)["orders"]), 120)
+
+    def test_order_list_window_is_the_last_thirty_days_on_the_world_clock(self):
+        now = time.mktime((2026, 3, 1, 12, 0, 0, 0, 0, -1))
+
+        def text(days_back, seconds=0):
+            return time.strftime("%Y%m%d%H%M%S", time.localtime(now - days_back * 86400 + seconds))
+        cases = [
+            (text(30), text(0), None),
+            (text(30, 600), text(0, 600), None),  # a request ten minutes on its way
+            (text(31), text(0), "begin_time is not 30 days before now"),
+            (text(29), text(0), "begin_time is not 30 days before now"),
+            (text(30), text(1), "end_time is not now"),
+            ("20260230000000", text(0), "begin_time or end_time is not a date"),
+        ]
+        for begin, end, error in cases:
+            with self.subTest(begin=begin, end=end):
+                self.assertEqual(pay_service.window_error(begin, end, now), error)
 
     def test_alipay_payment_through_the_pay_endpoint(self):
         self.start()

@@ -190,22 +190,27 @@ TEST_F(PayBridgeTest, ReturnUrlTable)
         bool awaited;
         int32_t status;  // after the call, from a status of 0
     };
+    // "result" is the paid order string: app_id="7251"&trade_no="T1", percent-encoded.
+#define NAMES_T1 "&result=app_id%3D%227251%22%26trade_no%3D%22T1%22"
     const Case cases[] = {
-        {"reedPay://pay-result?resultStatus=9000", true, 1},
-        {"reedPay://pay-result?resultStatus=8000", true, 2},
-        {"reedPay://pay-result?resultStatus=7002", true, 3},
-        {"reedPay://pay-result?resultStatus=", true, 3},
-        {"reedPay://pay-result?memo=8000&resultStatus=9000", true, 1},
-        {"reedPay://pay-result?resultStatus=8000&memo=9000", true, 2},
-        {"reedPay://pay-result?result%53tatus=%39000", true, 1},
-        {"reedPay://pay-result?memo=9000", true, 0},
-        {"other://reedPay?resultStatus=9000", true, 0},
-        {"http://x/reedPay://?resultStatus=9000", true, 0},
-        {"reedPay://pay-result?resultStatus=9000", false, 0},
-        // A URL that names its order counts for that order only.
-        {"reedPay://pay-result?resultStatus=9000&result=app_id%3D%227251%22%26trade_no%3D%22T1%22", true, 1},
+        {"reedPay://pay-result?resultStatus=9000" NAMES_T1, true, 1},
+        {"reedPay://pay-result?resultStatus=8000" NAMES_T1, true, 2},
+        {"reedPay://pay-result?resultStatus=7002" NAMES_T1, true, 3},
+        {"reedPay://pay-result?resultStatus=" NAMES_T1, true, 3},
+        {"reedPay://pay-result?memo=8000&resultStatus=9000" NAMES_T1, true, 1},
+        {"reedPay://pay-result?resultStatus=8000&memo=9000" NAMES_T1, true, 2},
+        {"reedPay://pay-result?result%53tatus=%39000" NAMES_T1, true, 1},
+        {"reedPay://pay-result?memo=9000" NAMES_T1, true, 0},
+        {"other://reedPay?resultStatus=9000" NAMES_T1, true, 0},
+        {"http://x/reedPay://?resultStatus=9000" NAMES_T1, true, 0},
+        {"reedPay://pay-result?resultStatus=9000" NAMES_T1, false, 0},
+        // While T1 is awaited, a URL that names another order, or none, is not its result.
         {"reedPay://pay-result?resultStatus=9000&result=app_id%3D%227251%22%26trade_no%3D%22T0%22", true, 0},
+        {"reedPay://pay-result?resultStatus=9000", true, 0},
+        {"reedPay://pay-result?resultStatus=6001&result=", true, 0},
+        {"reedPay://pay-result?resultStatus=9000&result=app_id%3D%227251%22", true, 0},
     };
+#undef NAMES_T1
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         drainAwaiting();
@@ -261,9 +266,13 @@ TEST_F(PayBridgeTest, StandInRefusesAnOrderWhoseSignatureDoesNotVerify)
         standIn.payOrder(signedOrder, "reedPay", nullptr);
     }
     ASSERT_TRUE(pump([&] { return urls.size() == 3; }));
-    for (const std::string& url : urls) {
-        EXPECT_EQ(url, "reedPay://pay-result?resultStatus=7001&memo=sign%20check%20failed&result=");
-    }
+    // Each refusal names the order it answers for (the forged and the altered signature, and an
+    // order string with no signature at all).
+    const std::string named = "&result=" + percentEncode(order);
+    EXPECT_EQ(urls[0], "reedPay://pay-result?resultStatus=7001&memo=sign%20check%20failed" + named);
+    EXPECT_EQ(urls[1], "reedPay://pay-result?resultStatus=7001&memo=sign%20check%20failed&result=" +
+                           percentEncode("x" + order));
+    EXPECT_EQ(urls[2], "reedPay://pay-result?resultStatus=7001&memo=sign%20check%20failed" + named);
 }
 
 }  // namespace

@@ -271,9 +271,12 @@ TEST_F(PayClientWorldTest, OrderListKeepsTheFirstHundredAndSurvivesABadReply)
     startWorld(R"([{"path": "/recharge/order_list", "body": "<html>busy</html>", "times": 1}])",
                {"--seed-orders", std::to_string(kUserId) + ":120"});
     // The first reply is not JSON: the records scene still opens and there are no orders.
+    RecordingScreen screen;
+    client->setRecordsScreen(&screen);
     ASSERT_TRUE(client->RequestOrderList());
     ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
     EXPECT_EQ(client->GetOrderCount(), 0);
+    client->setRecordsScreen(&screen);
     ASSERT_TRUE(client->RequestOrderList());
     ASSERT_TRUE(pump([this] { return recordScenes == 2; }));
     EXPECT_EQ(count(world.log(), "check failure"), 0u);
@@ -373,6 +376,7 @@ TEST_F(PayClientWorldTest, CashierOutcomesOfCardChannels)
         ASSERT_TRUE(pump([&] { return !screen.pending; }));
         orderNumbers.push_back(client->GetOrderNo());
     }
+    // Three definite outcomes; a reply that names none leaves the order's outcome unknown.
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].outcome, PayOutcome::Failure);
     EXPECT_EQ(results[0].failText, "card used");
@@ -381,26 +385,33 @@ TEST_F(PayClientWorldTest, CashierOutcomesOfCardChannels)
     EXPECT_EQ(results[1].orderNo, orderNumbers[1]);       // the current order
     EXPECT_EQ(results[1].amount, "50");                   // the current amount, in yuan
     EXPECT_EQ(results[2].outcome, PayOutcome::Waiting);
-    EXPECT_TRUE(screen.tips.empty());
+    EXPECT_EQ(screen.tips, std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+    EXPECT_TRUE(client->isOutcomeUnknown());
     EXPECT_EQ(count(world.log(), "check failure"), 0u);
 }
 
 TEST_F(PayClientWorldTest, FailuresClearThePendingFlag)
 {
+    // A card order's step that failed after it was sent leaves its outcome unknown (the service may
+    // have carried it out); a refusal (4xx) or a reply that says there is no order is a failure.
+    constexpr const char* kNetwork = "网络错误，请稍后再试";
+    constexpr const char* kUnknown = CTelHttpClient::kTextResultUnknown;
     struct Case {
         const char* name;
         const char* rules;
-        bool tip;        // the network tip (else a failure layer)
-        bool cashier;    // the cashier is asked
+        const char* tip;  // the tip shown (else a failure layer)
+        bool cashier;     // the cashier is asked
     };
     const Case cases[] = {
-        {"create 500", R"([{"path": "/recharge/create_order", "status": 500, "json": {"trade_no": "T9"}}])", true, false},
-        {"create 404", R"([{"path": "/recharge/create_order", "fault": "404"}])", true, false},
-        {"create not JSON", R"([{"path": "/recharge/create_order", "body": "oops"}])", false, false},
-        {"create wrong shape", R"([{"path": "/recharge/create_order", "json": ["trade_no", "T9"]}])", false, false},
+        {"create 500", R"([{"path": "/recharge/create_order", "status": 500, "json": {"trade_no": "T9"}}])", kUnknown,
+         false},
+        {"create 404", R"([{"path": "/recharge/create_order", "fault": "404"}])", kNetwork, false},
+        {"create not JSON", R"([{"path": "/recharge/create_order", "body": "oops"}])", nullptr, false},
+        {"create wrong shape", R"([{"path": "/recharge/create_order", "json": ["trade_no", "T9"]}])", nullptr, false},
         {"no trade number", R"([{"path": "/recharge/create_order", "json": {"order_no": "O1", "trade_no": ""}}])",
-         false, false},
-        {"cashier 500", R"([{"path": "/pay/cashier", "status": 500, "json": {"result": "SUCCESS"}}])", true, true},
+         nullptr, false},
+        {"cashier 500", R"([{"path": "/pay/cashier", "status": 500, "json": {"result": "SUCCESS"}}])", kUnknown, true},
+        {"cashier 403", R"([{"path": "/pay/cashier", "status": 403, "body": "no"}])", kNetwork, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,8 +423,9 @@ TEST_F(PayClientWorldTest, FailuresClearThePendingFlag)
         client->setPayLayer(&screen);
         screen.pending = true;
         ASSERT_TRUE(pump([&] { return !screen.pending; }));
-        EXPECT_EQ(screen.tips.size(), c.tip ? 1u : 0u);
+        EXPECT_EQ(screen.tips, c.tip ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
         EXPECT_FLOAT_EQ(screen.tipSeconds, c.tip ? 3.0f : 0.0f);
+        EXPECT_EQ(client->isOutcomeUnknown(), c.tip == kUnknown);
         ASSERT_EQ(results.size(), c.tip ? 0u : 1u);
         if (!c.tip) {
             EXPECT_EQ(results[0].outcome, PayOutcome::Failure);
@@ -573,19 +585,40 @@ TEST_F(PayClientWorldTest, OneOrderAtATimeAndACreateReplyOfAnEarlierRequestIsDro
     EXPECT_EQ(results[1].orderNo, client->GetOrderNo());
 }
 
-TEST_F(PayClientWorldTest, ACashierReplyNamingAnotherOrderIsAFailure)
+TEST_F(PayClientWorldTest, ACardOrderOfUnknownOutcomeGoesAgainOnlyAfterTheOrderList)
 {
-    startWorld(R"([{"path": "/pay/cashier", "order": "other", "times": 2}])");
+    // The cashier charged the card but its reply names another order: the outcome is not known,
+    // which the screen says (not a failure), and no order goes out until the order list has come.
+    startWorld(R"([{"path": "/pay/cashier", "order": "other", "times": 1},
+                   {"path": "/recharge/order_list", "status": 500, "body": "busy", "times": 1}])");
     loadChannels();
     RecordingScreen screen;
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(createPhoneCardOrder(0));
-        client->setPayLayer(&screen);
-        screen.pending = true;
-        ASSERT_TRUE(pump([&] { return !screen.pending; }));
-    }
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(&screen);
+    screen.pending = true;
+    ASSERT_TRUE(pump([&] { return !screen.pending; }));
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(screen.tips.size(), 2u);
+    EXPECT_EQ(screen.tips, std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+    EXPECT_EQ(count(world.log(), "status 0 -> 19"), 1u) << "the world settled it";
+    EXPECT_TRUE(client->isOutcomeUnknown());
+    EXPECT_FALSE(createPhoneCardOrder(0));
+
+    // A failed order list brings no figures; the next one does.
+    client->setRecordsScreen(&screen);
+    ASSERT_TRUE(client->RequestOrderList());
+    ASSERT_TRUE(waitForLog("GET /recharge/order_list -> 500"));
+    pump([] { return false; }, 20);
+    EXPECT_TRUE(client->isOutcomeUnknown());
+    EXPECT_FALSE(createPhoneCardOrder(0));
+    ASSERT_TRUE(client->RequestOrderList());
+    ASSERT_TRUE(pump([this] { return !client->isOutcomeUnknown(); }));
+    ASSERT_EQ(client->GetOrderCount(), 1);
+    EXPECT_EQ(client->GetOrder(0).status, 19);
+    EXPECT_EQ(count(world.log(), "POST /recharge/create_order"), 1u);
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(&screen);
+    ASSERT_TRUE(pump([this] { return results.size() == 1; }));
+    EXPECT_EQ(results[0].outcome, PayOutcome::Success);
 }
 
 TEST_F(PayClientWorldTest, RedirectsAreFailuresAndAreNotFollowed)
@@ -616,7 +649,8 @@ TEST_F(PayClientWorldTest, RedirectsAreFailuresAndAreNotFollowed)
         client->setPayLayer(&screen);
         screen.pending = true;
         ASSERT_TRUE(pump([&] { return !screen.pending; }));
-        ASSERT_EQ(screen.tips.size(), 1u);
+        // The request went out: whether the service carried it out is not known.
+        EXPECT_EQ(screen.tips, std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
         EXPECT_FLOAT_EQ(screen.tipSeconds, 3.0f);
         EXPECT_TRUE(results.empty());
         EXPECT_FALSE(client->isOrderOutstanding());
@@ -625,7 +659,50 @@ TEST_F(PayClientWorldTest, RedirectsAreFailuresAndAreNotFollowed)
         CTelHttpClient::destroyInstance();
         world.stop();
     }
+
+    // The stand-in SDK's pay request follows none either: a 307 would send the signed order on.
+    startWorld(R"([{"path": "/sdk/pay", "fault": "redirect", "status": 307, "location": ")" + target.baseUrl() +
+               R"(/sdk/pay"}])");
+    world.expectRefusals();  // the world knows no order T1; the redirect answers in its place
+    StandInPaySdk standIn(world.baseUrl() + "/sdk/pay", keys->publicKey);
+    std::vector<std::string> urls;
+    standIn.setOpenUrlHandler([&urls](const std::string& url) { urls.push_back(url); });
+    standIn.payOrder(buildSignedOrderString("trade_no=\"T1\"", keys->privateKey), "reedPay", nullptr);
+    ASSERT_TRUE(pump([&] { return urls.size() == 1; }));
+    EXPECT_EQ(urls[0].rfind("reedPay://pay-result?resultStatus=7002&", 0), 0u) << urls[0];
+    EXPECT_EQ(count(world.log(), "POST /sdk/pay -> 307"), 1u);
     EXPECT_EQ(target.log(), "");
+}
+
+TEST_F(PayClientWorldTest, WithoutTheSigningKeyNothingIsSentAndTheMissingKeyIsLoggedOnce)
+{
+    startWorld();
+    PaySettings settings = client->getSettings();
+    settings.signKey.clear();
+    client->setSettings(settings);
+    reef::Director::getInstance();  // its console installs its own sink when first made
+    {
+        std::lock_guard<std::mutex> lock(s_logMutex);
+        s_logLines.clear();
+    }
+    reef::setLogSink(keepLogLine);
+    RecordingScreen screen;
+    client->setRecordsScreen(&screen);
+    EXPECT_FALSE(client->RequestPayConfig());
+    EXPECT_FALSE(client->ensurePayConfig());
+    EXPECT_FALSE(client->RequestOrderList());
+    EXPECT_FALSE(client->RequestCreateOrder(7, 1000, 0));
+    reef::setLogSink(nullptr);
+    EXPECT_TRUE(client->isSignKeyMissing());
+    EXPECT_EQ(screen.tips, std::vector<std::string>{CTelHttpClient::kTextNotSetUp});
+    {
+        std::lock_guard<std::mutex> lock(s_logMutex);
+        EXPECT_EQ(std::count_if(s_logLines.begin(), s_logLines.end(),
+                                [](const std::string& line) { return line.find("PaySignKey") != std::string::npos; }),
+                  1);
+    }
+    pump([] { return false; }, 20);
+    EXPECT_EQ(world.log(), "") << "nothing was sent";
 }
 
 TEST_F(PayClientWorldTest, AFailedPayConfigurationIsAskedForAgain)

@@ -1,10 +1,14 @@
 // Reply bodies of the payment service handed straight to the client's handlers: the caps on what a
 // reply may fill, and members that are missing or of another type.
 #include <gtest/gtest.h>
+#include <time.h>
+
+#include <algorithm>
 
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 #include "ui/CTelHttpClient.h"
+#include "ui/PayReplyReader.h"
 
 namespace {
 
@@ -102,3 +106,41 @@ TEST_F(PayReplyTest, ReplyShapesThatAreIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+// CPU time of this thread, in seconds: what the reader's work costs, whatever else the machine runs.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The least CPU time of a few reads of a return URL of n empty members before its status.
+double readCost(int members)
+{
+    const std::string url = "reedPay://pay-result?" + std::string(static_cast<size_t>(members), '&') +
+                            "resultStatus=9000";
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        std::string status;
+        const double start = threadSeconds();
+        EXPECT_TRUE(PayReplyReader::readReturnUrl(url, "reedPay", &status));
+        best = std::min(best, threadSeconds() - start);
+        EXPECT_EQ(status, "9000");
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(PayReturnUrlTest, ReaderWorkGrowsLinearlyWithTheUrl)
+{
+    // Sixteen times the members cost about sixteen times the work; a reader that looks past each
+    // member's end for its "=" costs about 256 times. No wall-clock bound: only the ratio counts.
+    constexpr int kMembers = 8000;
+    const double small = readCost(kMembers);
+    const double large = readCost(16 * kMembers);
+    EXPECT_LT(large, 48 * std::max(small, 1e-6)) << "n: " << small << " s, 16n: " << large << " s";
+}

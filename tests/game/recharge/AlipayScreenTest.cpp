@@ -320,20 +320,68 @@ TEST_F(AlipayScreenTest, AResultIsTakenOnlyForTheOrderItBelongsTo)
     EXPECT_EQ(resultLayer(), nullptr);
     EXPECT_TRUE(screen->isAwaitingResult());
 
-    // The player leaves while the first payment is in the SDK and pays again from a new screen.
-    // The first payment's late success belongs to it, not to the second order, which fails.
+    // The player leaves while the first payment is in the SDK and comes back: the new screen
+    // awaits that payment, sends no second order, and shows the first payment's result.
+    const size_t created = orders();
+    const std::string orderNo = CTelHttpClient::getInstance()->GetOrderNo();
     screen = open<Calipay>(Calipay::scene());
+    EXPECT_TRUE(screen->isAwaitingResult());
     tap(screen, "pay_confirm_btn");
-    ASSERT_TRUE(pumpFrames([&] { return sdk.orders.size() == 2; }));
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelPay::kTipPending});
+    pumpFrames([] { return false; }, 20);
+    EXPECT_EQ(sdk.orders.size(), 1u);
+    EXPECT_EQ(orders(), created);
+    sdk.answer(0, "9000");
+    ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
+    auto* layer = dynamic_cast<CPayScuess*>(resultLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(textOf(layer, "payscuss_creditId"), orderNo);
+    EXPECT_EQ(getPayResultStatus(), 0);
+    EXPECT_FALSE(screen->isAwaitingResult());
+}
+
+TEST_F(AlipayScreenTest, ASecondConfirmWhileThePaymentIsInTheSdkSendsNothing)
+{
+    HoldingSdk sdk;
+    IPaySdk::setDefaultService(&sdk);
+    const size_t created = orders();
+    tap(screen, "pay_confirm_btn");
+    ASSERT_TRUE(pumpFrames([&] { return sdk.orders.size() == 1; }));
+    EXPECT_FALSE(screen->isOrderPending());
+    // The first payment is still inside the SDK: the confirm shows the pending tip, nothing more.
+    tap(screen, "pay_confirm_btn");
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelPay::kTipPending});
+    pumpFrames([] { return false; }, 20);
+    EXPECT_EQ(orders(), created + 1);
+    EXPECT_EQ(sdk.orders.size(), 1u);
+    // Its result is still taken.
+    sdk.answer(0, "9000");
+    ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
+    EXPECT_NE(dynamic_cast<CPayScuess*>(resultLayer()), nullptr);
+}
+
+TEST_F(AlipayScreenTest, APaymentWithoutResultPastTheBoundSaysWhereToLookAndFreesTheScreen)
+{
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.sdkResultSeconds = 0.3f;
+    client->setSettings(settings);
+    HoldingSdk sdk;
+    IPaySdk::setDefaultService(&sdk);
+    tap(screen, "pay_confirm_btn");
+    ASSERT_TRUE(pumpFrames([&] { return sdk.orders.size() == 1; }));
+    ASSERT_TRUE(pumpFrames([this] { return !tips(screen).empty(); }));
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+    EXPECT_FALSE(screen->isAwaitingResult());
+    EXPECT_FALSE(isAwaitingPayResult());
+    // The answer that comes after the bound is not taken; a new payment can start.
     sdk.answer(0, "9000");
     pumpFrames([] { return false; }, 5);
     EXPECT_EQ(resultLayer(), nullptr);
-    EXPECT_TRUE(screen->isAwaitingResult());
-    sdk.answer(1, "6001");
-    ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
-    EXPECT_NE(dynamic_cast<CPayFail*>(resultLayer()), nullptr);
-    EXPECT_EQ(getPayResultStatus(), 0);
-    EXPECT_FALSE(screen->isAwaitingResult());
+    tap(screen, "pay_confirm_btn");
+    EXPECT_TRUE(pumpFrames([&] { return sdk.orders.size() == 2; }));
+    client->setSettings(kept);
 }
 
 }  // namespace

@@ -329,6 +329,90 @@ TEST_F(RechargeFrameTest, AFailedOrderListSaysSoOnTheScreen)
     client->setSettings(kept);
 }
 
+TEST_F(RechargeFrameTest, ALateOrderListOpensTheRecordsOnlyOverTheScreenThatAskedForThem)
+{
+    // The list comes after the player has left for the lobby: it must not pull the records over
+    // whatever runs then (the table chooser, the game).
+    pay_test::PayWorld slow;
+    ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/recharge/order_list", "delay": 0.5, "times": 1}])"));
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.baseUrl = slow.baseUrl();
+    client->setSettings(settings);
+    auto* screen = open<Calipay>(Calipay::scene());
+    tap(screen, "record_btn");
+    tap(screen, "pay_return");
+    frame();
+    ASSERT_EQ(runningScene(), "RoomLayer");
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "GET /recharge/order_list -> 200") == 1; }));
+    pumpFrames([] { return false; }, 30);
+    EXPECT_EQ(runningScene(), "RoomLayer");
+
+    // Asked from a screen that is still there when the list comes: the records open.
+    screen = open<Calipay>(Calipay::scene());
+    tap(screen, "record_btn");
+    EXPECT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    client->setSettings(kept);
+}
+
+TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTheRecords)
+{
+    // The cashier charged the card and answered 500: not a failure, an outcome not known yet.
+    pay_test::PayWorld busy;
+    ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/pay/cashier", "status": 500, "body": "oops", "times": 1}])"));
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.baseUrl = busy.baseUrl();
+    client->setSettings(settings);
+    auto order = [this](CGameCard* screen) {
+        type(screen, "GameCard_numberId", "5555");
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+    };
+    auto* screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    EXPECT_EQ(pay_test::count(busy.log(), "status 0 -> 19"), 1u) << "the world settled it";
+    EXPECT_EQ(tips(screen).back(), CTelHttpClient::kTextResultUnknown);
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
+    // The same card again sends nothing until the records have brought fresh figures.
+    order(screen);
+    EXPECT_EQ(tips(screen).back(), CTelHttpClient::kTextResultUnknown);
+    EXPECT_FALSE(screen->isOrderPending());
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), 1u);
+    EXPECT_FALSE(client->isOutcomeUnknown());
+    screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    EXPECT_TRUE(screen->isOrderPending());
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), 2u);
+    client->setSettings(kept);
+}
+
+TEST_F(RechargeFrameTest, WithoutTheSigningKeyTheScreenSaysPaymentsAreNotSetUp)
+{
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    const PaySettings kept = client->getSettings();
+    PaySettings settings = kept;
+    settings.signKey.clear();
+    client->setSettings(settings);
+    const std::string before = worldLog();
+    auto* screen = open<Calipay>(Calipay::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextNotSetUp});
+    tap(screen, "pay_confirm_btn");
+    tap(screen, "record_btn");
+    EXPECT_EQ(tips(screen), std::vector<std::string>(3, CTelHttpClient::kTextNotSetUp));
+    EXPECT_FALSE(screen->isOrderPending());
+    pumpFrames([] { return false; }, 20);
+    EXPECT_EQ(worldLog(), before) << "nothing was sent";
+    EXPECT_EQ(runningScene(), "Calipay");
+    client->setSettings(kept);
+}
+
 TEST_F(RechargeFrameTest, TipsFadeInHoldFadeOutAndStack)
 {
     auto* screen = open<CSMS>(CSMS::scene());

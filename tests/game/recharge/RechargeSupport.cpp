@@ -9,6 +9,7 @@
 #include "base/IMEDispatcher.h"
 #include "network/HttpClient.h"
 #include "support/HeadlessDirector.h"
+#include "ui/AlipayBridge.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/CTelPay.h"
 #include "ui/RoomSceneRoute.h"
@@ -66,8 +67,13 @@ void RechargeTest::SetUp()
     }
     ASSERT_FALSE(screens_test::resourceRoot().empty()) << "the test pictures could not be made";
     ASSERT_FALSE(keys->privateKey.empty());
-    ASSERT_TRUE(pumpFrames([] { return !CTelHttpClient::getInstance()->GetPayChannels().empty(); }))
+    // A configuration the world refused (a wrong signing key) fails every test at once, not only
+    // the first one that saw the refusal: the others ask again and stop at the failed request.
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    client->ensurePayConfig();
+    ASSERT_TRUE(pumpFrames([client] { return client->isPayConfigReady() || client->isPayConfigFailed(); }))
         << "the pay configuration did not arrive";
+    ASSERT_TRUE(client->isPayConfigReady()) << "the pay configuration failed";
     design = std::make_unique<screens_test::GameDesignSize>();
     RoomSceneRoute::setSceneMaker([] {
         Scene* scene = Scene::create();
@@ -85,6 +91,9 @@ void RechargeTest::TearDown()
     // The next test starts from an empty scene, with no pay screen left over.
     frame(Scene::create());
     CTelHttpClient::getInstance()->setPayLayer(nullptr);
+    // No payment of this test stays inside the SDK for the next one.
+    forgetAwaitedPayment();
+    resetPayResultStatus();
     design.reset();
 }
 
