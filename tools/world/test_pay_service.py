@@ -165,8 +165,8 @@ class PayServiceTest(unittest.TestCase):
 
     def test_order_list_holds_every_order_of_the_player(self):
         self.start(seed=("4321", 120))
-        pairs = [("app_id", "7251"), ("begin_time", pay_service.now_text(-30 * 86400)),
-                 ("end_time", pay_service.now_text()), ("page_index", "1"), ("page_size", "100"),
+        pairs = [("app_id", "7251"), ("begin_time", self.state.now_text(-30 * 86400)),
+                 ("end_time", self.state.now_text()), ("page_index", "1"), ("page_size", "100"),
                  ("platform_user", "4321")]
         status, body = self.signed_get("/recharge/order_list", pairs)
         self.assertEqual(status, 200)

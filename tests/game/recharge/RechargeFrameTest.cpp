@@ -226,7 +226,7 @@ TEST_F(RechargeFrameTest, ACardResultAfterItsScreenWentIsDroppedAndTheNextOrderS
     client->setSettings(kept);
 }
 
-TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesFailsWithinTheBoundAndTheNextOrderGoes)
+TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextOrderGoesAfterTheRecords)
 {
     // The service answers the first order with its status line and then a byte now and then: the
     // HTTP client's total time (shortened here from its minute) ends the exchange as a failure.
@@ -255,10 +255,14 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesFailsWithinTheBoundAndTheNext
     ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
     // Far below the days the reply would take; the slack is for a loaded machine.
     EXPECT_LT(std::chrono::steady_clock::now() - confirmed, std::chrono::seconds(kBoundSeconds + 8));
-    EXPECT_EQ(tips(screen), (std::vector<std::string>{CTelPay::kTipCardSubmitted, CTelPay::kTipNetwork}));
+    // The order was sent and its answer never came: its outcome is not known, not a failure.
+    EXPECT_EQ(tips(screen), (std::vector<std::string>{CTelPay::kTipCardSubmitted, CTelHttpClient::kTextResultUnknown}));
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
 
-    // Nothing is held up: the next order goes through to its result.
+    // Nothing is held up past the records: once they came, the next order goes through to its result.
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    screen = open<CGameCard>(CGameCard::scene());
     confirmCard();
     EXPECT_TRUE(screen->isOrderPending());
     ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
