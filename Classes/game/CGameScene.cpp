@@ -534,7 +534,7 @@ void CGameScene::showOwnGold(int64_t score)
     }
     const std::string shown = gold->getString();
     const long long before = std::strtoll(shown.c_str(), nullptr, 10);
-    gold->setString(std::to_string(score));
+    gold->setString(CCannon::scoreText(score));
     // Shots only lower the gold; a rise (an exchange, a catch paid) is logged so that a scripted run
     // can follow what the label shows.
     if (score > before) {
