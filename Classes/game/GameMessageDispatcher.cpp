@@ -34,6 +34,14 @@ bool isChair(int64_t chair)
     return chair >= 0 && chair < kGameChairCount;
 }
 
+// Path points, turn steps and angles become positions and headings: one that is not a number
+// would leave a fish (and every bullet burst from it) at NaN for good.
+template <size_t N>
+bool allFinite(const float (&values)[N])
+{
+    return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+}
+
 }  // namespace
 
 bool GameMessageDispatcher::pending() const
@@ -127,10 +135,18 @@ void GameMessageDispatcher::onFishTraces(const uint8_t* data, int count)
     if (pending()) {
         return;
     }
-    if (count > 0) {
-        std::vector<CMD_S_FishTrace> traces(static_cast<size_t>(count));
-        std::memcpy(traces.data(), data, traces.size() * sizeof(CMD_S_FishTrace));
-        _sink.onFishTraces(traces.data(), count);
+    std::vector<CMD_S_FishTrace> traces;
+    traces.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto record = recordAt<CMD_S_FishTrace>(data + static_cast<size_t>(i) * sizeof(CMD_S_FishTrace));
+        if (!allFinite(record.fPath)) {
+            reef::log("CMD_S_FishTrace: path of fish %d is not a number; dropped", record.nFishID);
+            continue;
+        }
+        traces.push_back(record);
+    }
+    if (!traces.empty()) {
+        _sink.onFishTraces(traces.data(), static_cast<int>(traces.size()));
     }
     if (_sink.isSceneSwitching()) {
         reef::log("GameMessageDispatcher: fish traces end the notice");
@@ -299,6 +315,10 @@ void GameMessageDispatcher::onFishSchools(const uint8_t* data, int count)
         }
         if (record.nShape < 0 || record.nShape >= kSchoolShapeCount) {
             reef::log("CMD_S_FishSchool: shape %d dropped", record.nShape);
+            continue;
+        }
+        if (!allFinite(record.fPath) || !std::isfinite(record.fTurnStep)) {
+            reef::log("CMD_S_FishSchool: path or turn step is not a number; dropped");
             continue;
         }
         _sink.onFishSchool(record);
