@@ -62,6 +62,7 @@ void CSocketMission::EnterRoom(CMDCallback* callback, int serverIndex)
         return;
     }
     k->SetInRoom(true);
+    m_bRoomLogonPending = true;
     k->GetUserManage()->ResetUsers(true);
     const tagServerListItem* server = GetServerListItem(serverIndex);
     const std::string address = wa2u(server->szServerAddr, sizeof(server->szServerAddr));
@@ -71,6 +72,11 @@ void CSocketMission::EnterRoom(CMDCallback* callback, int serverIndex)
         log("EnterRoom: no link to '%s' port %u", address.c_str(), static_cast<unsigned>(server->wServerPort));
     }
     schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::SendRoomLogon), kRoomLogonInterval, _roomLogonLink);
+}
+
+bool CSocketMission::IsRoomLogonPending() const
+{
+    return m_bRoomLogonPending && kernel()->IsInRoom();
 }
 
 void CSocketMission::SendRoomLogon(float delta)
@@ -222,6 +228,7 @@ void CSocketMission::onRoomLogon(uint16_t sub, const void* data, size_t size)
     }
     case SUB_GR_LOGON_FINISH:
         log("SUB_GR_LOGON_FINISH");
+        m_bRoomLogonPending = false;
         if (m_bChooseTable) {
             if (m_pEnterRoomCallback) {
                 m_pEnterRoomCallback->Callback();

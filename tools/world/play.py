@@ -17,10 +17,11 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "download_rules": [{...}, ...]             scripted replies and faults of the download host
                                              (http_host.py's rules)
   "pay_rules":    [{...}, ...]               the same for the payment service (pay_service.py)
-  "silences":     {"logon": N, "room_logon": N, "bank": {"SUB": N, ...}}   requests that get no answer
-                  at all: the first N logons, the first N room logons (the room server accepts the
-                  link and says nothing), the first N bank requests of sub command SUB (not carried
-                  out either)
+  "silences":     {"logon": N, "room_logon": N, "room_logon_after": K, "bank": {"SUB": N, ...}}
+                  requests that get no answer at all: the first N logons, the first N room logons
+                  (the room server accepts the link and says nothing; with "room_logon_after" the N
+                  after the first K, which are answered), the first N bank requests of sub command SUB
+                  (not carried out either)
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
@@ -208,7 +209,7 @@ def read_world_file(path):
 
 def silence_options(silences):
     """The login server's options for a world file's "silences" member."""
-    unknown = set(silences) - {"logon", "room_logon", "bank"}
+    unknown = set(silences) - {"logon", "room_logon", "room_logon_after", "bank"}
     if unknown:
         raise ValueError("silences: unknown kinds %s" % ", ".join(sorted(unknown)))
     options = []
@@ -216,6 +217,8 @@ def silence_options(silences):
         options += ["--silent-logon", str(int(silences["logon"]))]
     if silences.get("room_logon"):
         options += ["--silent-room-logon", str(int(silences["room_logon"]))]
+    if silences.get("room_logon_after"):
+        options += ["--silent-room-logon-after", str(int(silences["room_logon_after"]))]
     for sub, count in sorted(silences.get("bank", {}).items()):
         options += ["--silent-bank", "%d:%d" % (int(sub), int(count))]
     return options
