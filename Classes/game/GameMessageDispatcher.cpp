@@ -34,12 +34,19 @@ bool isChair(int64_t chair)
     return chair >= 0 && chair < kGameChairCount;
 }
 
-// Path points, turn steps and angles become positions and headings: one that is not a number
-// would leave a fish (and every bullet burst from it) at NaN for good.
-template <size_t N>
-bool allFinite(const float (&values)[N])
+// Path points, turn steps and angles become positions and headings: one that is not a number (or so
+// large that the walk along the path overflows) would leave a fish, and every bullet burst from it,
+// at NaN for good.
+bool inRange(float value, float limit)
 {
-    return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+    return std::isfinite(value) && std::fabs(value) <= limit;
+}
+
+template <size_t N>
+bool pathInRange(const float (&points)[N])
+{
+    return std::all_of(std::begin(points), std::end(points),
+                       [](float v) { return inRange(v, GameMessageDispatcher::kPathCoordinateMax); });
 }
 
 }  // namespace
@@ -139,8 +146,8 @@ void GameMessageDispatcher::onFishTraces(const uint8_t* data, int count)
     traces.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const auto record = recordAt<CMD_S_FishTrace>(data + static_cast<size_t>(i) * sizeof(CMD_S_FishTrace));
-        if (!allFinite(record.fPath)) {
-            reef::log("CMD_S_FishTrace: path of fish %d is not a number; dropped", record.nFishID);
+        if (!pathInRange(record.fPath)) {
+            reef::log("CMD_S_FishTrace: path of fish %d is out of range or not a number; dropped", record.nFishID);
             continue;
         }
         traces.push_back(record);
@@ -317,8 +324,8 @@ void GameMessageDispatcher::onFishSchools(const uint8_t* data, int count)
             reef::log("CMD_S_FishSchool: shape %d dropped", record.nShape);
             continue;
         }
-        if (!allFinite(record.fPath) || !std::isfinite(record.fTurnStep)) {
-            reef::log("CMD_S_FishSchool: path or turn step is not a number; dropped");
+        if (!pathInRange(record.fPath) || !inRange(record.fTurnStep, kTurnStepMax)) {
+            reef::log("CMD_S_FishSchool: path or turn step out of range or not a number; dropped");
             continue;
         }
         _sink.onFishSchool(record);
