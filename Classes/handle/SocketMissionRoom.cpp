@@ -62,7 +62,6 @@ void CSocketMission::EnterRoom(CMDCallback* callback, int serverIndex)
         return;
     }
     k->SetInRoom(true);
-    m_bRoomLogonPending = true;
     k->GetUserManage()->ResetUsers(true);
     const tagServerListItem* server = GetServerListItem(serverIndex);
     const std::string address = wa2u(server->szServerAddr, sizeof(server->szServerAddr));
@@ -71,12 +70,14 @@ void CSocketMission::EnterRoom(CMDCallback* callback, int serverIndex)
     if (!startLink(address, server->wServerPort, false)) {
         log("EnterRoom: no link to '%s' port %u", address.c_str(), static_cast<unsigned>(server->wServerPort));
     }
+    m_bRoomLogonPending = true;
+    _roomLogonPendingLink = k->GetLinkSerial();
     schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::SendRoomLogon), kRoomLogonInterval, _roomLogonLink);
 }
 
 bool CSocketMission::IsRoomLogonPending() const
 {
-    return m_bRoomLogonPending && kernel()->IsInRoom();
+    return m_bRoomLogonPending && kernel()->IsInRoom() && kernel()->GetLinkSerial() == _roomLogonPendingLink;
 }
 
 void CSocketMission::SendRoomLogon(float delta)
