@@ -158,7 +158,7 @@ reef::LabelAtlas* numberLabel(const char* file, int cellWidth, int cellHeight, c
 void showOwnGold(int64_t score)
 {
     if (auto* gold = dynamic_cast<reef::LabelAtlas*>(HudNodes[kOwnGoldLabel])) {
-        gold->setString(std::to_string(score));
+        gold->setString(CCannon::scoreText(score));
     }
 }
 
@@ -291,7 +291,7 @@ void CCannon::setup(const Vec2& position, int chair, float rotation, reef::Node*
     m_pPowerLabel = goldNumber("1", kNumberScale, p[P6], 0);
     m_pMultipleLabel = goldNumber("1", kNumberScale, p[P7], 0);
 
-    m_pScoreLabel = numberLabel(kMoneyDigits, kMoneyCellWidth, kMoneyCellHeight, std::to_string(m_score));
+    m_pScoreLabel = numberLabel(kMoneyDigits, kMoneyCellWidth, kMoneyCellHeight, scoreText(m_score));
     m_pScoreLabel->setAnchorPoint(Vec2(0.0f, 0.5f));
     m_pScoreLabel->setScale(kScoreScale);
     m_pScoreLabel->setScaleX(kScoreScaleX);
@@ -421,7 +421,12 @@ void CCannon::updateCatchMatch()
 
 void CCannon::updateScoreLabel()
 {
-    m_pScoreLabel->setString(std::to_string(m_score));
+    m_pScoreLabel->setString(scoreText(m_score));
+}
+
+std::string CCannon::scoreText(int64_t score)
+{
+    return std::to_string(std::max<int64_t>(score, 0));
 }
 
 void CCannon::updateWinDisplay()

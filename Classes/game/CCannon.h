@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "2d/Layer.h"
 #include "math/Vec2.h"
@@ -68,6 +69,10 @@ public:
     // Changes the score by `change`, held at the ends of the 64-bit range (a server's extreme amount
     // must not wrap the gold round to the other sign); a held change is logged.
     void addScore(int64_t change);
+
+    // A score as the digit strips show it: the strips have no minus sign, so a negative score reads 0
+    // (its magnitude would read as a gain).
+    static std::string scoreText(int64_t score);
 
     // Angle from `origin` toward `point`: 0 straight up, 90 to the right.
     static float aimAngleTo(const reef::Vec2& point, const reef::Vec2& origin);

@@ -38,6 +38,7 @@
 #include "game/NextBulletId.h"
 #include "game/SoundSettings.h"
 #include "game/SheetFrames.h"
+#include "handle/BaseLayer.h"
 #include "handle/ClientKernel.h"
 #include "handle/GameAssetConstants.h"
 #include "handle/HudNodes.h"
@@ -514,6 +515,10 @@ void CGameScene::update(float)
         m_nextReconnectCheckMs = now + kReconnectCheckMs;
         checkReconnect();
     }
+    // The seat is waited for from the room logon's end: until then the logon's own time-out decides.
+    if (m_seatWaitSinceMs >= 0 && roomLogonPending()) {
+        m_seatWaitSinceMs = now;
+    }
     if (m_seatWaitSinceMs >= 0 && now - m_seatWaitSinceMs > kSeatWaitMs && !m_bLeaving) {
         reef::log("CGameScene: no seat information within %lld ms; back to the room list",
                   static_cast<long long>(kSeatWaitMs));
@@ -534,7 +539,7 @@ void CGameScene::showOwnGold(int64_t score)
     }
     const std::string shown = gold->getString();
     const long long before = std::strtoll(shown.c_str(), nullptr, 10);
-    gold->setString(std::to_string(score));
+    gold->setString(CCannon::scoreText(score));
     // Shots only lower the gold; a rise (an exchange, a catch paid) is logged so that a scripted run
     // can follow what the label shows.
     if (score > before) {
@@ -646,7 +651,7 @@ void CGameScene::sendUserFire(int32_t bulletId, int32_t fireKind, int32_t multip
 {
     (void)zero;  // the record's field is always 0
     const CMD_C_UserFire record = makeUserFire(bulletId, fireKind, multiple, shotMode, angle);
-    m_pSocketEngine->Send(kGameMainCommand, SUB_C_USER_FIRE, &record, sizeof(record));
+    sendToRoom(kGameMainCommand, SUB_C_USER_FIRE, &record, sizeof(record));
 }
 
 void CGameScene::sendExchangeRequest()
@@ -654,7 +659,7 @@ void CGameScene::sendExchangeRequest()
     const int64_t threshold = exchangeThreshold(CClientKernel::getInstance()->GetGameConfig());
     if (m_userGold[SelfChairID] >= threshold) {
         const CMD_C_ExchangeFishScore record = makeExchangeFishScore();
-        m_pSocketEngine->Send(kGameMainCommand, SUB_C_EXCHANGE_FISHSCORE, &record, sizeof(record));
+        sendToRoom(kGameMainCommand, SUB_C_EXCHANGE_FISHSCORE, &record, sizeof(record));
     }
 }
 
@@ -733,7 +738,21 @@ void CGameScene::sendStandUp()
     }
     const uint16_t table = self != nullptr ? static_cast<uint16_t>(self->GetTableID()) : 0;
     const CMD_GR_StandUpRequest record = makeStandUpRequest(table, static_cast<uint16_t>(SelfChairID));
-    m_pSocketEngine->Send(kStandUpMainCommand, kStandUpSubCommand, &record, sizeof(record));
+    sendToRoom(kStandUpMainCommand, kStandUpSubCommand, &record, sizeof(record));
+}
+
+bool CGameScene::roomLogonPending()
+{
+    return CClientKernel::getInstance()->GetSocketMission()->IsRoomLogonPending();
+}
+
+bool CGameScene::sendToRoom(uint16_t main, uint16_t sub, const void* data, size_t length)
+{
+    if (roomLogonPending()) {
+        reef::log("CGameScene: the room has not answered its logon; main %u sub %u not sent", main, sub);
+        return false;
+    }
+    return m_pSocketEngine->Send(main, sub, data, length);
 }
 
 void CGameScene::leaveGame()
@@ -773,12 +792,19 @@ void CGameScene::onLeaveDone()
     if (roomListFactory()) {
         if (reef::Scene* rooms = roomListFactory()()) {
             reef::Director::getInstance()->replaceScene(rooms);
+            auto* roomList = dynamic_cast<CBaseLayer*>(rooms->getChildByName(kRoomListLayerName));
+            if (!m_leaveMessage.empty() && roomList != nullptr) {
+                roomList->showTip(m_leaveMessage.c_str());
+            }
         }
     } else {
         reef::log("CGameScene: no room list to return to");
     }
-    m_pSocketEngine->Close();
-    CClientKernel::getInstance()->GetSocketMission()->RecoverSocketConnect();
+    // A room entry that failed has already gone back to the login server.
+    if (CClientKernel::getInstance()->IsInRoom()) {
+        m_pSocketEngine->Close();
+        CClientKernel::getInstance()->GetSocketMission()->RecoverSocketConnect();
+    }
 }
 
 void CGameScene::checkReconnect()
@@ -787,6 +813,7 @@ void CGameScene::checkReconnect()
         return;
     }
     reef::log("CGameScene: link lost; entering room %d again", CurrentRoomIndex);
+    m_bReentering = true;
     CClientKernel::getInstance()->GetSocketMission()->EnterRoom(this, CurrentRoomIndex);
     // The seat must be named again within the wait, or the scene goes back to the rooms.
     if (m_seatWaitSinceMs < 0) {
@@ -796,13 +823,28 @@ void CGameScene::checkReconnect()
 
 bool CGameScene::onRoomEntered()
 {
+    m_bReentering = false;
+    if (m_bLeaving) {
+        return true;
+    }
     CClientKernel::getInstance()->GetSocketMission()->SetGameSocketCallback(this);
     return true;
 }
 
-bool CGameScene::onRoomError(const char16_t*)
+bool CGameScene::onRoomError(const char16_t* text)
 {
     m_pScrollText->stopScroll();
+    if (!m_bReentering || m_bLeaving) {
+        return true;
+    }
+    // The room could not be entered again: the table is gone, and the room list says why.
+    m_bReentering = false;
+    m_leaveMessage.clear();
+    for (size_t i = 0; text != nullptr && text[i] != u'\0' && i < kLeaveMessageUnits; ++i) {
+        m_leaveMessage.push_back(text[i]);
+    }
+    reef::log("CGameScene: the room could not be entered again; back to the room list");
+    leaveGame();
     return true;
 }
 

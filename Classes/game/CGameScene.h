@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -57,6 +58,9 @@ public:
     static constexpr int64_t kSeatWaitMs = 10000;     // no seat information this long: back to the rooms
     static constexpr int64_t kMusicRetryMs = 5000;    // a tune that does not play is tried again this late
     static constexpr int kMusicCount = 6;
+    // The room list's layer, which shows why the table was left, and the longest such text kept.
+    static constexpr const char* kRoomListLayerName = "mainLayer";
+    static constexpr size_t kLeaveMessageUnits = 128;
 
     // The scene that holds a new game scene; the loading layer runs it.
     static reef::Scene* createScene();
@@ -78,7 +82,9 @@ public:
 
     // SocketCallback: every game message of the room; always true.
     bool Callback(uint16_t main, uint16_t sub, const void* data, int size) override;
-    // CMDCallback: the room was entered again after a lost link, or could not be.
+    // CMDCallback: the room was entered again after a lost link, or could not be. An entry that
+    // cannot be made (no link, no answer to the room logon, a refusal) leaves the table, and the room
+    // list says why.
     bool Callback() override { return onRoomEntered(); }
     bool Error(const char16_t* text) override { return onRoomError(text); }
     bool onRoomEntered();
@@ -217,6 +223,8 @@ public:
     int m_musicIndex = 0;
     bool m_bBuilt = false;
     bool m_bLeaving = false;
+    bool m_bReentering = false;        // the room is being entered again after a lost link
+    std::u16string m_leaveMessage;     // why the table was left, for the room list to show
 
     // Times on the game clock (milliseconds).
     int64_t m_idleSinceMs = 0;         // the last own shot, or when the idle time-out was switched on
@@ -235,6 +243,10 @@ private:
     // The cannon's four number labels: win, power, multiple, score.
     static std::array<reef::Node*, 4> numberLabels(const CCannon* cannon);
     void sendStandUp();
+    // Sends a record to the room; none goes on a room link whose logon has not been answered (the
+    // room has not let the player in again), and false says so.
+    bool sendToRoom(uint16_t main, uint16_t sub, const void* data, size_t length);
+    static bool roomLogonPending();
     void stopScrollNotice();
     void showOwnGold(int64_t score);
     // Assembles the sweep request on `fish` with the further fish of `list` that pass `keep` (each

@@ -139,7 +139,7 @@ bool CGameScene::checkSmallGameHit(CCannon* cannon, CBullet* bullet)
                     const CMD_C_CatchFish record =
                         makeCatchFish(chair, ids, bullet->m_fireKind, bullet->m_bulletId, bullet->m_multiple,
                                       cannon->m_power, static_cast<uint8_t>(bullet->m_shotMode));
-                    m_pSocketEngine->Send(kGameMainCommand, SUB_C_CATCH_FISH, &record, sizeof(record));
+                    sendToRoom(kGameMainCommand, SUB_C_CATCH_FISH, &record, sizeof(record));
                 }
             }
             endBullet(bullet);

@@ -191,7 +191,7 @@ void CGameScene::reportCatch(CCannon* cannon, CBullet* bullet, BaseFish* fish)
     const CMD_C_CatchFish record = makeCatchFish(chair, sent, bullet->m_fireKind, bullet->m_bulletId,
                                                  bullet->m_multiple, cannon->m_power,
                                                  static_cast<uint8_t>(bullet->m_shotMode));
-    m_pSocketEngine->Send(kGameMainCommand, SUB_C_CATCH_FISH, &record, sizeof(record));
+    sendToRoom(kGameMainCommand, SUB_C_CATCH_FISH, &record, sizeof(record));
 }
 
 void CGameScene::orderByMultiple(int32_t (&ids)[kCatchFishSlots], int32_t (&multiples)[kCatchFishSlots])
@@ -231,7 +231,7 @@ void CGameScene::sendSweepRecord(uint16_t chair, int fireKind, int bulletId, int
 {
     m_sweepRequest = makeCatchSweepFish(chair, fish->fishId, fish->kind, fireKind, bulletId, multiple, further, count,
                                         static_cast<uint8_t>(shotMode));
-    m_pSocketEngine->Send(kGameMainCommand, SUB_C_CATCH_SWEEP_FISH, &m_sweepRequest, sizeof(m_sweepRequest));
+    sendToRoom(kGameMainCommand, SUB_C_CATCH_SWEEP_FISH, &m_sweepRequest, sizeof(m_sweepRequest));
     m_sweepRequest = CMD_C_CatchSweepFish{};
 }
 

@@ -34,6 +34,21 @@ bool isChair(int64_t chair)
     return chair >= 0 && chair < kGameChairCount;
 }
 
+// Path points, turn steps and angles become positions and headings: one that is not a number (or so
+// large that the walk along the path overflows) would leave a fish, and every bullet burst from it,
+// at NaN for good.
+bool inRange(float value, float limit)
+{
+    return std::isfinite(value) && std::fabs(value) <= limit;
+}
+
+template <size_t N>
+bool pathInRange(const float (&points)[N])
+{
+    return std::all_of(std::begin(points), std::end(points),
+                       [](float v) { return inRange(v, GameMessageDispatcher::kPathCoordinateMax); });
+}
+
 }  // namespace
 
 bool GameMessageDispatcher::pending() const
@@ -127,10 +142,18 @@ void GameMessageDispatcher::onFishTraces(const uint8_t* data, int count)
     if (pending()) {
         return;
     }
-    if (count > 0) {
-        std::vector<CMD_S_FishTrace> traces(static_cast<size_t>(count));
-        std::memcpy(traces.data(), data, traces.size() * sizeof(CMD_S_FishTrace));
-        _sink.onFishTraces(traces.data(), count);
+    std::vector<CMD_S_FishTrace> traces;
+    traces.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto record = recordAt<CMD_S_FishTrace>(data + static_cast<size_t>(i) * sizeof(CMD_S_FishTrace));
+        if (!pathInRange(record.fPath)) {
+            reef::log("CMD_S_FishTrace: path of fish %d is out of range or not a number; dropped", record.nFishID);
+            continue;
+        }
+        traces.push_back(record);
+    }
+    if (!traces.empty()) {
+        _sink.onFishTraces(traces.data(), static_cast<int>(traces.size()));
     }
     if (_sink.isSceneSwitching()) {
         reef::log("GameMessageDispatcher: fish traces end the notice");
@@ -299,6 +322,10 @@ void GameMessageDispatcher::onFishSchools(const uint8_t* data, int count)
         }
         if (record.nShape < 0 || record.nShape >= kSchoolShapeCount) {
             reef::log("CMD_S_FishSchool: shape %d dropped", record.nShape);
+            continue;
+        }
+        if (!pathInRange(record.fPath) || !inRange(record.fTurnStep, kTurnStepMax)) {
+            reef::log("CMD_S_FishSchool: path or turn step out of range or not a number; dropped");
             continue;
         }
         _sink.onFishSchool(record);

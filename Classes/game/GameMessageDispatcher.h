@@ -13,6 +13,11 @@ public:
     static constexpr int kBurstBulletMax = 80;
     // Most fish one catch-match may bring.
     static constexpr int kCatchMatchFishMax = 100;
+    // Largest path coordinate (design points; the screen is 1280 x 720) and school turn step (radians
+    // per step, a full turn) taken: beyond them the differences the paths are walked by overflow to
+    // infinity, and a fish would end at NaN as surely as from a point that is not a number.
+    static constexpr float kPathCoordinateMax = 1.0e6f;
+    static constexpr float kTurnStepMax = 6.2831853f;
 
     explicit GameMessageDispatcher(GameMessageSink& sink) : _sink(sink) {}
 

@@ -158,6 +158,13 @@ bool CBaseLayer::Callback()
 
 bool CBaseLayer::Error(const char16_t* text)
 {
+    showTip(text);
+    m_b_net_waiting = false;
+    return true;
+}
+
+void CBaseLayer::showTip(const char16_t* text)
+{
     auto* tip = dynamic_cast<ui::Text*>(getChildByName(kTipName));
     std::string message;
     if (text != nullptr) {
@@ -179,8 +186,6 @@ bool CBaseLayer::Error(const char16_t* text)
         tip->runAction(Sequence::create(FadeIn::create(kTipFadeInSeconds), DelayTime::create(kTipHoldSeconds),
                                         FadeOut::create(kTipFadeOutSeconds)));
     }
-    m_b_net_waiting = false;
-    return true;
 }
 
 // ---- quit dialog ----

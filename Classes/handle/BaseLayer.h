@@ -48,6 +48,9 @@ public:
     bool Callback() override;
     // Shows the text (NUL-terminated UTF-16) in the tip.
     bool Error(const char16_t* text) override;
+    // The tip alone: the text (NUL-terminated UTF-16, at most kTipTextUnits shown) fades in, holds and
+    // fades out.
+    void showTip(const char16_t* text);
 
     // The spinner animation: twelve frames, 0.1 s each, forever.
     reef::Action* createNetWaitingAnimation();

@@ -157,6 +157,7 @@ bool CSocketMission::CreateConnect()
 {
     CClientKernel* k = kernel();
     k->SetInRoom(false);
+    m_bRoomLogonPending = false;
     const std::string host = loginHost();
     if (!startLink(host, loginPort(), true)) {
         if (_resolver.poll() == HostResolver::Status::Failed) {

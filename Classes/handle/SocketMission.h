@@ -68,6 +68,9 @@ public:
     // timed out, no address), or the room logon sent over it has no end (finish or refusal) within
     // kRoomLogonReplySeconds, the callback's Error hears so and the login link is restored.
     void EnterRoom(CMDCallback* callback, int serverIndex);
+    // True from the start of a room link until its room logon has finished (or the link has ended):
+    // nothing but the logon may go on that link before the room has let the player in.
+    bool IsRoomLogonPending() const;
     bool OnRoomMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
     void SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback);
     void SendTableInfoRequest(uint16_t firstTable);
@@ -189,6 +192,7 @@ private:
     bool m_bJustRegistered = false;
     bool m_bRegisterRelogin = false;
     bool m_bChooseTable = false;
+    bool m_bRoomLogonPending = false;
     uint8_t m_configServer[10] = {};
     std::vector<uint8_t> m_pTableStatus;
     CChoseTableInterface* m_pChoseTable = nullptr;
@@ -205,6 +209,7 @@ private:
     uint32_t _registerLink = 0;
     uint32_t _roomLogonLink = 0;
     uint32_t _roomReplyLink = 0;
+    uint32_t _roomLogonPendingLink = 0;  // the room link whose logon m_bRoomLogonPending waits for
     uint32_t _notifyEnterLink = 0;
     uint32_t _deliverKeptLink = 0;
 };

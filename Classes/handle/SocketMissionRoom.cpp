@@ -70,7 +70,14 @@ void CSocketMission::EnterRoom(CMDCallback* callback, int serverIndex)
     if (!startLink(address, server->wServerPort, false)) {
         log("EnterRoom: no link to '%s' port %u", address.c_str(), static_cast<unsigned>(server->wServerPort));
     }
+    m_bRoomLogonPending = true;
+    _roomLogonPendingLink = k->GetLinkSerial();
     schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::SendRoomLogon), kRoomLogonInterval, _roomLogonLink);
+}
+
+bool CSocketMission::IsRoomLogonPending() const
+{
+    return m_bRoomLogonPending && kernel()->IsInRoom() && kernel()->GetLinkSerial() == _roomLogonPendingLink;
 }
 
 void CSocketMission::SendRoomLogon(float delta)
@@ -222,6 +229,7 @@ void CSocketMission::onRoomLogon(uint16_t sub, const void* data, size_t size)
     }
     case SUB_GR_LOGON_FINISH:
         log("SUB_GR_LOGON_FINISH");
+        m_bRoomLogonPending = false;
         if (m_bChooseTable) {
             if (m_pEnterRoomCallback) {
                 m_pEnterRoomCallback->Callback();

@@ -1,11 +1,8 @@
 #include "ui/StandInPaySdk.h"
 
-#include <rapidjson/document.h>
-
 #include <cstdlib>
 #include <utility>
 
-#include "base/JsonReader.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "director/Director.h"
@@ -66,30 +63,6 @@ bool StandInPaySdk::splitSignedOrder(const std::string& signedOrder, std::string
     }
     *order = signedOrder.substr(0, marker);
     return RsaSha1::base64Decode(percentDecode(signedOrder.substr(start, end - start)), signature);
-}
-
-bool StandInPaySdk::readReply(const std::string& body, Reply* reply)
-{
-    rapidjson::Document document;
-    if (!reef::JsonReader::parse(body, &document) || !document.IsObject()) {
-        return false;
-    }
-    auto text = [&document](const char* name, std::string* out) {
-        auto member = document.FindMember(name);
-        if (member == document.MemberEnd() || !member->value.IsString()) {
-            return false;
-        }
-        *out = member->value.GetString();
-        return true;
-    };
-    Reply read;
-    if (!text("resultStatus", &read.code)) {
-        return false;
-    }
-    text("memo", &read.memo);
-    text("result", &read.result);
-    *reply = std::move(read);
-    return true;
 }
 
 std::string StandInPaySdk::orderOf(const std::string& signedOrder)

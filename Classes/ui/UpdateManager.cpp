@@ -1,11 +1,8 @@
 #include "ui/UpdateManager.h"
 
-#include <rapidjson/document.h>
-
 #include <cstdlib>
 #include <memory>
 
-#include "base/JsonReader.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "network/HttpClient.h"
@@ -14,11 +11,6 @@
 #include "ui/AssetsManagerExLoaderScene.h"
 #include "ui/SceneFactory.h"
 #include "ui/StartupFailure.h"
-
-std::string ApkPackageUrl;
-std::string IpaPackageUrl;
-int32_t ApkPackageVersion = 0;
-int32_t IpaPackageVersion = 0;
 
 namespace {
 
@@ -32,22 +24,6 @@ constexpr unsigned kExpectedRequestReferences = 2;
 bool isWebAddress(const std::string& text)
 {
     return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
-}
-
-void readText(const rapidjson::Value& root, const char* name, std::string& out)
-{
-    const auto member = root.FindMember(name);
-    if (member != root.MemberEnd() && member->value.IsString()) {
-        out.assign(member->value.GetString(), member->value.GetStringLength());
-    }
-}
-
-void readInt(const rapidjson::Value& root, const char* name, int32_t& out)
-{
-    const auto member = root.FindMember(name);
-    if (member != root.MemberEnd() && member->value.IsInt()) {
-        out = member->value.GetInt();
-    }
 }
 
 }  // namespace
@@ -95,19 +71,6 @@ void UpdateManager::requestServerList(const std::string& url)
     });
     reef::network::HttpClient::getInstance()->send(request);
     request->release();
-}
-
-bool UpdateManager::readServerList(const std::string& body)
-{
-    rapidjson::Document document;
-    if (!reef::JsonReader::parse(body, &document) || !document.IsObject()) {
-        return false;
-    }
-    readText(document, "APK_2015", ApkPackageUrl);
-    readText(document, "IPA_2015", IpaPackageUrl);
-    readInt(document, "APK_VERSION_2015", ApkPackageVersion);
-    readInt(document, "IPA_VERSION_2015", IpaPackageVersion);
-    return true;
 }
 
 void UpdateManager::onServerListResponse(reef::network::HttpClient* /*client*/,

@@ -739,14 +739,17 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
 
 void ScrollView::processScrollEvent(EventType event)
 {
+    // A callback may remove the view, and every path that reports an event (a step, a clamp, a
+    // programmed scroll that runs at once, a size change, a touch) goes on using it after the report:
+    // the view lives on until the current frame's pool is drained.
     retain();
+    autorelease();
     if (_scrollViewEventCallback) {
         _scrollViewEventCallback(this, event);
     }
     if (_eventCallback) {
         _eventCallback(this, static_cast<int>(event));
     }
-    release();
 }
 
 // ---- copies and focus ----

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to every reader of what the payment service and the payment SDK send back.
-// Byte 0 picks the reader; the rest is the reply body, the return URL or the encoded signature.
+// Feeds arbitrary bytes to every reader of what the payment service and the payment SDK send back,
+// and to the download host's server list. Byte 0 picks the reader; the rest is the reply body, the
+// return URL, the encoded signature or the server-list file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,8 @@
 #include "ui/PaySettings.h"
 #include "ui/PercentEncoding.h"
 #include "ui/RsaSha1.h"
+#include "ui/StandInPaySdk.h"
+#include "ui/UpdateManager.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
     volatile size_t sink = 0;
-    switch (data[0] % 7) {
+    switch (data[0] % 9) {
     case 0: {
         std::vector<tagPayChannel> channels;
         PayReplyReader::readPayConfig(input, &channels, PaySettings::kDefaultMaxChannels);
@@ -81,6 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string bytes;
         RsaSha1::base64Decode(percentDecode(input), &bytes);
         sink = touch(bytes) + touch(percentEncode(input));
+        break;
+    }
+    case 7:
+        if (UpdateManager::readServerList(input)) {
+            sink = touch(ApkPackageUrl) + touch(IpaPackageUrl);
+        }
+        break;
+    case 8: {
+        StandInPaySdk::Reply reply;
+        if (StandInPaySdk::readReply(input, &reply)) {
+            sink = touch(reply.code) + touch(reply.memo) + touch(reply.result);
+        }
         break;
     }
     default: {

@@ -118,23 +118,24 @@ def split(parent, count, first_id=800):
             + struct.pack("<ii", parent, count))
 
 
-def seated(chair=OWN_CHAIR, seats=(0, 1, 2, 3), main=200):
-    """The table's prelude: configuration, own seat, players, idle notice, the first fish."""
-    return (message(100, config(), main) + message(119, struct.pack("<HH", 1, chair), main)
+def seated(chair=OWN_CHAIR, seats=(0, 1, 2, 3), main=200, configured=False):
+    """The table's prelude: own seat, players, idle notice, the first fish; the configuration first
+    when `configured` (its 1061 bytes would make every seed's mutations mostly its own)."""
+    return ((message(100, config(), main) if configured else b"") + message(119, struct.pack("<HH", 1, chair), main)
             + message(113, show_info(seats), main) + message(112, b"", main)
             + message(101, trace(1, 1) + trace(2, 5, 200.0) + trace(3, 12, 500.0), main) + frame(16) + draw())
 
 
 def seeds():
     own = OWN_CHAIR
-    yield "prelude", bytes([own]) + seated() + frames(2000) + draw()
-    yield "prelude_main100", bytes([own]) + seated(main=100) + frames(500)
+    yield "prelude", bytes([own]) + seated(configured=True) + frames(2000) + draw()
+    yield "prelude_main100", bytes([own]) + seated(main=100, configured=True) + frames(500)
     yield "far_side_chair", bytes([1]) + seated(chair=1) + frames(500) + draw()
     yield "no_chair", bytes([4]) + seated() + frames(11000)
     yield "link_lost", bytes([own | 8]) + seated() + frames(3500)
     yield "traces", bytes([own]) + seated() + message(101, b"".join(trace(10 + i, i % 17, 100.0 + 30 * i)
                                                                     for i in range(17))) + frames(3000) + draw()
-    yield "exchange", bytes([own]) + seated() + message(102, exchange(own, 250)) + message(102, exchange(0, -300))
+    yield "exchange", bytes([own]) + seated(configured=True) + message(102, exchange(own, 250)) + message(102, exchange(0, -300))
     yield "shots", (bytes([own]) + seated() + message(103, user_fire(0, 3, 350.5)) + message(103, user_fire(3, own, 20.0, 9))
                     + message(103, user_fire(1, 0xFFFF, 10.0, 8, 9)) + message(103, user_fire(0, 3, 0.0, 11, 11))
                     + frames(1000) + draw())

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Seeds for fuzz_pay_replies: one well-formed input per reader, behind its selector byte."""
+"""Seeds for fuzz_pay_replies: one well-formed input per reader (the payment replies, the SDK's reply
+and the server list), behind its selector byte."""
 import json
 import os
 import sys
@@ -19,6 +20,9 @@ seeds = {
     "cashier": (3, json.dumps({"result": "SUCCESS", "message": "", "pay_way": "OFPAY", "total_fee": 100})),
     "url": (4, "reedPay://pay-result?resultStatus=9000&memo=ok%20done"),
     "base64": (5, "QUJD%2BZGVm%3D"),
+    "server-list": (7, json.dumps({"APK_2015": "http://h/a.apk", "IPA_2015": "http://h/a.ipa",
+                                   "APK_VERSION_2015": 3, "IPA_VERSION_2015": 4})),
+    "sdk-reply": (8, json.dumps({"resultStatus": "9000", "memo": "ok", "result": "success=true"})),
 }
 for name, (selector, text) in seeds.items():
     with open(os.path.join(folder, name), "wb") as f:

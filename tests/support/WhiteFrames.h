@@ -20,10 +20,13 @@ constexpr int kWhiteFrameSide = 20;
 // cache; returns the texture (the caller releases it), or null when it could not be made.
 inline Texture2D* addSolidFrames(const Color4B& colour, int w, int h, const std::vector<std::string>& names)
 {
-    std::vector<uint8_t> pixels;
-    pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (int i = 0; i < w * h; ++i) {
-        pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
+    // Written in place (a fuzz target makes these for every input, under coverage counters).
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = colour.r;
+        pixels[i + 1] = colour.g;
+        pixels[i + 2] = colour.b;
+        pixels[i + 3] = colour.a;
     }
     auto* texture = new Texture2D();
     if (!texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PixelFormat::RGBA8888, w, h,

@@ -24,10 +24,11 @@ A world file (JSON) sets the world up for a scripted run; every member is option
                                              (http_host.py's rules, e.g. {"path": "/down/plov.txt",
                                              "fault": "trickle"}: a status line, then a byte now and then)
   "pay_rules":    [{...}, ...]               the same for the payment service (pay_service.py)
-  "silences":     {"logon": N, "room_logon": N, "bank": {"SUB": N, ...}}   requests that get no answer
-                  at all: the first N logons, the first N room logons (the room server accepts the
-                  link and says nothing), the first N bank requests of sub command SUB (not carried
-                  out either)
+  "silences":     {"logon": N, "room_logon": N, "room_logon_after": K, "bank": {"SUB": N, ...}}
+                  requests that get no answer at all: the first N logons, the first N room logons
+                  (the room server accepts the link and says nothing; with "room_logon_after" the N
+                  after the first K, which are answered), the first N bank requests of sub command SUB
+                  (not carried out either)
   "bank_answers": {"lost": {"SUB": N, ...}, "late": {"SUB": SECONDS or [SECONDS, N], ...}}   bank
                   requests that are carried out but answered otherwise: the first N bank requests of
                   sub command SUB get no answer ever ("lost"), or theirs SECONDS later ("late"; the
@@ -229,7 +230,7 @@ def read_world_file(path):
 
 def silence_options(silences):
     """The login server's options for a world file's "silences" member."""
-    unknown = set(silences) - {"logon", "room_logon", "bank"}
+    unknown = set(silences) - {"logon", "room_logon", "room_logon_after", "bank"}
     if unknown:
         raise ValueError("silences: unknown kinds %s" % ", ".join(sorted(unknown)))
     options = []
@@ -237,6 +238,8 @@ def silence_options(silences):
         options += ["--silent-logon", str(int(silences["logon"]))]
     if silences.get("room_logon"):
         options += ["--silent-room-logon", str(int(silences["room_logon"]))]
+    if silences.get("room_logon_after"):
+        options += ["--silent-room-logon-after", str(int(silences["room_logon_after"]))]
     for sub, count in sorted(silences.get("bank", {}).items()):
         options += ["--silent-bank", "%d:%d" % (int(sub), int(count))]
     return options

@@ -21,15 +21,20 @@ class Realm:
         self.accounts = AccountStore()
         self.rooms = []
         # Requests the servers leave unanswered, to show the client's waits ending: kind -> how many
-        # more (kinds: "logon", "room logon", "bank SUB").
+        # more, or (how many are answered first, how many more then get no answer) (kinds: "logon",
+        # "room logon", "bank SUB").
         self.silences = dict(silences or {})
         # Bank requests carried out whose answers are lost or late (bank.AnswerFaults).
         self.bank_answers = bank_answers or bank.AnswerFaults()
 
     def silenced(self, kind):
         """True (and one silence fewer) when the next request of this kind is to get no answer."""
-        left = self.silences.get(kind, 0)
+        entry = self.silences.get(kind, 0)
+        answered_first, left = entry if isinstance(entry, tuple) else (0, entry)
         if left <= 0:
+            return False
+        if answered_first > 0:
+            self.silences[kind] = (answered_first - 1, left)
             return False
         self.silences[kind] = left - 1
         return True

@@ -383,6 +383,10 @@ def parse_args(argv):
                          help="the first N logons on the login server")
     silence.add_argument("--silent-room-logon", type=int, default=0, metavar="N",
                          help="the first N room logons (the room accepts the link and says nothing)")
+    silence.add_argument("--silent-room-logon-after", type=int, default=0, metavar="K",
+                         help="the room logons of --silent-room-logon are the N after the first K, which "
+                              "are answered (K 1: a player who entered a room, lost the link and enters "
+                              "again gets no answer)")
     silence.add_argument("--silent-bank", action="append", default=[], metavar="SUB[:N]",
                          help="the first N (default 1) bank requests of sub command SUB, on either "
                               "server; they are not carried out either (repeatable)")
@@ -407,7 +411,8 @@ def parse_args(argv):
 
 def silences_of(args):
     """The requests the options leave unanswered, as the realm counts them."""
-    silences = {"logon": args.silent_logon, "room logon": args.silent_room_logon}
+    silences = {"logon": args.silent_logon,
+                "room logon": (args.silent_room_logon_after, args.silent_room_logon)}
     for text in args.silent_bank:
         sub, _, count = text.partition(":")
         silences["bank %d" % int(sub)] = int(count) if count else 1

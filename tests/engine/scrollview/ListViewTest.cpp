@@ -281,6 +281,57 @@ TEST_F(ListViewTest, TheSelectionCallbackMayRemoveTheTouchedItem)
     test::drawFrame();  // the pool lets the widget go
 }
 
+TEST_F(ListViewTest, ACallbackThatRemovesTheTouchedRowLeavesTheWidgetAliveUntilItsHandlerReturns)
+{
+    // The list holds the only reference to its rows: a callback that removes the touched row (the
+    // list stays) would free the touched widget while the widget's own handler goes on after the list
+    // has heard of the touch (caught by the address sanitizer).
+    struct Case {
+        const char* name;
+        bool onSelectionStart;  // the selection's start removes the row, or scrolling while it is dragged
+        float dragTo;           // where the finger moves and lifts, from y = 30
+        std::vector<Phase> phases;  // the widget's handler reports the phase it was in; a removed
+                                    // widget hears no more of the touch
+    };
+    const std::vector<Case> cases = {
+        {"the selection's start", true, 30, {Phase::BEGAN}},
+        {"scrolling while the row is dragged", false, 40, {Phase::BEGAN, Phase::MOVED}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buttonLog.phases.clear();
+        ListView* list = makeRows();
+        bool removed = false;
+        auto removeRow = [&removed, list] {
+            if (!removed) {
+                removed = true;
+                list->removeItem(1);  // the middle row, under the finger
+            }
+        };
+        list->addEventListener([&c, removeRow](Ref*, ListView::EventType event) {
+            if (c.onSelectionStart && event == ListView::EventType::ON_SELECTED_ITEM_START) {
+                removeRow();
+            }
+        });
+        list->addEventListener([&c, removeRow](Ref*, ScrollView::EventType event) {
+            if (!c.onSelectionStart && event == ScrollView::EventType::SCROLLING) {
+                removeRow();
+            }
+        });
+        test::drawFrame();  // the rows are held by the list alone
+        test::sendTouch(Code::BEGAN, 30, 30);
+        if (c.dragTo != 30) {
+            test::sendTouch(Code::MOVED, 30, c.dragTo);
+        }
+        test::sendTouch(Code::ENDED, 30, c.dragTo);
+        EXPECT_TRUE(removed);
+        EXPECT_EQ(list->getItems().size(), 2);
+        EXPECT_EQ(buttonLog.phases, c.phases);
+        list->removeFromParent();
+        test::drawFrame();  // the pool lets the widget go
+    }
+}
+
 TEST_F(ListViewTest, AListRemovedInItsOwnCallbackLivesUntilTheTouchedWidgetIsDone)
 {
     // The scene holds the only reference to the list, and the list the only ones to its rows: a

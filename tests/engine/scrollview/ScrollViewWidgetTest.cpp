@@ -495,6 +495,13 @@ TEST_F(ScrollViewWidgetTest, AViewRemovedInItsOwnCallbackLivesUntilItsHandlerRet
              test::sendTouch(Code::MOVED, 30, 30);
              test::sendTouch(Code::ENDED, 30, 30);
          }},
+        // Programmed scrolls that run at once, and size changes, report from inside the call.
+        {"scrolling by a programmed scroll of no time", false, Event::SCROLLING, kNoPhase,
+         [](ScrollView* view) { view->scrollToPercentVertical(100, 0, false); }},
+        {"bottom reached by a programmed scroll of no time", false, Event::SCROLL_TO_BOTTOM, kNoPhase,
+         [](ScrollView* view) { view->scrollToPercentVertical(100, 0, true); }},
+        {"scrolling by a size change", false, Event::SCROLLING, kNoPhase,
+         [](ScrollView* view) { view->setInnerContainerSize(Size(60, 400)); }},
         {"touch callback on press", false, kNoEvent, Phase::BEGAN, drag(5)},
         {"touch callback on release", false, kNoEvent, Phase::ENDED, drag(0)},
         {"touch callback on cancel", false, kNoEvent, Phase::CANCELED,

@@ -1,5 +1,5 @@
-# The payment service's reply bodies, the SDK's return URL and the signed order string's parts:
-# the reply reader, percent-decoding and base64 decoding.
+# The payment service's reply bodies, the SDK's return URL and the signed order string's parts, the
+# stand-in SDK's reply and the server list: the reply readers, percent-decoding and base64 decoding.
 find_package(OpenSSL REQUIRED)
 add_executable(fuzz_pay_replies PayRepliesFuzz.cpp)
 target_include_directories(fuzz_pay_replies PRIVATE ${REEF_ROOT}/engine ${REEF_ROOT}/Classes)

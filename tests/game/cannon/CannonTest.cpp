@@ -178,6 +178,20 @@ TEST_F(CannonTest, NormalShotsTakeTheFirstFreeSlotAndTheOwnChairPays)
     EXPECT_EQ(gold->getString(), "960");
 }
 
+TEST_F(CannonTest, ANegativeScoreReadsZero)
+{
+    // The digit strip has no minus sign: the magnitude would read as a gain.
+    CCannon* own = cannon(2);
+    for (int64_t score : {int64_t{-1000}, std::numeric_limits<int64_t>::min()}) {
+        own->m_score = score;
+        own->updateScoreLabel();
+        EXPECT_EQ(text(own->m_pScoreLabel), "0") << score;
+    }
+    own->m_score = 1000;
+    own->updateScoreLabel();
+    EXPECT_EQ(text(own->m_pScoreLabel), "1000");
+}
+
 TEST_F(CannonTest, NoShotWhenSlotsZeroToFiftyNineFly)
 {
     CCannon* own = cannon(2);

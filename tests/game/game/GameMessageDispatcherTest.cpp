@@ -1,5 +1,6 @@
 // The dispatcher's guards: main command, size rules, the waits for the own chair and for the first
-// fish, chairs, types and counts out of range, the own chair, and the corrections of shots.
+// fish, chairs, types, counts and paths out of range or not numbers, the own chair, and the
+// corrections of shots.
 // Messages are written byte by byte at the layouts' offsets here, not with the records under test.
 #include <gtest/gtest.h>
 
@@ -271,6 +272,39 @@ TEST_F(Dispatch, CountsAreClampedAndEmptyOnesDoNothing)
          concat({Message(176).at<int32_t>(0, 1).at<int32_t>(4, 2).at<int32_t>(8, 2).bytes,
                  Message(176).at<int32_t>(0, 3).at<int32_t>(4, 3).at<int32_t>(8, 2).bytes}),
          {"bonus 1 type 2 items 2"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(send(c.sub, c.bytes), c.events) << "sub " << c.sub;
+    }
+}
+
+TEST_F(Dispatch, PathsAndTurnStepsThatAreNotNumbersOrOutOfRangeDropTheirRecord)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // A trace's point (x at 8 * i, y at 8 * i + 4), a school's point (the same) or turn step (at 128).
+    struct Case {
+        uint16_t sub;
+        Bytes bytes;
+        Events events;
+    };
+    const Case cases[] = {
+        {101, concat({trace(1), Message(56).at<float>(0, nan).at<int32_t>(52, 2).bytes, trace(3)}),
+         {"traces 1 3", "idle on"}},
+        {101, Message(56).at<float>(44, -inf).at<int32_t>(52, 4).bytes, {"idle on"}},
+        // So far out that walking the path would overflow: dropped as well; the edge of the range is taken.
+        {101, Message(56).at<float>(20, -3.0e38f).at<float>(28, 3.0e38f).at<int32_t>(52, 5).bytes, {"idle on"}},
+        {101, Message(56).at<float>(20, -1.0e6f).at<float>(28, 1.0e6f).at<int32_t>(52, 6).bytes,
+         {"traces 6", "idle on"}},
+        {123,
+         concat({Message(132).at<int32_t>(48, 1).at<int32_t>(124, 1).at<float>(4, nan).bytes,
+                 Message(132).at<int32_t>(48, 1).at<int32_t>(124, 2).at<float>(128, inf).bytes,
+                 Message(132).at<int32_t>(48, 1).at<int32_t>(124, 3).at<float>(128, nan).bytes,
+                 Message(132).at<int32_t>(48, 1).at<int32_t>(124, 4).at<float>(40, inf).bytes,
+                 Message(132).at<int32_t>(48, 1).at<int32_t>(124, 5).at<float>(128, 0.05f).bytes,
+                 Message(132).at<int32_t>(48, 1).at<int32_t>(124, 6).at<float>(128, 1.0e30f).bytes,
+                 Message(132).at<int32_t>(48, 1).at<int32_t>(124, 7).at<float>(0, 2.0e6f).bytes}),
+         {"school 5"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(send(c.sub, c.bytes), c.events) << "sub " << c.sub;

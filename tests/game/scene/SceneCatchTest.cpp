@@ -481,11 +481,19 @@ TEST_F(SceneCatch, ScoreChangesHoldAtTheEndsOfTheRangeForCatchesSweepsExchangesT
         deliver(SUB_S_EXCHANGE_FISHSCORE, record);
     };
     seat({0, 2}, 1000);
+    // A score below 0 reads 0 on the gold label, at once and after a frame: the digit strip has no
+    // minus sign, so its magnitude would read as a gain.
+    auto* gold = dynamic_cast<reef::LabelAtlas*>(HudNodes[CPlayUI::kOwnGoldNode]);
+    ASSERT_NE(gold, nullptr);
     exchange(2, -2000);
     EXPECT_EQ(own->m_score, -1000);
+    EXPECT_EQ(gold->getString(), "0");
     exchange(2, kMin);
     EXPECT_EQ(own->m_score, kMin) << "an exchange of the smallest change below 0 holds at the bottom";
     EXPECT_EQ(ChairScore[2], kMin);
+    EXPECT_EQ(gold->getString(), "0");
+    step(40);
+    EXPECT_EQ(gold->getString(), "0");
     exchange(0, kMax);
     exchange(0, kMax);
     EXPECT_EQ(scene->m_pCannons[0]->m_score, kMax) << "two exchanges of the largest change hold at the top";

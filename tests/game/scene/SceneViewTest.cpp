@@ -24,6 +24,8 @@
 #include "game/CScrollText.h"
 #include "game/FishManager.h"
 #include "game/scene/SceneTestSupport.h"
+#include "handle/RoomMessages.h"
+#include "handle/SocketMission.h"
 #include "handle/GameAssetConstants.h"
 #include "platform/linux/LinuxPaths.h"
 
@@ -225,6 +227,12 @@ TEST_F(SceneView, LeavingTheSceneEmptiesTheCachesAndUnloadsTheParticleArmature)
         << "the armature data goes with the scene";
 }
 
+// The room answers the logon of an entry again: the room has let the player in.
+void roomLogonFinished()
+{
+    CClientKernel::getInstance()->GetSocketMission()->OnRoomMessage(MDM_GR_LOGON, SUB_GR_LOGON_FINISH, nullptr, 0);
+}
+
 TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSeconds)
 {
     // A refused sit-down: no player list names the own chair.
@@ -253,6 +261,11 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     engine.connected = false;
     step(3000);
     engine.connected = true;
+    // Nothing goes on the room link before its logon is answered, and the seat is waited for from
+    // the answer.
+    step(20000);
+    EXPECT_TRUE(engine.of(3, 4).empty());
+    roomLogonFinished();
     step(10001);
     EXPECT_EQ(engine.of(3, 4).size(), 1u);
     TearDown();
@@ -264,6 +277,7 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     engine.connected = false;
     step(3000);
     engine.connected = true;
+    roomLogonFinished();
     ASSERT_GE(scene->m_seatWaitSinceMs, 0);
     seat({0});
     EXPECT_GE(scene->m_seatWaitSinceMs, 0);
@@ -281,6 +295,7 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     engine.connected = false;
     step(3000);
     engine.connected = true;
+    roomLogonFinished();
     UserInfo seatless;
     seatless.userId = kOwnUserId;
     seatless.tableId = kInvalidTable;

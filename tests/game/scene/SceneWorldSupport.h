@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "2d/LabelAtlas.h"
 #include "base/Scheduler.h"
@@ -73,11 +74,12 @@ protected:
         ASSERT_GE(fd, 0);
         ::close(fd);
         controlFile = control;
-        ASSERT_TRUE(world.start({"--service", "login", "--account", "tester:secret:bank:5000", "--heartbeat-interval",
-                                 "0.3", "--idle-timeout", "60", "--max-lifetime", "120", "--trace-interval", traceInterval,
-                                 "--resident-interval", "0", "--catch-factor", "1000", "--table-control",
-                                 controlFile}))
-            << world.log();
+        std::vector<std::string> options = {"--service", "login", "--account", "tester:secret:bank:5000",
+                                            "--heartbeat-interval", "0.3", "--idle-timeout", "60", "--max-lifetime",
+                                            "120", "--trace-interval", traceInterval, "--resident-interval", "0",
+                                            "--catch-factor", "1000", "--table-control", controlFile};
+        options.insert(options.end(), moreWorldOptions.begin(), moreWorldOptions.end());
+        ASSERT_TRUE(world.start(options)) << world.log();
         ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
         ::setenv(reef::CSocketMission::kLoginPortVariable, std::to_string(world.port()).c_str(), 1);
         kernel = resetKernel(*reef::Director::getInstance()->getScheduler());
@@ -201,6 +203,8 @@ protected:
 
     // Seconds between the table's batches of fish traces ("0": none but on command).
     std::string traceInterval = "100";
+    // Further options of the world (the requests it leaves unanswered).
+    std::vector<std::string> moreWorldOptions;
     int64_t skippedMs = 0;
     WorldProcess world;
     CClientKernel* kernel = nullptr;

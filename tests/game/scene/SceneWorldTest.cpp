@@ -1,7 +1,8 @@
 // The game scene seated at the local world's fish table (tools/world) through the kernel's room
 // conversation: the turned view of chair 1, the notice until the first fish, touches that fire
 // paced shots the table accepts, a fish under a bullet caught and paid into the gold label, the
-// background change of a formation, and the stand-up after the exit box and after 80 s idle.
+// background change of a formation, the stand-up after the exit box and after 80 s idle, and a
+// dropped link whose room server never answers the logon of the entry again.
 #include <vector>
 
 #include "base/EventTouch.h"
@@ -13,6 +14,8 @@
 #include "game/FishManager.h"
 #include "game/scene/CatchTestSupport.h"
 #include "game/scene/SceneWorldSupport.h"
+#include "handle/BaseLayer.h"
+#include "ui/Text.h"
 
 using namespace scene_test;
 
@@ -232,6 +235,86 @@ TEST_F(SceneWorld, TableTriggersRunBonusGamesASunflowerRingAndTheCatchMatch)
     ASSERT_TRUE(frames([&] { return cannon->m_bRankShown; }));
     EXPECT_EQ(cannon->m_score, before + cannon->m_matchReward);
     EXPECT_EQ(cannon->m_matchReward, 300);
+}
+
+// The table drops the room link and the room server takes the next link but never answers its logon:
+// while the logon is unanswered nothing else goes on that link (a held touch fires no shot record,
+// the seat wait does not run out and stand up), and when the logon's time-out ends the entry the
+// table is left and the room list says why.
+class SilentReentryWorld : public SceneWorld {
+protected:
+    SilentReentryWorld() { moreWorldOptions = {"--silent-room-logon", "1", "--silent-room-logon-after", "1"}; }
+
+    // A stand-in for the room list: a scene whose layer shows the tip the lobby shows.
+    class RoomListLayer : public CBaseLayer {
+    public:
+        static RoomListLayer* create()
+        {
+            auto* layer = new RoomListLayer();
+            if (!layer->init()) {
+                delete layer;
+                return nullptr;
+            }
+            layer->autorelease();
+            return layer;
+        }
+    };
+
+    // `ms` of game time in steps of a quarter second: the mission's timed steps, the scene's clock
+    // and the link's traffic.
+    void advance(int64_t ms)
+    {
+        for (int64_t done = 0; done < ms; done += 250) {
+            skippedMs += 250;
+            reef::Director::getInstance()->getScheduler()->update(0.25f);
+            reef::test::drawFrame();
+            ::usleep(kFrameWaitMs * 1000);
+        }
+    }
+};
+
+TEST_F(SilentReentryWorld, NothingButTheLogonGoesOnAnUnansweredRoomLinkAndTheRoomListSaysWhyTheTableWasLeft)
+{
+    CGameScene::setRoomListFactory([this] {
+        roomList = reef::Scene::create();
+        roomList->addChild(RoomListLayer::create(), 0, CGameScene::kRoomListLayerName);
+        return roomList;
+    });
+    seatScene();
+    ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
+
+    command("drop");
+    ASSERT_TRUE(frames([&] { return worldCount("dropping the room link of chair 1") == 1; })) << world.log();
+    advance(CGameScene::kReconnectCheckMs);
+    ASSERT_TRUE(frames([&] { return worldCount("room logon silenced: no answer (user 1001)") == 1; }))
+        << world.log();
+    ASSERT_TRUE(mission->IsRoomLogonPending());
+
+    // Unanswered for the logon's ten seconds: a touch holds fire, and the seat wait's ten seconds pass.
+    const size_t sentBefore = engine.sent.size();
+    const int bulletsBefore = scene->m_pCannons[kChair]->m_inFlight;
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    advance(2000);
+    EXPECT_GT(scene->m_pCannons[kChair]->m_inFlight, bulletsBefore) << "the cannon fires at the table";
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    advance(static_cast<int64_t>(reef::CSocketMission::kRoomLogonReplySeconds * 1000) - 2000 + 500);
+    ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
+    EXPECT_EQ(engine.sent.size(), sentBefore) << "records went out on the unanswered room link";
+
+    // The room list says why the table was left; the kernel is back on the login server.
+    auto* layer = dynamic_cast<CBaseLayer*>(roomList->getChildByName(CGameScene::kRoomListLayerName));
+    ASSERT_NE(layer, nullptr);
+    auto* tip = dynamic_cast<reef::ui::Text*>(layer->getChildByName(CBaseLayer::kTipName));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->getString(), "房间服务器没有响应");
+    EXPECT_FALSE(kernel->IsInRoom());
+    ASSERT_TRUE(frames([&] { return worldCount("logon of 'tester'") == 2; })) << world.log();
+
+    // The world saw nothing on the unanswered link: no game record, no stand-up.
+    const std::string log = world.log();
+    EXPECT_EQ(occurrences(log, "before the room logon"), 0u) << log;
+    EXPECT_EQ(occurrences(log, "recv main=3 sub=4 size=5"), 0u) << log;
 }
 
 }  // namespace

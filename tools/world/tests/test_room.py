@@ -56,6 +56,16 @@ class RoomServer(unittest.TestCase):
         self.assertTrue(any("room logon silenced: no answer (user 1001)" in line for line in self.handler.lines))
         self.assertNoCheckFailure()
 
+    def test_a_room_logon_silenced_after_the_first_gets_no_answer(self):
+        self.world.world.realm.silences["room logon"] = (1, 1)
+        self.enter().receive_until(1, 102)
+        # The second logon (a player entering again) gets no answer; the third is answered.
+        client = self.enter()
+        client.send(1, 2, support.room_logon(1001, "secret", True))
+        self.assertEqual(client.receive_until(1, 102)[0][:2], (1, 100))
+        self.assertEqual(sum("room logon silenced: no answer (user 1001)" in line for line in self.handler.lines), 1)
+        self.assertNoCheckFailure()
+
     def test_wrong_password_is_refused(self):
         got = self.enter(password="wrong").receive_until(1, 101)
         self.assertEqual(support.text_at(got[-1][2], 4), "房间登录失败")
