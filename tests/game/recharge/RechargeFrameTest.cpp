@@ -370,7 +370,7 @@ TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTh
     PaySettings settings = kept;
     settings.baseUrl = busy.baseUrl();
     client->setSettings(settings);
-    auto order = [this](CGameCard* screen) {
+    auto order = [](CGameCard* screen) {
         type(screen, "GameCard_numberId", "5555");
         type(screen, "GameCard_password", "pw1");
         tap(screen, "pay_confirm_btn");
