@@ -162,7 +162,7 @@ TEST_F(RechargeFrameTest, EveryFailurePathClearsThePendingFlag)
         if (c.unusableKey) {
             settings.rsaPrivateKey = "not a key";
         }
-        client->setSettings(settings);
+        useSettings(settings);
         auto* screen = open<Calipay>(Calipay::scene());
         tap(screen, "pay_confirm_btn");
         auto settled = [&] {
@@ -184,7 +184,6 @@ TEST_F(RechargeFrameTest, EveryFailurePathClearsThePendingFlag)
         frame();
         EXPECT_EQ(runningScene(), "CSMS");
     }
-    client->setSettings(kept);
 }
 
 TEST_F(RechargeFrameTest, ACardResultAfterItsScreenWentIsDroppedAndTheNextOrderShowsItsOwn)
@@ -193,10 +192,7 @@ TEST_F(RechargeFrameTest, ACardResultAfterItsScreenWentIsDroppedAndTheNextOrderS
     pay_test::PayWorld slow;
     ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/pay/cashier", "delay": 0.5, "times": 1}])"));
     CTelHttpClient* client = CTelHttpClient::getInstance();
-    const PaySettings kept = client->getSettings();
-    PaySettings settings = kept;
-    settings.baseUrl = slow.baseUrl();
-    client->setSettings(settings);
+    useService(slow.baseUrl());
     auto order = [this] {
         auto* screen = open<CGameCard>(CGameCard::scene());
         type(screen, "GameCard_numberId", "5555");
@@ -223,7 +219,6 @@ TEST_F(RechargeFrameTest, ACardResultAfterItsScreenWentIsDroppedAndTheNextOrderS
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(textOf(layer, "payscuss_creditId"), client->GetOrderNo());
     EXPECT_NE(client->GetOrderNo(), firstOrder);
-    client->setSettings(kept);
 }
 
 TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextOrderGoesAfterTheRecords)
@@ -233,11 +228,7 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextO
     pay_test::PayWorld trickling;
     ASSERT_TRUE(trickling.start(
         keys->publicKey, R"([{"path": "/recharge/create_order", "fault": "trickle", "every": 0.5, "times": 1}])"));
-    CTelHttpClient* client = CTelHttpClient::getInstance();
-    const PaySettings kept = client->getSettings();
-    PaySettings settings = kept;
-    settings.baseUrl = trickling.baseUrl();
-    client->setSettings(settings);
+    useService(trickling.baseUrl());
     network::HttpClient* http = network::HttpClient::getInstance();
     const int keptBound = http->getTimeoutForRead();
     constexpr int kBoundSeconds = 2;
@@ -273,7 +264,6 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextO
     // The service sees the client hang up on the trickle.
     EXPECT_TRUE(pumpFrames([&] { return pay_test::count(trickling.log(), "trickled") == 1; }));
     http->setTimeoutForRead(keptBound);
-    client->setSettings(kept);
 }
 
 TEST_F(RechargeFrameTest, WithoutThePayConfigurationTheScreenSaysSoAndOrdersNothing)
@@ -320,17 +310,12 @@ TEST_F(RechargeFrameTest, AFailedOrderListSaysSoOnTheScreen)
 {
     pay_test::PayWorld busy;
     ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/recharge/order_list", "status": 502}])"));
-    CTelHttpClient* client = CTelHttpClient::getInstance();
-    const PaySettings kept = client->getSettings();
-    PaySettings settings = kept;
-    settings.baseUrl = busy.baseUrl();
-    client->setSettings(settings);
+    useService(busy.baseUrl());
     auto* screen = open<Calipay>(Calipay::scene());
     tap(screen, "record_btn");
     ASSERT_TRUE(pumpFrames([&] { return !tips(screen).empty(); }));
     EXPECT_EQ(tips(screen), std::vector<std::string>{"订单记录获取失败，请稍后再试"});
     EXPECT_EQ(runningScene(), "Calipay");
-    client->setSettings(kept);
 }
 
 TEST_F(RechargeFrameTest, ALateOrderListOpensTheRecordsOnlyOverTheScreenThatAskedForThem)
@@ -339,11 +324,7 @@ TEST_F(RechargeFrameTest, ALateOrderListOpensTheRecordsOnlyOverTheScreenThatAske
     // whatever runs then (the table chooser, the game).
     pay_test::PayWorld slow;
     ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/recharge/order_list", "delay": 0.5, "times": 1}])"));
-    CTelHttpClient* client = CTelHttpClient::getInstance();
-    const PaySettings kept = client->getSettings();
-    PaySettings settings = kept;
-    settings.baseUrl = slow.baseUrl();
-    client->setSettings(settings);
+    useService(slow.baseUrl());
     auto* screen = open<Calipay>(Calipay::scene());
     tap(screen, "record_btn");
     tap(screen, "pay_return");
@@ -357,7 +338,6 @@ TEST_F(RechargeFrameTest, ALateOrderListOpensTheRecordsOnlyOverTheScreenThatAske
     screen = open<Calipay>(Calipay::scene());
     tap(screen, "record_btn");
     EXPECT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
-    client->setSettings(kept);
 }
 
 TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTheRecords)
@@ -366,10 +346,7 @@ TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTh
     pay_test::PayWorld busy;
     ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/pay/cashier", "status": 500, "body": "oops", "times": 1}])"));
     CTelHttpClient* client = CTelHttpClient::getInstance();
-    const PaySettings kept = client->getSettings();
-    PaySettings settings = kept;
-    settings.baseUrl = busy.baseUrl();
-    client->setSettings(settings);
+    useService(busy.baseUrl());
     auto order = [](CGameCard* screen) {
         type(screen, "GameCard_numberId", "5555");
         type(screen, "GameCard_password", "pw1");
@@ -394,16 +371,14 @@ TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTh
     EXPECT_TRUE(screen->isOrderPending());
     ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
     EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), 2u);
-    client->setSettings(kept);
 }
 
 TEST_F(RechargeFrameTest, WithoutTheSigningKeyTheScreenSaysPaymentsAreNotSetUp)
 {
     CTelHttpClient* client = CTelHttpClient::getInstance();
-    const PaySettings kept = client->getSettings();
-    PaySettings settings = kept;
+    PaySettings settings = client->getSettings();
     settings.signKey.clear();
-    client->setSettings(settings);
+    useSettings(settings);
     const std::string before = worldLog();
     auto* screen = open<Calipay>(Calipay::scene());
     EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextNotSetUp});
@@ -414,7 +389,6 @@ TEST_F(RechargeFrameTest, WithoutTheSigningKeyTheScreenSaysPaymentsAreNotSetUp)
     pumpFrames([] { return false; }, 20);
     EXPECT_EQ(worldLog(), before) << "nothing was sent";
     EXPECT_EQ(runningScene(), "Calipay");
-    client->setSettings(kept);
 }
 
 TEST_F(RechargeFrameTest, TipsFadeInHoldFadeOutAndStack)

@@ -94,7 +94,27 @@ void RechargeTest::TearDown()
     // No payment of this test stays inside the SDK for the next one.
     forgetAwaitedPayment();
     resetPayResultStatus();
+    if (_suiteSettings) {
+        CTelHttpClient::getInstance()->setSettings(*_suiteSettings);
+        _suiteSettings.reset();
+    }
     design.reset();
+}
+
+void RechargeTest::useSettings(const PaySettings& settings)
+{
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    if (!_suiteSettings) {
+        _suiteSettings = client->getSettings();
+    }
+    client->setSettings(settings);
+}
+
+void RechargeTest::useService(const std::string& baseUrl)
+{
+    PaySettings settings = _suiteSettings ? *_suiteSettings : CTelHttpClient::getInstance()->getSettings();
+    settings.baseUrl = baseUrl;
+    useSettings(settings);
 }
 
 void RechargeTest::frame(Scene* scene)

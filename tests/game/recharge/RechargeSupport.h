@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ScreensTestSupport.h"
 #include "2d/Scene.h"
 #include "director/Director.h"
+#include "ui/PaySettings.h"
 
 class CTelPay;
 
@@ -62,9 +64,17 @@ protected:
     // The string of the named text, text field or label child.
     static std::string textOf(reef::Node* parent, const std::string& name);
 
+    // Gives the pay client these settings for this test (or the suite's with another service's
+    // address); TearDown puts the suite's back, however the test ended.
+    void useSettings(const PaySettings& settings);
+    void useService(const std::string& baseUrl);
+
     static pay_test::KeyPair* keys;
     static pay_test::PayWorld* world;
     std::unique_ptr<screens_test::GameDesignSize> design;
+
+private:
+    std::optional<PaySettings> _suiteSettings;
 };
 
 }  // namespace recharge_test
