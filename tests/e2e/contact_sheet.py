@@ -9,6 +9,7 @@ A folder stands for the PNG files in it. Exits 1 when there is no picture or one
 
 import argparse
 import os
+import re
 import sys
 
 from PIL import Image, ImageDraw, ImageFont
@@ -24,10 +25,10 @@ MAX_PICTURES = 200
 
 def caption_of(path):
     """The file name without its extension and without a run's prefix before the picture's number
-    ("road-07-", "faults-03-"), words split on - and _."""
+    ("road-07-", "faults-02b-"), words split on - and _."""
     name = os.path.splitext(os.path.basename(path))[0]
     words = name.replace("_", "-").split("-")
-    if len(words) > 2 and words[0].isalpha() and words[1].isdigit():
+    if len(words) > 2 and words[0].isalpha() and re.fullmatch(r"[0-9]+[a-z]?", words[1]):
         words = words[1:]  # "road-07-..." -> "07 ..."
     return " ".join(w for w in words if w)
 

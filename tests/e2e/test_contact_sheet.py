@@ -23,6 +23,7 @@ class ContactSheetTest(unittest.TestCase):
         cases = [
             ("road-07-bank-deposit.png", "07 bank deposit"),
             ("faults-03-room-logon-unanswered.png", "03 room logon unanswered"),
+            ("faults-02b-bank-transfer-not-known.png", "02b bank transfer not known"),
             ("card_tip.png", "card tip"),
             ("sms_tip.png", "sms tip"),
             ("table-exit-box.png", "table exit box"),
