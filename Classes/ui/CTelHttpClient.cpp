@@ -327,12 +327,16 @@ void CTelHttpClient::openResultLayer(const PayResultInfo& info)
     }
 }
 
-bool CTelHttpClient::definiteRefusal(HttpResponse* response)
+void CTelHttpClient::orderStepFailed(HttpResponse* response, const char* step)
 {
-    // The service answered that it did not take the request; anything else (no answer, a 3xx, a
-    // 5xx) leaves open whether it was carried out.
+    // A 4xx is the service's word that it did not take the request; anything else (no answer, a
+    // 3xx, a 5xx) leaves open whether a card was charged.
     const long code = response->getResponseCode();
-    return code >= 400 && code < 500;
+    if (isCardChannel() && !(code >= 400 && code < 500)) {
+        outcomeUnknown(step);
+    } else {
+        failPending();
+    }
 }
 
 bool CTelHttpClient::replyForAwaitedOrder(const char* what)
@@ -650,11 +654,7 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
         return;
     }
     if (!replySucceeded(response, true)) {
-        if (isCardChannel() && !definiteRefusal(response)) {
-            outcomeUnknown("create order");
-        } else {
-            failPending();
-        }
+        orderStepFailed(response, "create order");
         return;
     }
     std::string body = replyBody(response);
@@ -730,11 +730,7 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
         return;
     }
     if (!replySucceeded(response, false)) {
-        if (isCardChannel() && !definiteRefusal(response)) {
-            outcomeUnknown("cashier");
-        } else {
-            failPending();
-        }
+        orderStepFailed(response, "cashier");
         return;
     }
     endOrder();

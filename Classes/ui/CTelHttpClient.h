@@ -146,8 +146,6 @@ private:
     bool replyForAwaitedOrder(const char* what);
     // The order is over: later replies of it are dropped.
     void endOrder() { m_awaitedSerial = 0; }
-    // True for a failed reply in which the service refused the request (a 4xx status).
-    static bool definiteRefusal(reef::network::HttpResponse* response);
     // The steps every reply starts with; false when the request failed or the status is not 2xx.
     bool replySucceeded(reef::network::HttpResponse* response, bool logFailure) const;
     std::string replyBody(reef::network::HttpResponse* response) const;
@@ -157,6 +155,9 @@ private:
     // A card order's step failed after it was sent: the outcome is not known. Ends the order, clears
     // the pending flag and says where the result shows.
     void outcomeUnknown(const char* step);
+    // An order step's failed reply: a failure where the service refused the request (a 4xx) or the
+    // channel's cashier does not charge; otherwise an outcome not known.
+    void orderStepFailed(reef::network::HttpResponse* response, const char* step);
     // The channels whose cashier step itself charges (the card channels).
     bool isCardChannel() const;
     // False (logged once) when the signing key setting is empty.
