@@ -47,6 +47,19 @@ constexpr int64_t kMicrosecondsPerMillisecond = 1000;
 // The fixed time step: one frame at 30 frames per second.
 constexpr int64_t kFixedStepMicroseconds = kMicrosecondsPerSecond / 30;
 
+// The display variables as set, for a message that no display answered there.
+std::string displayVariables()
+{
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            named += (named.empty() ? "no display server answers at " : " or ") + std::string(name) + "=" + value;
+        }
+    }
+    return named.empty() ? "DISPLAY and WAYLAND_DISPLAY are not set" : named;
+}
+
 }  // namespace
 
 AppController::AppController(const AppOptions& options) : _options(options) {}
@@ -88,12 +101,6 @@ AppController::~AppController() { shutdown(); }
 
 bool AppController::didFinishLaunching()
 {
-    // A window run with no display would quietly draw offscreen and never be seen.
-    if (!_options.headless && reef::GLContext::fallsBackToOffscreen()) {
-        reef::log("AppController: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                  "run with --headless to draw offscreen");
-        return false;
-    }
     // A script that cannot be used stops the run before anything is made.
     if (!_options.scriptPath.empty()) {
         _script = std::make_unique<ScriptPlayer>();
@@ -130,6 +137,12 @@ bool AppController::didFinishLaunching()
                                       false, false, 0);
     if (!view) {
         reef::log("AppController: no OpenGL ES 2.0 view could be made");
+        return false;
+    }
+    // A window run with no display would quietly draw offscreen and never be seen.
+    if (!_options.headless && view->context() && view->context()->foundNoDisplay()) {
+        reef::log("AppController: no display to open a window on (%s); run with --headless to draw offscreen",
+                  displayVariables().c_str());
         return false;
     }
     // The game takes one touch at a time.

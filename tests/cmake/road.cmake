@@ -21,3 +21,12 @@ add_test(NAME contact_sheet
          COMMAND /usr/bin/python3 -m unittest -v test_contact_sheet
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/e2e)
 set_tests_properties(contact_sheet PROPERTIES TIMEOUT 60 ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+# scripts/play as a player types it, with numbers the client refuses (tests/e2e/test_play_options.py);
+# it lets scripts/play check the build as the road does.
+if(TARGET fishclient)
+  add_test(NAME play_options
+           COMMAND /usr/bin/python3 -m unittest -v test_play_options
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/e2e)
+  set_tests_properties(play_options PROPERTIES TIMEOUT 180 RESOURCE_LOCK road_build
+                       ENVIRONMENT "REEF_PLAY_BUILD_DIR=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
+endif()

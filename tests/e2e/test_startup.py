@@ -1,7 +1,7 @@
 """End-to-end start-up of the real client, headless, against the local world: the start-up scenes end
 on the login screen (checked on the screenshot's pixels), a start-up that cannot reach the download
-host, or whose server list only trickles in, fails with status 1, a window run with no display fails
-with status 1 and says so, a second launch with a URL hands it to the running client, and a plain
+host, or whose server list only trickles in, fails with status 1, a window run with no display (no
+display variable, or one that names no display server) fails with status 1 and says so, a second launch with a URL hands it to the running client, and a plain
 play after a run whose world published a hot update still reaches the login screen.
 
 Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
@@ -210,15 +210,29 @@ class ClientRun(unittest.TestCase):
         self.assertIn("open URL (36 characters): not taken", output)
 
     def test_a_window_run_with_no_display_says_so_and_fails(self):
-        # Nothing is drawn offscreen unasked: the run ends at once, pointing at --headless.
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
-            self.env.pop(name, None)
-        run = self.client("--frames", str(FRAMES))
-        output, _ = run.communicate(timeout=RUN_TIMEOUT_SECONDS)
-        self.assertEqual(run.returncode, 1, output)
-        self.assertIn("no display to open a window on", output)
-        self.assertIn("run with --headless", output)
-        self.assertNotIn("scene ", output)
+        # Nothing is drawn offscreen unasked: the run ends at once, pointing at --headless, whether no
+        # variable names a display or no display server answers at the one named.
+        stale_x = ":%d" % next(number for number in range(97, 200)
+                               if not os.path.exists("/tmp/.X11-unix/X%d" % number)
+                               and not os.path.exists("/tmp/.X%d-lock" % number))
+        cases = [
+            ({}, "DISPLAY and WAYLAND_DISPLAY are not set"),
+            ({"DISPLAY": stale_x}, "no display server answers at DISPLAY=" + stale_x),
+            ({"WAYLAND_DISPLAY": "no-such-display"}, "no display server answers at WAYLAND_DISPLAY=no-such-display"),
+            ({"DISPLAY": stale_x, "WAYLAND_DISPLAY": "no-such-display"},
+             "no display server answers at DISPLAY=%s or WAYLAND_DISPLAY=no-such-display" % stale_x),
+        ]
+        for names, reason in cases:
+            with self.subTest(names=names):
+                for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+                    self.env.pop(name, None)
+                # The Wayland display is looked for in the runtime folder: one of the test's own.
+                self.env.update(names, XDG_RUNTIME_DIR=self.folder)
+                run = self.client("--frames", str(FRAMES))
+                output, _ = run.communicate(timeout=RUN_TIMEOUT_SECONDS)
+                self.assertEqual(run.returncode, 1, output)
+                self.assertIn("no display to open a window on (%s); run with --headless" % reason, output)
+                self.assertNotIn("scene ", output)
 
     def test_a_plain_play_after_a_run_whose_world_published_an_update_reaches_the_login_screen(self):
         # The player's own home (no XDG folders set): first the road's world, which publishes a newer

@@ -10,9 +10,10 @@ Run: /usr/bin/python3 tools/world/play.py --client PATH [--headless [--headless-
 The client's options are handed on as given (the client checks their values). All world servers
 write one log (--log-dir/world.log); the client's scripts can wait on its lines. A run with --script
 or --world gives the client a fresh home of its own (--log-dir/client: settings, data, cache), so that
-it starts as on a first launch and leaves the player's client as it was. Stopped by Ctrl-C or
-SIGTERM, it hands the signal on to the client and then stops the world and removes the run's key
-files, staged pack and client home, as at a normal end.
+it starts as on a first launch and leaves the player's client as it was. Without --log-dir the run's
+folder is a temporary one, removed at the end with all it holds (the log, the key files, the staged
+pack and the client home); with --log-dir only the key files go. Stopped by Ctrl-C or SIGTERM, it
+hands the signal on to the client and then stops the world and cleans up as at a normal end.
 
 A world file (JSON) sets the world up for a scripted run; every member is optional:
   "accounts":     ["NAME:PASSWORD[:BANKPASSWORD[:SCORE]]", ...]   the accounts the world knows
@@ -348,15 +349,15 @@ def client_command(args, world):
     command = [args.client] + world.client_options()
     if args.headless:
         command.append("--headless")
-    # Values are handed on whatever they are (0 included): the client refuses the ones it cannot use.
+    # Values are handed on as given (0 and "2.5" included): the client refuses the ones it cannot use.
     if args.headless_scale is not None:
-        command += ["--headless-scale", str(args.headless_scale)]
+        command += ["--headless-scale", args.headless_scale]
     if args.frames is not None:
-        command += ["--frames", str(args.frames)]
+        command += ["--frames", args.frames]
     if args.screenshot is not None:
         command += ["--screenshot", args.screenshot]
     if args.screenshot_frame is not None:
-        command += ["--screenshot-frame", str(args.screenshot_frame)]
+        command += ["--screenshot-frame", args.screenshot_frame]
     if args.script is not None:
         command += ["--script", args.script]
     if args.fixed_step:
@@ -368,18 +369,21 @@ def parse_args(argv):
     parser = argparse.ArgumentParser(description="Run the client against the local world.")
     parser.add_argument("--client", required=True, help="the fishclient executable")
     parser.add_argument("--headless", action="store_true")
-    parser.add_argument("--headless-scale", type=float, help="with --headless: the offscreen surface's share "
-                                                              "of the design size (0.25 to 1)")
-    parser.add_argument("--frames", type=int)
+    # The client's numbers are taken as text: the client says what is wrong with one, as it would
+    # when run on its own.
+    parser.add_argument("--headless-scale", help="with --headless: the offscreen surface's share "
+                                                 "of the design size (0.25 to 1)")
+    parser.add_argument("--frames")
     parser.add_argument("--screenshot")
-    parser.add_argument("--screenshot-frame", type=int, help="the frame the screenshot shows")
+    parser.add_argument("--screenshot-frame", help="the frame the screenshot shows")
     parser.add_argument("--script")
     parser.add_argument("--fixed-step", action="store_true")
     parser.add_argument("--pack", help="the built asset pack (<build>/asset-pack): a copy pointed at "
                                        "this world is given to the client and the download host")
     parser.add_argument("--login-port", type=int, default=0, help="0 picks a free port")
     parser.add_argument("--http-port", type=int, default=0, help="0 picks a free port")
-    parser.add_argument("--log-dir", help="where the world's log goes (default: a new temporary folder)")
+    parser.add_argument("--log-dir", help="where the world's log goes, kept after the run (default: a "
+                                         "temporary folder, removed at the end)")
     parser.add_argument("--world", help="a world file (JSON) that sets the world up for a scripted run")
     parser.add_argument("--account", action="append",
                         help="an account the world knows, NAME:PASSWORD[:BANKPASSWORD[:SCORE]] "
@@ -400,19 +404,22 @@ def raise_terminated(signum, frame):
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     signal.signal(signal.SIGTERM, raise_terminated)
-    log_dir = args.log_dir or tempfile.mkdtemp(prefix="fishworld_")
-    os.makedirs(log_dir, exist_ok=True)
     setup = read_world_file(args.world) if args.world else {}
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
     world = None
-    # A run set up by a script or a world file is a demonstration or a test: its client starts as on
-    # a first launch, from a home of its own, and leaves the player's settings, remembered accounts
-    # and downloaded updates alone. (A world that publishes a hot update would otherwise leave the
-    # player's client a manifest that names this world's download host, which is gone by the next
-    # run.) The home stays with the log under --log-dir and goes with the run otherwise.
-    client_home = os.path.join(log_dir, CLIENT_HOME) if args.script or args.world else None
     client = None
+    log_dir = args.log_dir
     try:
+        if log_dir:
+            os.makedirs(log_dir, exist_ok=True)
+        else:
+            log_dir = tempfile.mkdtemp(prefix="fishworld_")
+        # A run set up by a script or a world file is a demonstration or a test: its client starts as
+        # on a first launch, from a home of its own, and leaves the player's settings, remembered
+        # accounts and downloaded updates alone. (A world that publishes a hot update would otherwise
+        # leave the player's client a manifest that names this world's download host, which is gone
+        # by the next run.)
+        client_home = os.path.join(log_dir, CLIENT_HOME) if args.script or args.world else None
         # A scripted run on fixed steps runs in lockstep with the world: the same script, the same frames.
         world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
                       world_args=[str(option) for option in setup.get("table_options", ())]
@@ -421,8 +428,9 @@ def main(argv=None):
                       table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
                       pay_rules=setup.get("pay_rules", ()),
                       lockstep=bool(args.fixed_step and args.script and setup.get("lockstep", True)))
-        sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s\n"
-                         % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path))
+        sys.stderr.write("play: world on %s (login %d, http %d, pay %d), log %s%s\n"
+                         % (LOOPBACK, world.login_port, world.http_port, world.pay_port, world.log_path,
+                            "" if args.log_dir else " (removed at the end; --log-dir keeps it)"))
         env = dict(os.environ, **world.client_environment())
         if client_home:
             shutil.rmtree(client_home, ignore_errors=True)
@@ -445,12 +453,10 @@ def main(argv=None):
     finally:
         if world is not None:
             world.stop()
-        if args.pack and not args.log_dir:
-            # The staged copy of the pack goes; the world's log stays for a look after the run.
-            shutil.rmtree(os.path.join(log_dir, "Resources"), ignore_errors=True)
-            shutil.rmtree(os.path.join(log_dir, "http-root"), ignore_errors=True)
-        if client_home and not args.log_dir:
-            shutil.rmtree(client_home, ignore_errors=True)
+        # Everything of a run goes with it (its log, key files, staged pack and client home) unless
+        # --log-dir named where to keep it.
+        if log_dir and not args.log_dir:
+            shutil.rmtree(log_dir, ignore_errors=True)
     return status
 
 

@@ -55,23 +55,21 @@ bool queryGLDriver(GLDriverInfo& info)
 
 }  // namespace
 
-bool GLContext::fallsBackToOffscreen() { return !videoDriverRequested() && !displayAvailable(); }
-
 GLContext* GLContext::create(const std::string& title, int width, int height)
 {
     // Without a display (CI, tools) the offscreen driver gives a GLES context on Mesa's software
     // rasteriser; an explicit SDL_VIDEODRIVER from the environment always wins.
-    bool headless = false;
-    if (fallsBackToOffscreen()) {
+    // SDL also goes offscreen on its own when no display server answers at the display named.
+    const bool driverRequested = videoDriverRequested();
+    if (!driverRequested && !displayAvailable()) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        headless = true;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("GLContext: SDL video init failed: %s", SDL_GetError());
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    headless = headless || (driver && SDL_strcmp(driver, "offscreen") == 0);
+    const bool headless = driver && SDL_strcmp(driver, "offscreen") == 0;
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -111,6 +109,7 @@ GLContext* GLContext::create(const std::string& title, int width, int height)
     result->_width = width;
     result->_height = height;
     result->_headless = headless;
+    result->_foundNoDisplay = headless && !driverRequested;
     result->makeCurrent();
     if (headless) {
         result->_fenceSync = getProcAddress("glFenceSync");

@@ -25,10 +25,6 @@ public:
     // Re-reads the drawable's size after the window changed size.
     void refreshSize();
 
-    // Whether create() falls back to the offscreen surface: there is no display (X11 or Wayland) and
-    // the environment names no video driver of SDL's (SDL_VIDEODRIVER, which always wins).
-    static bool fallsBackToOffscreen();
-
     // Whether windows made afterwards can be resized by the user (off by default).
     static void setWindowResizable(bool resizable);
 
@@ -36,6 +32,10 @@ public:
     int getHeight() const { return _height; }
     // True when the context draws to SDL's offscreen driver rather than a visible window.
     bool isHeadless() const { return _headless; }
+    // True when the context draws offscreen for want of a display: the environment names no video
+    // driver of SDL's (SDL_VIDEODRIVER, which always wins) and no variable names a display (X11 or
+    // Wayland), or no display server answers at the one named.
+    bool foundNoDisplay() const { return _foundNoDisplay; }
 
     // Entry point of a GL function by name, or null.
     static void* getProcAddress(const char* name);
@@ -56,6 +56,7 @@ private:
     int _width = 0;
     int _height = 0;
     bool _headless = false;
+    bool _foundNoDisplay = false;
     void* _framesInFlight[kMaxFramesInFlight] = {};  // GLsync of each headless frame submitted, a ring
     int _nextFrameSlot = 0;
     // The fence entry points, looked up once for a headless context; null where the context has none.

@@ -1,6 +1,8 @@
 """scripts/play and its runner (play.py): help is no error; the client's options reach the client as
-given; a run stopped by SIGTERM ends its client and world and removes its key files and staged pack,
-as a normal end does. The client here is a stand-in that writes down its command line and waits to be stopped."""
+given, numbers it cannot use included; a run ends its client and world and leaves nothing of itself in
+the temporary folder, whether the client ends, SIGTERM or Ctrl-C stops it, with or without a fresh
+client home, and a second SIGTERM does not cut that short. The client here is a stand-in that writes
+down its command line and waits to be let go or stopped."""
 
 import os
 import shutil
@@ -18,21 +20,34 @@ import play  # noqa: E402
 
 PLAY = os.path.join(TOOLS_WORLD, "play.py")
 DEADLINE_SECONDS = 30.0
+# Long enough for a signal the runner did not ignore to have been handled.
+SIGNAL_SETTLE_SECONDS = 0.3
 
-# Writes its arguments, one a line, to the file named by STAND_IN_ARGS; on SIGTERM writes
-# "terminated" to STAND_IN_SIGNAL and ends; ends by itself after a minute.
+# Writes its arguments, one a line, to the file named by STAND_IN_ARGS and its settings folder
+# (XDG_CONFIG_HOME) to STAND_IN_HOME; ends when the file STAND_IN_RELEASE appears. On SIGTERM or
+# SIGINT it writes the signal's name to STAND_IN_SIGNAL and ends, with STAND_IN_HOLD set only once
+# STAND_IN_RELEASE appears (a client that takes its time to end). Ends by itself after a minute.
 STAND_IN_CLIENT = textwrap.dedent("""\
     #!/usr/bin/python3
     import os, signal, sys, time
+    def wait_for_release():
+        deadline = time.monotonic() + 60
+        while not os.path.exists(os.environ["STAND_IN_RELEASE"]) and time.monotonic() < deadline:
+            time.sleep(0.02)
     def stop(signum, frame):
         with open(os.environ["STAND_IN_SIGNAL"], "w") as f:
-            f.write("terminated")
+            f.write(signal.Signals(signum).name)
+        if os.environ.get("STAND_IN_HOLD"):
+            wait_for_release()
         sys.exit(0)
     signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    with open(os.environ["STAND_IN_HOME"], "w") as f:
+        f.write(os.environ.get("XDG_CONFIG_HOME", ""))
     with open(os.environ["STAND_IN_ARGS"] + ".new", "w") as f:
         f.write("\\n".join(sys.argv[1:]))
     os.replace(os.environ["STAND_IN_ARGS"] + ".new", os.environ["STAND_IN_ARGS"])
-    time.sleep(60)
+    wait_for_release()
 """)
 
 
@@ -45,7 +60,13 @@ class ClientOptionsTest(unittest.TestCase):
         cases = [
             # (play.py's options, what the client gets after its path)
             (["--frames", "0"], ["--frames", "0"]),
-            (["--headless", "--headless-scale", "0"], ["--headless", "--headless-scale", "0.0"]),
+            (["--headless", "--headless-scale", "0"], ["--headless", "--headless-scale", "0"]),
+            # Numbers the client cannot use are its to refuse, not the runner's.
+            (["--frames", "2.5"], ["--frames", "2.5"]),
+            (["--headless", "--headless-scale", "abc"], ["--headless", "--headless-scale", "abc"]),
+            (["--screenshot", "shot.png", "--screenshot-frame=-3"],
+             ["--screenshot", "shot.png", "--screenshot-frame", "-3"]),
+            (["--frames=--headless"], ["--frames", "--headless"]),
             (["--frames", "30"], ["--frames", "30"]),
             (["--screenshot", "shot.png", "--screenshot-frame", "12"],
              ["--screenshot", "shot.png", "--screenshot-frame", "12"]),
@@ -70,7 +91,7 @@ class UsageTest(unittest.TestCase):
                 self.assertIn("--screenshot-frame N", run.stdout if status == 0 else run.stderr)
 
 
-class StoppedRunTest(unittest.TestCase):
+class RunFolderTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="play_test_")
         self.addCleanup(shutil.rmtree, self.folder, True)
@@ -82,12 +103,19 @@ class StoppedRunTest(unittest.TestCase):
         self.pack = os.path.join(self.folder, "pack")
         for part in ("Resources", "world-http"):
             os.makedirs(os.path.join(self.pack, part))
+        self.script = os.path.join(self.folder, "run.script")
+        self.world_file = os.path.join(self.folder, "run.world.json")
+        for path, text in ((self.script, "quit\n"), (self.world_file, "{}\n")):
+            with open(path, "w") as f:
+                f.write(text)
         self.temporary = os.path.join(self.folder, "tmp")
         os.makedirs(self.temporary)
-        self.env = dict(os.environ, TMPDIR=self.temporary, HOME=self.folder,
-                        XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
-                        STAND_IN_ARGS=os.path.join(self.folder, "args"),
-                        STAND_IN_SIGNAL=os.path.join(self.folder, "signal"))
+        self.base_env = dict(os.environ, TMPDIR=self.temporary, HOME=self.folder,
+                             XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                             STAND_IN_ARGS=os.path.join(self.folder, "args"),
+                             STAND_IN_HOME=os.path.join(self.folder, "home"),
+                             STAND_IN_RELEASE=os.path.join(self.folder, "release"),
+                             STAND_IN_SIGNAL=os.path.join(self.folder, "signal"))
 
     def wait_for(self, path):
         deadline = time.monotonic() + DEADLINE_SECONDS
@@ -95,29 +123,77 @@ class StoppedRunTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, "%s did not appear" % path)
             time.sleep(0.05)
 
-    def test_sigterm_ends_the_client_and_the_world_and_removes_the_run_files(self):
-        # Its own process group, so that whatever a failed run leaves behind can be stopped here.
+    def start(self, options, **env):
+        """play.py with the stand-in client and the pack, once the client runs: (process, run folder)."""
+        for name in ("STAND_IN_ARGS", "STAND_IN_HOME", "STAND_IN_RELEASE", "STAND_IN_SIGNAL"):
+            if os.path.exists(self.base_env[name]):
+                os.remove(self.base_env[name])
+        # Its own process group: what a failed run leaves behind can be found and stopped here.
         run = subprocess.Popen(["/usr/bin/python3", PLAY, "--client", self.client, "--pack", self.pack,
-                                "--headless"], env=self.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE, text=True, start_new_session=True)
+                                "--headless"] + options, env=dict(self.base_env, **env),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                               start_new_session=True)
         self.addCleanup(self.stop_group, run)
-        self.wait_for(self.env["STAND_IN_ARGS"])
+        self.wait_for(self.base_env["STAND_IN_ARGS"])
+        if "--log-dir" in options:
+            return run, options[options.index("--log-dir") + 1]
         (run_folder,) = os.listdir(self.temporary)
-        run_folder = os.path.join(self.temporary, run_folder)
-        run_files = ("pay-sign.key", "pay-public.key", "Resources", "http-root")
-        for name in run_files:
-            self.assertTrue(os.path.exists(os.path.join(run_folder, name)), name)
+        return run, os.path.join(self.temporary, run_folder)
 
-        run.send_signal(signal.SIGTERM)
+    def let_go(self):
+        open(self.base_env["STAND_IN_RELEASE"], "w").close()
+
+    def finish(self, run):
         _, errors = run.communicate(timeout=DEADLINE_SECONDS)
-        self.assertEqual(run.returncode, 0, errors)  # the client's status: it ended on the signal
-        with open(self.env["STAND_IN_SIGNAL"]) as f:
-            self.assertEqual(f.read(), "terminated")
-        self.assertEqual([name for name in run_files if os.path.exists(os.path.join(run_folder, name))], [])
-        self.assertTrue(os.path.exists(os.path.join(run_folder, "world.log")), "the world's log stays")
-        with open(os.path.join(run_folder, "world.log")) as f:
-            log = f.read()
-        self.assertNotIn("Traceback", errors + log)
+        self.assertEqual(run.returncode, 0, errors)  # the client's status, a stop by signal included
+        self.assertNotIn("Traceback", errors)
+        # The client and every world server ended before the runner did.
+        with self.assertRaises(ProcessLookupError, msg="a process of the run is left"):
+            os.killpg(run.pid, 0)
+
+    def test_nothing_of_a_run_without_a_log_folder_stays_however_it_ends(self):
+        kinds = (("plain", []), ("script", ["--script", self.script]), ("world", ["--world", self.world_file]))
+        endings = (("the client ends", None), ("SIGTERM", signal.SIGTERM), ("Ctrl-C", signal.SIGINT))
+        for kind, options in kinds:
+            for ending, stop in endings:
+                with self.subTest(kind=kind, ending=ending):
+                    run, run_folder = self.start(options)
+                    expected = ["pay-sign.key", "pay-public.key", "Resources", "http-root", "world.log"]
+                    if kind != "plain":
+                        expected.append(play.CLIENT_HOME)
+                        with open(self.base_env["STAND_IN_HOME"]) as f:
+                            self.assertTrue(f.read().startswith(os.path.join(run_folder, play.CLIENT_HOME) + "/"))
+                    for name in expected:
+                        self.assertTrue(os.path.exists(os.path.join(run_folder, name)), name)
+                    if stop is None:
+                        self.let_go()
+                    else:
+                        run.send_signal(stop)
+                    self.finish(run)
+                    if stop is not None:
+                        with open(self.base_env["STAND_IN_SIGNAL"]) as f:
+                            self.assertEqual(f.read(), stop.name)
+                    self.assertEqual(os.listdir(self.temporary), [])
+
+    def test_a_log_folder_keeps_the_log_and_the_client_home_and_loses_the_keys(self):
+        log_dir = os.path.join(self.folder, "log")
+        run, _ = self.start(["--script", self.script, "--log-dir", log_dir])
+        run.send_signal(signal.SIGTERM)
+        self.finish(run)
+        self.assertEqual(sorted(name for name in ("world.log", play.CLIENT_HOME, "pay-sign.key", "pay-public.key")
+                                if os.path.exists(os.path.join(log_dir, name))), [play.CLIENT_HOME, "world.log"])
+        self.assertEqual(os.listdir(self.temporary), [])
+
+    def test_a_second_sigterm_while_the_client_ends_does_not_cut_the_clean_up_short(self):
+        # The client takes its time to end after the first SIGTERM; the second comes meanwhile.
+        run, run_folder = self.start(["--world", self.world_file], STAND_IN_HOLD="1")
+        run.send_signal(signal.SIGTERM)
+        self.wait_for(self.base_env["STAND_IN_SIGNAL"])
+        run.send_signal(signal.SIGTERM)
+        time.sleep(SIGNAL_SETTLE_SECONDS)
+        self.let_go()
+        self.finish(run)
+        self.assertFalse(os.path.exists(run_folder))
 
     def stop_group(self, run):
         try:
