@@ -764,6 +764,8 @@ void CCannon::showMatchRank(int rank)
 
 void CCannon::placeNumber(int value, int rotation, reef::LabelAtlas* label, const Vec2& home, float cellWidth)
 {
+    // The digit strip has no minus sign: a number below 0 reads 0, as the score does.
+    value = std::max(value, 0);
     const float shift = static_cast<float>(digitCount(value) - 1) * cellWidth / 2.0f;
     if (rotation == 0) {
         label->setPosition(home.x - shift, home.y);

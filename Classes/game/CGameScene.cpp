@@ -75,6 +75,9 @@ constexpr int kOwnGoldNode = CPlayUI::kOwnGoldNode;
 
 const char kSwitchingNotice[] = "游戏正在过场景，请耐心等待...";
 const char kIdleNotice[] = "长时间没有发炮，游戏即将关闭!";
+const char kReconnectNotice[] = "网络连接中断，正在重新连接...";
+// Why the table was left when the room, entered again, gave the player no seat.
+const char16_t kNoSeatMessage[] = u"座位已失效，请重新选择桌子";
 const char kParticleImage[] = "vesk/particle/NewAnimation0.png";
 const char kParticlePlist[] = "vesk/particle/NewAnimation0.plist";
 const char kParticleConfig[] = "vesk/particle/NewAnimation.ArmatureJson";
@@ -477,7 +480,8 @@ void CGameScene::update(float)
     flushPendingKills();
 
     const int64_t now = GameClock::nowMs();
-    if (!SeatInfoPending && !m_bSceneSwitching) {
+    const bool renewing = renewingRoomLink();
+    if (!SeatInfoPending && !m_bSceneSwitching && !renewing) {
         if (CCannon* own = ownCannon()) {
             showOwnGold(own->m_score);
         }
@@ -514,6 +518,12 @@ void CGameScene::update(float)
     if (now >= m_nextReconnectCheckMs) {
         m_nextReconnectCheckMs = now + kReconnectCheckMs;
         checkReconnect();
+    }
+    if (m_reentrySinceMs >= 0 && now - m_reentrySinceMs > kReentryBoundMs) {
+        reef::log("CGameScene: the room did not let the player in again within %lld ms; the entry is given up",
+                  static_cast<long long>(kReentryBoundMs));
+        CClientKernel::getInstance()->GetSocketMission()->AbandonRoomEntry();
+        return;
     }
     // The seat is waited for from the room logon's end: until then the logon's own time-out decides.
     if (m_seatWaitSinceMs >= 0 && roomLogonPending()) {
@@ -727,15 +737,26 @@ void CGameScene::flipView()
 
 // --- leaving -----------------------------------------------------------------------------------
 
-void CGameScene::sendStandUp()
+bool CGameScene::seatedAtNoTable()
 {
     IClientUserItem* self = CClientKernel::getInstance()->GetSelfUserItem();
+    return self != nullptr && self->GetTableID() == kInvalidTable;
+}
+
+bool CGameScene::renewingRoomLink() const
+{
+    return m_reentrySinceMs >= 0 || !m_pSocketEngine->IsConnected();
+}
+
+void CGameScene::sendStandUp()
+{
     // After a reconnect whose room logon gave the player no table, there is no seat to leave: a
     // stand-up would name the old chair at no table, which the room refuses.
-    if (self != nullptr && self->GetTableID() == kInvalidTable) {
+    if (seatedAtNoTable()) {
         reef::log("CGameScene: the player sits at no table; no stand-up is sent");
         return;
     }
+    IClientUserItem* self = CClientKernel::getInstance()->GetSelfUserItem();
     const uint16_t table = self != nullptr ? static_cast<uint16_t>(self->GetTableID()) : 0;
     const CMD_GR_StandUpRequest record = makeStandUpRequest(table, static_cast<uint16_t>(SelfChairID));
     sendToRoom(kStandUpMainCommand, kStandUpSubCommand, &record, sizeof(record));
@@ -813,7 +834,10 @@ void CGameScene::checkReconnect()
         return;
     }
     reef::log("CGameScene: link lost; entering room %d again", CurrentRoomIndex);
-    m_bReentering = true;
+    if (m_reentrySinceMs < 0) {
+        m_reentrySinceMs = GameClock::nowMs();
+        m_pScrollText->startScroll(kReconnectNotice, true, 0);
+    }
     CClientKernel::getInstance()->GetSocketMission()->EnterRoom(this, CurrentRoomIndex);
     // The seat must be named again within the wait, or the scene goes back to the rooms.
     if (m_seatWaitSinceMs < 0) {
@@ -823,8 +847,16 @@ void CGameScene::checkReconnect()
 
 bool CGameScene::onRoomEntered()
 {
-    m_bReentering = false;
+    m_reentrySinceMs = -1;
     if (m_bLeaving) {
+        return true;
+    }
+    stopScrollNotice();
+    // Let in with no seat: the table is gone, nothing more is sent, and the room list says why.
+    if (seatedAtNoTable()) {
+        reef::log("CGameScene: the room was entered again with no seat; back to the room list");
+        m_leaveMessage = kNoSeatMessage;
+        leaveGame();
         return true;
     }
     CClientKernel::getInstance()->GetSocketMission()->SetGameSocketCallback(this);
@@ -834,11 +866,11 @@ bool CGameScene::onRoomEntered()
 bool CGameScene::onRoomError(const char16_t* text)
 {
     m_pScrollText->stopScroll();
-    if (!m_bReentering || m_bLeaving) {
+    if (m_reentrySinceMs < 0 || m_bLeaving) {
         return true;
     }
     // The room could not be entered again: the table is gone, and the room list says why.
-    m_bReentering = false;
+    m_reentrySinceMs = -1;
     m_leaveMessage.clear();
     for (size_t i = 0; text != nullptr && text[i] != u'\0' && i < kLeaveMessageUnits; ++i) {
         m_leaveMessage.push_back(text[i]);

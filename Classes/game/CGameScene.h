@@ -56,6 +56,9 @@ public:
     static constexpr int64_t kReconnectCheckMs = 3000;
     static constexpr int64_t kLeaveDelayMs = 100;
     static constexpr int64_t kSeatWaitMs = 10000;     // no seat information this long: back to the rooms
+    // A room entered again after a lost link must have let the player in (its logon answered) within
+    // this, however many links it took; otherwise the entry is given up and the table left.
+    static constexpr int64_t kReentryBoundMs = 30000;
     static constexpr int64_t kMusicRetryMs = 5000;    // a tune that does not play is tried again this late
     static constexpr int kMusicCount = 6;
     // The room list's layer, which shows why the table was left, and the longest such text kept.
@@ -83,8 +86,9 @@ public:
     // SocketCallback: every game message of the room; always true.
     bool Callback(uint16_t main, uint16_t sub, const void* data, int size) override;
     // CMDCallback: the room was entered again after a lost link, or could not be. An entry that
-    // cannot be made (no link, no answer to the room logon, a refusal) leaves the table, and the room
-    // list says why.
+    // cannot be made (no link, no answer to the room logon, a refusal, no room answer within
+    // kReentryBoundMs however many links it took) or that gives the player no seat leaves the table,
+    // and the room list says why.
     bool Callback() override { return onRoomEntered(); }
     bool Error(const char16_t* text) override { return onRoomError(text); }
     bool onRoomEntered();
@@ -223,7 +227,6 @@ public:
     int m_musicIndex = 0;
     bool m_bBuilt = false;
     bool m_bLeaving = false;
-    bool m_bReentering = false;        // the room is being entered again after a lost link
     std::u16string m_leaveMessage;     // why the table was left, for the room list to show
 
     // Times on the game clock (milliseconds).
@@ -231,6 +234,7 @@ public:
     int64_t m_nextReconnectCheckMs = 0;
     int64_t m_leaveAtMs = 0;
     int64_t m_seatWaitSinceMs = -1;    // waiting for seat information since; -1 not waiting
+    int64_t m_reentrySinceMs = -1;     // the room is being entered again after a lost link since; -1 not
     int64_t m_musicTriedMs = -1;       // the last tune that did not play was tried then
 
 private:
@@ -243,6 +247,11 @@ private:
     // The cannon's four number labels: win, power, multiple, score.
     static std::array<reef::Node*, 4> numberLabels(const CCannon* cannon);
     void sendStandUp();
+    // True while the own user's record names no table (a room logon gave the player no seat).
+    static bool seatedAtNoTable();
+    // True while the room link is down or being renewed: the table holds fire and hit tests, since
+    // nothing it would charge, draw or report could reach the room.
+    bool renewingRoomLink() const;
     // Sends a record to the room; none goes on a room link whose logon has not been answered (the
     // room has not let the player in again), and false says so.
     bool sendToRoom(uint16_t main, uint16_t sub, const void* data, size_t length);

@@ -104,6 +104,9 @@ void CSocketMission::schedule(SEL_SCHEDULE step, float interval, uint32_t& bound
 {
     boundLink = kernel()->GetLinkSerial();
     if (Scheduler* scheduler = CClientKernel::GetScheduler()) {
+        // A step scheduled again counts its interval from now: the scheduler would keep the time
+        // already run for the earlier link, and a wait on the new link would end that much early.
+        scheduler->unschedule(step, this);
         scheduler->schedule(step, this, interval, false);
     }
 }

@@ -71,6 +71,9 @@ public:
     // True from the start of a room link until its room logon has finished (or the link has ended):
     // nothing but the logon may go on that link before the room has let the player in.
     bool IsRoomLogonPending() const;
+    // Gives up a room entry whose logon has not been answered, as the logon's own time-out does:
+    // the callback's Error hears that the room does not answer and the login link is restored.
+    void AbandonRoomEntry();
     bool OnRoomMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
     void SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback);
     void SendTableInfoRequest(uint16_t firstTable);

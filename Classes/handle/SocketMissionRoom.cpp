@@ -20,6 +20,8 @@ const char kTextPleaseUpdate[] = "\xc7\xeb\xb8\xfc\xd0\xc2\xb0\xe6\xb1\xbe";
 const char kTextRoomLinkFailed[] = "\xc1\xac\xbd\xd3\xb7\xbf\xbc\xe4\xb7\xfe\xce\xf1\xc6\xf7\xca\xa7\xb0\xdc";
 // "the room server does not answer", GBK.
 const char kTextRoomNoAnswer[] = "\xb7\xbf\xbc\xe4\xb7\xfe\xce\xf1\xc6\xf7\xc3\xbb\xd3\xd0\xcf\xec\xd3\xa6";
+// "logging on to the room failed", GBK: a refusal whose own text is empty.
+const char kTextRoomLogonRefused[] = "\xb5\xc7\xc2\xbc\xb7\xbf\xbc\xe4\xca\xa7\xb0\xdc";
 // Shown for a user first met in a status message until his seat's record arrives.
 const char16_t kPlaceholderNickName[] = u"get player name fail";
 
@@ -130,6 +132,13 @@ void CSocketMission::RoomLogonTimeout(float delta)
     unschedule(self);
     log("EnterRoom: no answer to the room logon within %.0f s; back to the login server",
         static_cast<double>(kRoomLogonReplySeconds));
+    AbandonRoomEntry();
+}
+
+void CSocketMission::AbandonRoomEntry()
+{
+    unschedule(REEF_SCHEDULE_SELECTOR(CSocketMission::SendRoomLogon));
+    unschedule(REEF_SCHEDULE_SELECTOR(CSocketMission::RoomLogonTimeout));
     if (m_pEnterRoomCallback) {
         char16_t text[kRoomTextUnits];
         u2waex(kTextRoomNoAnswer, std::min(std::strlen(kTextRoomNoAnswer), kFixedTextBytes), text, sizeof(text));
@@ -222,6 +231,11 @@ void CSocketMission::onRoomLogon(uint16_t sub, const void* data, size_t size)
             log("m_pEnterRoomCallback->Error( ) %s,%d", "OnSocketMainLogonGR", kLogonFailureTag);
             char16_t text[kRoomTextUnits];
             readServerText(data, size, 4, text, kRoomTextUnits);
+            // A refusal must say something: with no text of its own it says that the logon failed.
+            if (text[0] == u'\0') {
+                u2waex(kTextRoomLogonRefused, std::min(std::strlen(kTextRoomLogonRefused), kFixedTextBytes), text,
+                       sizeof(text));
+            }
             m_pEnterRoomCallback->Error(text);
         }
         RecoverSocketConnect();

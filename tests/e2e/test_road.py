@@ -308,12 +308,13 @@ class RoadWithFaults(RoadRun):
         self.assertNotIn("start-up failed", out)
         self.assert_update_drawn(world_log, "faults-01-login-after-the-retried-update.png")
 
-        # The dropped room link: the game entered the room again and went back to the room list;
-        # the table's score went back into the gold, which the lobby shows.
+        # The dropped room link: the game entered the room again, was let in with no seat and went
+        # back to the room list, which says so; the table's score went back into the gold, which
+        # the lobby shows.
         self.assertIn("table 1: dropping the room link of chair 2", world_log)
         self.assertIn("CGameScene: link lost; entering room 0 again", out)
         self.assertEqual(world_log.count("room logon of user 1001"), 2)
-        self.assertIn("CGameScene: no seat information within", out)
+        self.assertIn("CGameScene: the room was entered again with no seat", out)
         unanswered_bank = self.texts_before(out, "faults-02-bank-query-unanswered.png")
         unanswered_room = self.texts_before(out, "faults-03-room-logon-unanswered.png")
         lobby = self.texts_before(out, "faults-06-back-in-the-lobby.png")
@@ -343,6 +344,7 @@ class RoadWithFaults(RoadRun):
         self.assertEqual(records[FIRST], (gold, bank), "the gold before the table is all there")
         self.assertEqual(records["friend"][1], self.FRIEND_BANK)
         self.assertIn(str(gold), lobby)
+        self.assertIn("座位已失效，请重新选择桌子", lobby)
 
         # The order answered with 500: the screen's message, no payment for it; the next one is paid.
         self.assertIn("网络错误，请稍后再试", refused)

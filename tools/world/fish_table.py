@@ -189,7 +189,11 @@ class FishTable:
             for resident_chair in self.residents():
                 self.scores[resident_chair] = RESIDENT_START_SCORE
         log.info("table %d: chair %d seated (user %d)", self.index, chair, user.user_id)
-        user.session.send(fl.MAIN_GAME, fl.SUB_OWN_SEAT, fl.own_seat(self.index, chair))
+        self.welcome(user)
+
+    def welcome(self, user):
+        """Names the player's seat to his client, and the table's players to all."""
+        user.session.send(fl.MAIN_GAME, fl.SUB_OWN_SEAT, fl.own_seat(self.index, user.chair))
         self.broadcast(fl.SUB_SHOW_INFO, self.show_info())
         user.session.send(fl.MAIN_GAME, fl.SUB_IDLE_NOTICE)
 
@@ -658,7 +662,7 @@ class FishTableRelay(GameRelay):
 
     def on_message(self, room, user, packet, fields):
         if user.status < STATUS_SIT or user.chair >= fl.CHAIRS:
-            log.warning("%s game message sub=%d from a player without a seat", user.session.tag(), packet.sub)
+            user.session.check_failure("game message sub=%d from a player without a seat" % packet.sub)
             return
         table = self.table_of(room, user)
         if packet.sub == fl.SUB_CONFIG_ACK:
@@ -676,6 +680,12 @@ class FishTableRelay(GameRelay):
             table.on_sweep(user, fields)
         elif packet.sub == fl.SUB_EXCHANGE:
             table.on_exchange(user)
+
+    def on_return(self, room, user):
+        table = self.tables.get(user.table)
+        if table is not None and table.players.get(user.chair) is user:
+            log.info("table %d: chair %d is back (user %d)", table.index, user.chair, user.user_id)
+            table.welcome(user)
 
     def on_stand_up(self, room, user):
         super().on_stand_up(room, user)

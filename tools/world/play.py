@@ -34,6 +34,10 @@ A world file (JSON) sets the world up for a scripted run; every member is option
                   requests that are carried out but answered otherwise: the first N bank requests of
                   sub command SUB get no answer ever ("lost"), or theirs SECONDS later ("late"; the
                   first one only when no N is given)
+  "room_relogon": "late:2"                   how a room answers the logon of a player whose room link
+                  went down at a table: "no-seat" (he left the table; the default), or, his seat
+                  kept meanwhile, "seat", "late:SECONDS", "close" (every such link closed
+                  unanswered) or "refuse" (an empty text); see server.py's --room-relogon
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
@@ -220,7 +224,7 @@ def read_world_file(path):
     with open(path, encoding="utf-8") as f:
         setup = json.load(f)
     kinds = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list, "hot_update": dict,
-             "table_options": list, "silences": dict, "bank_answers": dict, "lockstep": bool}
+             "table_options": list, "silences": dict, "bank_answers": dict, "room_relogon": str, "lockstep": bool}
     if not isinstance(setup, dict):
         raise ValueError("%s: a world file holds one JSON object" % path)
     for name, value in setup.items():
@@ -424,7 +428,8 @@ def main(argv=None):
         world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
                       world_args=[str(option) for option in setup.get("table_options", ())]
                       + silence_options(setup.get("silences", {}))
-                      + bank_answer_options(setup.get("bank_answers", {})),
+                      + bank_answer_options(setup.get("bank_answers", {}))
+                      + (["--room-relogon", setup["room_relogon"]] if "room_relogon" in setup else []),
                       table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
                       pay_rules=setup.get("pay_rules", ()),
                       lockstep=bool(args.fixed_step and args.script and setup.get("lockstep", True)))

@@ -17,7 +17,7 @@ log = logging.getLogger("world")
 
 
 class Realm:
-    def __init__(self, silences=None, bank_answers=None):
+    def __init__(self, silences=None, bank_answers=None, relogon=room.NO_SEAT):
         self.accounts = AccountStore()
         self.rooms = []
         # Requests the servers leave unanswered, to show the client's waits ending: kind -> how many
@@ -26,6 +26,8 @@ class Realm:
         self.silences = dict(silences or {})
         # Bank requests carried out whose answers are lost or late (bank.AnswerFaults).
         self.bank_answers = bank_answers or bank.AnswerFaults()
+        # How the rooms answer a player whose link went down at a table (room.RELOGON_MODES).
+        self.relogon = relogon
 
     def silenced(self, kind):
         """True (and one silence fewer) when the next request of this kind is to get no answer."""
@@ -40,11 +42,13 @@ class Realm:
         return True
 
 
-def build_world(port, accounts=(), room_ports=(), table=None, silences=None, bank_answers=None, **options):
+def build_world(port, accounts=(), room_ports=(), table=None, silences=None, bank_answers=None,
+                relogon=room.NO_SEAT, **options):
     """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts;
     `table` the fish tables' settings (fish_table.TableSettings), shared by the rooms; `silences` the
-    requests left unanswered and `bank_answers` the bank answers lost or late (see Realm)."""
-    realm = Realm(silences, bank_answers)
+    requests left unanswered, `bank_answers` the bank answers lost or late and `relogon` the answer
+    to a player whose link went down at a table (see Realm)."""
+    realm = Realm(silences, bank_answers, relogon)
     for text in accounts:
         name, password, bank_password, score = parse_account(text)
         realm.accounts.add(name, password, bank_password, score=score)

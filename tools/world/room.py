@@ -27,6 +27,13 @@ TABLE_PAGE = 3  # tables per table-information request
 FAILURE_LOGON = 1
 FAILURE_SEAT = 2
 
+# How a room answers the logon of a player whose link went down while he sat at a table
+# (Realm.relogon): NO_SEAT (he left his table when the link went down), or, keeping his seat while
+# he is away, "seat" (he is back at it), "late:SECONDS" (the same, answered SECONDS later), "close"
+# (his every logon's link is closed unanswered) or "refuse" (refused with an empty text).
+NO_SEAT = "no-seat"
+RELOGON_MODES = (NO_SEAT, "seat", "late", "close", "refuse")
+
 EXCHANGE_DIVISOR = 1
 EXCHANGE_AMOUNT = 100
 
@@ -64,6 +71,9 @@ class GameRelay:
     def on_stand_up(self, room, user):
         user.config_sent = False
 
+    def on_return(self, room, user):
+        """A player who kept his seat while his link was down has logged on again."""
+
 
 class Room:
     """One room's shared state: its listener, its users and their seats."""
@@ -74,6 +84,7 @@ class Room:
         self.sort_key = sort_key
         self.listener = None
         self.users = {}
+        self.away = {}  # user id -> a seated player whose link went down, keeping his seat
         self.relay = relay or GameRelay()
 
     @property
@@ -113,6 +124,7 @@ class RoomService(CheckedService):
         self.requests = dict(layouts.ROOM_REQUESTS)
         self.requests.update(room.relay.requests)
         self.user = None
+        self.logon_taken = False  # a logon came whose answer is still to be sent
 
     def handle(self, session, packet, fields):
         key = (packet.main, packet.sub)
@@ -120,7 +132,7 @@ class RoomService(CheckedService):
             self._logon(session, fields)
             return
         if self.user is None:
-            session.check_failure("main=%d sub=%d before the room logon" % key)
+            session.check_failure("main=%d sub=%d before the room logon was answered" % key)
             return
         if packet.main == MAIN_USER and packet.sub in (400, 401, 402, 404, 407, 102):
             self._bank(session, packet.sub, fields)
@@ -151,7 +163,7 @@ class RoomService(CheckedService):
             self.room.relay.on_message(self.room, self.user, packet, fields)
 
     def _logon(self, session, fields):
-        if self.user is not None:
+        if self.user is not None or self.logon_taken:
             session.check_failure("a second room logon on one link")
             return
         if self.room.realm.silenced("room logon"):
@@ -161,6 +173,10 @@ class RoomService(CheckedService):
         if account is None or account.password != fields["password"]:
             log.info("%s room logon refused for user %d", session.tag(), fields["user id"])
             session.send(MAIN_LOGON, 101, layouts.coded_text(FAILURE_LOGON, "房间登录失败"))
+            return
+        away = self.room.away.get(account.user_id)
+        if away is not None:
+            self._relogon(session, away)
             return
         if account.user_id in self.room.users:
             self._leave(self.room.users[account.user_id])
@@ -251,6 +267,50 @@ class RoomService(CheckedService):
         else:
             session.send(MAIN_INSURE, 102, layouts.room_insure_failure(outcome.text))
 
+    def _relogon(self, session, user):
+        """The logon of a player who kept his seat while his link was down, as the realm's
+        `relogon` says to answer it."""
+        mode, _, seconds = self.room.realm.relogon.partition(":")
+        if mode == "close":
+            log.info("%s room logon of user %d: link closed unanswered", session.tag(), user.user_id)
+            session.close("re-logon link closed")
+        elif mode == "refuse":
+            log.info("%s room logon of user %d: a logon failure with an empty text", session.tag(), user.user_id)
+            session.send(MAIN_LOGON, 101, layouts.coded_text(FAILURE_LOGON, ""))
+        elif mode == "late":
+            log.info("%s room logon of user %d: answered in %s s", session.tag(), user.user_id, seconds)
+            self.logon_taken = True
+            session.world.clock.call_later(float(seconds), lambda: self._return(session, user))
+        else:
+            self._return(session, user)
+
+    def _return(self, session, user):
+        """Answers the logon of a player who kept his seat: he is back at it, and the table's
+        messages go on."""
+        self.logon_taken = False
+        if session.closed or self.room.away.get(user.user_id) is not user:
+            return
+        del self.room.away[user.user_id]
+        user.session = session
+        session.account = user.account
+        self.user = user
+        log.info("%s room logon of user %d (back at table %d chair %d)", session.tag(), user.user_id, user.table,
+                 user.chair)
+        session.send(MAIN_LOGON, 100)
+        session.send(MAIN_CONFIG, 101, layouts.room_config(TABLE_COUNT, CHAIR_COUNT))
+        session.send(MAIN_CONFIG, 103)
+        for other in self.room.users.values():
+            session.send(MAIN_USER, 100, layouts.user_record(other))
+        session.send(MAIN_LOGON, 102)
+        self.room.relay.on_return(self.room, user)
+
     def on_close(self, session):
-        if self.user is not None and self.room.users.get(self.user.user_id) is self.user:
-            self._leave(self.user)
+        if self.user is None or self.room.users.get(self.user.user_id) is not self.user:
+            return
+        if self.user.status >= STATUS_SIT and self.room.realm.relogon != NO_SEAT:
+            # The seat, the table's score and bullets wait for the player's next logon.
+            log.info("%s user %d keeps table %d chair %d while away", session.tag(), self.user.user_id,
+                     self.user.table, self.user.chair)
+            self.room.away[self.user.user_id] = self.user
+            return
+        self._leave(self.user)

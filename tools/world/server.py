@@ -387,6 +387,12 @@ def parse_args(argv):
                          help="the room logons of --silent-room-logon are the N after the first K, which "
                               "are answered (K 1: a player who entered a room, lost the link and enters "
                               "again gets no answer)")
+    silence.add_argument("--room-relogon", default="no-seat", metavar="MODE",
+                         help="the room logon of a player whose room link went down at a table: no-seat "
+                              "(he left the table with the link; the default), or, his seat kept while he "
+                              "is away: seat (he is back at it), late:SECONDS (the same, answered SECONDS "
+                              "later on the world's clock), close (the link of his every logon is closed "
+                              "unanswered), refuse (refused with an empty text)")
     silence.add_argument("--silent-bank", action="append", default=[], metavar="SUB[:N]",
                          help="the first N (default 1) bank requests of sub command SUB, on either "
                               "server; they are not carried out either (repeatable)")
@@ -417,6 +423,17 @@ def silences_of(args):
         sub, _, count = text.partition(":")
         silences["bank %d" % int(sub)] = int(count) if count else 1
     return silences
+
+
+def relogon_of(args):
+    """The room's answer to a player whose link went down at a table, checked (room.RELOGON_MODES)."""
+    from world import room  # the login server's world builds on this module
+    mode, _, seconds = args.room_relogon.partition(":")
+    if mode not in room.RELOGON_MODES or (mode == "late") != bool(seconds):
+        raise SystemExit("--room-relogon: unknown mode %r" % args.room_relogon)
+    if seconds:
+        float(seconds)
+    return args.room_relogon
 
 
 def bank_answers_of(args):
@@ -451,7 +468,8 @@ def main(argv=None):
                                          script=args.table_script, clock=clock)
         world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
                                   accounts=args.account, room_ports=args.room_port, table=table,
-                                  silences=silences_of(args), bank_answers=bank_answers_of(args), **options)
+                                  silences=silences_of(args), bank_answers=bank_answers_of(args),
+                                  relogon=relogon_of(args), **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)
 

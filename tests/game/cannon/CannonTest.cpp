@@ -178,7 +178,7 @@ TEST_F(CannonTest, NormalShotsTakeTheFirstFreeSlotAndTheOwnChairPays)
     EXPECT_EQ(gold->getString(), "960");
 }
 
-TEST_F(CannonTest, ANegativeScoreReadsZero)
+TEST_F(CannonTest, ANegativeScoreOrWinReadsZero)
 {
     // The digit strip has no minus sign: the magnitude would read as a gain.
     CCannon* own = cannon(2);
@@ -190,6 +190,13 @@ TEST_F(CannonTest, ANegativeScoreReadsZero)
     own->m_score = 1000;
     own->updateScoreLabel();
     EXPECT_EQ(text(own->m_pScoreLabel), "1000");
+    // The win label likewise (a sweep's total of the smallest 64-bit value comes as the smallest
+    // 32-bit win).
+    for (int32_t win : {std::numeric_limits<int32_t>::min(), -1, 0, 70}) {
+        own->placeNumber(5, 0, own->m_pWinLabel, Vec2(0, 0), 0);
+        own->placeNumber(win, 0, own->m_pWinLabel, Vec2(0, 0), 0);
+        EXPECT_EQ(text(own->m_pWinLabel), std::to_string(std::max(win, 0))) << win;
+    }
 }
 
 TEST_F(CannonTest, NoShotWhenSlotsZeroToFiftyNineFly)

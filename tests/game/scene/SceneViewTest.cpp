@@ -227,10 +227,12 @@ TEST_F(SceneView, LeavingTheSceneEmptiesTheCachesAndUnloadsTheParticleArmature)
         << "the armature data goes with the scene";
 }
 
-// The room answers the logon of an entry again: the room has let the player in.
-void roomLogonFinished()
+// The room answers the logon of an entry again: the room has let the player in, and the mission
+// tells the scene so.
+void roomLogonFinished(CGameScene* scene)
 {
     CClientKernel::getInstance()->GetSocketMission()->OnRoomMessage(MDM_GR_LOGON, SUB_GR_LOGON_FINISH, nullptr, 0);
+    scene->onRoomEntered();
 }
 
 TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSeconds)
@@ -251,6 +253,7 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     EXPECT_GE(scene->m_seatWaitSinceMs, 0);
     step(5000);
     EXPECT_TRUE(engine.of(3, 4).empty());
+    scene->onRoomEntered();
     CMD_S_QueryMeTableInfo seatAgain{kOwnTable, 2};
     deliver(SUB_S_QUERY_ME_TABLE_INFO, seatAgain);
     EXPECT_EQ(scene->m_seatWaitSinceMs, -1);
@@ -265,7 +268,7 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     // the answer.
     step(20000);
     EXPECT_TRUE(engine.of(3, 4).empty());
-    roomLogonFinished();
+    roomLogonFinished(scene);
     step(10001);
     EXPECT_EQ(engine.of(3, 4).size(), 1u);
     TearDown();
@@ -277,7 +280,7 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     engine.connected = false;
     step(3000);
     engine.connected = true;
-    roomLogonFinished();
+    roomLogonFinished(scene);
     ASSERT_GE(scene->m_seatWaitSinceMs, 0);
     seat({0});
     EXPECT_GE(scene->m_seatWaitSinceMs, 0);
@@ -289,21 +292,21 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     TearDown();
     SetUp();
 
-    // A reconnect whose room logon names no table for the player: he sits nowhere, so the way
-    // back sends no stand-up (it would name his old chair at no table).
+    // A reconnect whose room logon names no table for the player: he sits nowhere, so the table is
+    // left at once, and the way back sends no stand-up (it would name his old chair at no table).
     seatAndPlay(2);
     engine.connected = false;
     step(3000);
     engine.connected = true;
-    roomLogonFinished();
     UserInfo seatless;
     seatless.userId = kOwnUserId;
     seatless.tableId = kInvalidTable;
     seatless.chairId = kInvalidChair;
     seatless.score = 5000;
     CClientKernel::getInstance()->GetUserManage()->ActiveUser(&seatless);
-    step(10001);
+    roomLogonFinished(scene);
     EXPECT_TRUE(scene->m_bLeaving);
+    EXPECT_EQ(scene->m_leaveMessage, u"座位已失效，请重新选择桌子");
     EXPECT_TRUE(engine.of(3, 4).empty());
 }
 

@@ -2,7 +2,8 @@
 // conversation: the turned view of chair 1, the notice until the first fish, touches that fire
 // paced shots the table accepts, a fish under a bullet caught and paid into the gold label, the
 // background change of a formation, the stand-up after the exit box and after 80 s idle, and a
-// dropped link whose room server never answers the logon of the entry again.
+// dropped link whose room answers the logon of the entry again late, with no seat, never, with an
+// empty refusal, or closes every link of it.
 #include <vector>
 
 #include "base/EventTouch.h"
@@ -237,15 +238,11 @@ TEST_F(SceneWorld, TableTriggersRunBonusGamesASunflowerRingAndTheCatchMatch)
     EXPECT_EQ(cannon->m_matchReward, 300);
 }
 
-// The table drops the room link and the room server takes the next link but never answers its logon:
-// while the logon is unanswered nothing else goes on that link (a held touch fires no shot record,
-// the seat wait does not run out and stand up), and when the logon's time-out ends the entry the
-// table is left and the room list says why.
-class SilentReentryWorld : public SceneWorld {
+// The table drops the room link, and the room answers the logon of the entry that follows as the
+// world's options say. The room list the table leaves to is a stand-in whose layer shows the tip the
+// lobby shows.
+class ReentryWorld : public SceneWorld {
 protected:
-    SilentReentryWorld() { moreWorldOptions = {"--silent-room-logon", "1", "--silent-room-logon-after", "1"}; }
-
-    // A stand-in for the room list: a scene whose layer shows the tip the lobby shows.
     class RoomListLayer : public CBaseLayer {
     public:
         static RoomListLayer* create()
@@ -260,6 +257,19 @@ protected:
         }
     };
 
+    void SetUp() override
+    {
+        SceneWorld::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        CGameScene::setRoomListFactory([this] {
+            roomList = reef::Scene::create();
+            roomList->addChild(RoomListLayer::create(), 0, CGameScene::kRoomListLayerName);
+            return roomList;
+        });
+    }
+
     // `ms` of game time in steps of a quarter second: the mission's timed steps, the scene's clock
     // and the link's traffic.
     void advance(int64_t ms)
@@ -271,20 +281,48 @@ protected:
             ::usleep(kFrameWaitMs * 1000);
         }
     }
+
+    // Seated with score at the table, which then drops the room link.
+    void seatAndDrop()
+    {
+        seatScene();
+        ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
+        command("drop");
+        ASSERT_TRUE(frames([&] { return worldCount("dropping the room link of chair 1") == 1; })) << world.log();
+    }
+
+    // The tip the room list shows; empty while there is none (or no room list).
+    std::string roomListTip() const
+    {
+        auto* layer = roomList != nullptr
+                          ? dynamic_cast<CBaseLayer*>(roomList->getChildByName(CGameScene::kRoomListLayerName))
+                          : nullptr;
+        auto* tip = layer != nullptr ? dynamic_cast<reef::ui::Text*>(layer->getChildByName(CBaseLayer::kTipName))
+                                     : nullptr;
+        return tip != nullptr && tip->isVisible() ? tip->getString() : std::string();
+    }
+
+    std::string scrollNotice() const
+    {
+        return scene->m_pScrollText->m_bScrolling ? scene->m_pScrollText->text()->getString() : std::string();
+    }
+
+    // The shots the world accepted.
+    size_t acceptedShots() { return worldCount("shot accepted: chair 1 "); }
 };
 
+// The room server takes the link of the entry and never answers its logon.
+class SilentReentryWorld : public ReentryWorld {
+protected:
+    SilentReentryWorld() { moreWorldOptions = {"--silent-room-logon", "1", "--silent-room-logon-after", "1"}; }
+};
+
+// While the logon is unanswered nothing else goes on that link: a held touch fires no shot (none is
+// charged or drawn either), the seat wait does not run out and stand up, and when the logon's time-out
+// ends the entry the table is left and the room list says why.
 TEST_F(SilentReentryWorld, NothingButTheLogonGoesOnAnUnansweredRoomLinkAndTheRoomListSaysWhyTheTableWasLeft)
 {
-    CGameScene::setRoomListFactory([this] {
-        roomList = reef::Scene::create();
-        roomList->addChild(RoomListLayer::create(), 0, CGameScene::kRoomListLayerName);
-        return roomList;
-    });
-    seatScene();
-    ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
-
-    command("drop");
-    ASSERT_TRUE(frames([&] { return worldCount("dropping the room link of chair 1") == 1; })) << world.log();
+    seatAndDrop();
     advance(CGameScene::kReconnectCheckMs);
     ASSERT_TRUE(frames([&] { return worldCount("room logon silenced: no answer (user 1001)") == 1; }))
         << world.log();
@@ -293,21 +331,18 @@ TEST_F(SilentReentryWorld, NothingButTheLogonGoesOnAnUnansweredRoomLinkAndTheRoo
     // Unanswered for the logon's ten seconds: a touch holds fire, and the seat wait's ten seconds pass.
     const size_t sentBefore = engine.sent.size();
     const int bulletsBefore = scene->m_pCannons[kChair]->m_inFlight;
+    const int64_t scoreBefore = scene->m_pCannons[kChair]->m_score;
     screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
     advance(2000);
-    EXPECT_GT(scene->m_pCannons[kChair]->m_inFlight, bulletsBefore) << "the cannon fires at the table";
+    EXPECT_EQ(scene->m_pCannons[kChair]->m_inFlight, bulletsBefore) << "a shot was drawn that could not be sent";
+    EXPECT_EQ(scene->m_pCannons[kChair]->m_score, scoreBefore) << "a shot was charged that could not be sent";
     screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
     advance(static_cast<int64_t>(reef::CSocketMission::kRoomLogonReplySeconds * 1000) - 2000 + 500);
     ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
     EXPECT_EQ(engine.sent.size(), sentBefore) << "records went out on the unanswered room link";
 
     // The room list says why the table was left; the kernel is back on the login server.
-    auto* layer = dynamic_cast<CBaseLayer*>(roomList->getChildByName(CGameScene::kRoomListLayerName));
-    ASSERT_NE(layer, nullptr);
-    auto* tip = dynamic_cast<reef::ui::Text*>(layer->getChildByName(CBaseLayer::kTipName));
-    ASSERT_NE(tip, nullptr);
-    EXPECT_TRUE(tip->isVisible());
-    EXPECT_EQ(tip->getString(), "房间服务器没有响应");
+    EXPECT_EQ(roomListTip(), "房间服务器没有响应");
     EXPECT_FALSE(kernel->IsInRoom());
     ASSERT_TRUE(frames([&] { return worldCount("logon of 'tester'") == 2; })) << world.log();
 
@@ -315,6 +350,197 @@ TEST_F(SilentReentryWorld, NothingButTheLogonGoesOnAnUnansweredRoomLinkAndTheRoo
     const std::string log = world.log();
     EXPECT_EQ(occurrences(log, "before the room logon"), 0u) << log;
     EXPECT_EQ(occurrences(log, "recv main=3 sub=4 size=5"), 0u) << log;
+}
+
+// Every kind of record the table sends, asked for directly while the logon is unanswered: none goes.
+TEST_F(SilentReentryWorld, EveryRecordKindOfTheTableWaitsForTheAnswerOfTheRoomLogon)
+{
+    seatScene();
+    ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
+    BaseFish* fish = fishPassingOwnCannon();
+    ASSERT_NE(fish, nullptr) << world.log();
+    addFrames(reef::Color4B(255, 255, 255, 255), 20, 20, {"ShellsStart_1.png"});
+    command("bonus 1 3");
+    ASSERT_TRUE(frames([&] { return scene->m_smallGames.size() == 1; })) << world.log();
+    CSmallGame* shells = scene->m_smallGames.at(0);
+    skippedMs += CSmallGame::kShellIntroMs;
+    ASSERT_TRUE(frames([&] { return !shells->m_bIntro; }));
+    command("drop");
+    ASSERT_TRUE(frames([&] { return worldCount("dropping the room link of chair 1") == 1; })) << world.log();
+    advance(CGameScene::kReconnectCheckMs);
+    ASSERT_TRUE(frames([&] { return worldCount("room logon silenced: no answer (user 1001)") == 1; }))
+        << world.log();
+    ASSERT_TRUE(mission->IsRoomLogonPending());
+
+    CCannon* cannon = scene->m_pCannons[kChair];
+    CBullet* bullet = cannon->m_bullets[0];
+    const struct {
+        const char* kind;
+        std::function<void()> send;
+    } records[] = {
+        {"shot", [&] { scene->sendUserFire(NextBulletId + 1, 0, cannon->m_multiple, 0, kShotModeNormal, 0.0f); }},
+        {"catch", [&] { scene->reportCatch(cannon, bullet, fish); }},
+        {"sweep", [&] { scene->reportSweepAll(kChair, 0, 1, cannon->m_multiple, fish, kShotModeNormal); }},
+        {"exchange",
+         [&] {
+             scene->m_userGold[SelfChairID] = 1000000;
+             scene->sendExchangeRequest();
+         }},
+        {"bonus catch",
+         [&] {
+             bullet->initWithKind(0, 1, kChair, 0);
+             BaseFish* shell = shells->m_items.at(0);
+             bullet->setPosition(reef::Vec2(shell->getPosition().x, 720.0f - shell->getPosition().y));
+             ASSERT_TRUE(scene->checkSmallGameHit(cannon, bullet));
+         }},
+        {"stand-up", [&] { scene->leaveGame(); }},
+    };
+    for (const auto& record : records) {
+        const size_t before = engine.sent.size();
+        record.send();
+        EXPECT_EQ(engine.sent.size(), before) << "a " << record.kind << " went out on the unanswered room link";
+    }
+    EXPECT_EQ(worldCount("before the room logon"), 0u) << world.log();
+}
+
+// The room takes the player back at his seat, but answers the logon of the entry two seconds late.
+class LateReentryWorld : public ReentryWorld {
+protected:
+    LateReentryWorld() { moreWorldOptions = {"--room-relogon", "late:2"}; }
+};
+
+// From the lost link until the room lets the player in again the table holds fire and hit tests and
+// says that it reconnects; then play goes on where it stopped: the next shot's id follows on, and the
+// room accepts every shot and catch it is sent.
+TEST_F(LateReentryWorld, TheTableHoldsFireWhileTheLinkIsRenewedAndPlaysOnWithoutAGapInTheBulletIds)
+{
+    seatScene();
+    ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
+    CCannon* cannon = scene->m_pCannons[kChair];
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() >= 2; }));
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    ASSERT_TRUE(frames([&] { return acceptedShots() == engine.of(200, 2).size(); })) << world.log();
+    const int32_t lastId = NextBulletId;
+
+    // The link goes; a held touch from then on, through the late answer.
+    command("drop");
+    ASSERT_TRUE(frames([&] { return !kernel->GetSocketEngine()->IsConnected(); })) << world.log();
+    const size_t sentBefore = engine.sent.size();
+    const size_t shotsBefore = engine.of(200, 2).size();
+    const int bulletsBefore = cannon->m_inFlight;
+    const int64_t scoreBefore = cannon->m_score;
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    advance(1000);
+    EXPECT_EQ(cannon->m_inFlight, bulletsBefore) << "a shot was drawn with the link down";
+    advance(CGameScene::kReconnectCheckMs - 1000);
+    ASSERT_TRUE(frames([&] { return worldCount("room logon of user 1001: answered in 2 s") == 1; })) << world.log();
+    EXPECT_EQ(scrollNotice(), "网络连接中断，正在重新连接...");
+    ASSERT_TRUE(frames([&] {
+        EXPECT_EQ(cannon->m_inFlight, bulletsBefore) << "a shot was drawn that could not be sent";
+        return worldCount("back at table 1 chair 1") == 1;
+    })) << world.log();
+    EXPECT_EQ(cannon->m_score, scoreBefore) << "a shot was charged that could not be sent";
+    EXPECT_EQ(NextBulletId, lastId);
+    EXPECT_EQ(engine.sent.size(), sentBefore);
+
+    // Let in again at the seat: the notice has gone, and the next shot takes the next id.
+    ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() > shotsBefore; })) << world.log();
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    EXPECT_EQ(scrollNotice(), "");
+    EXPECT_EQ(+engine.of(200, 2)[shotsBefore].as<CMD_C_UserFire>().nBulletID, lastId + 1);
+    ASSERT_TRUE(frames([&] { return acceptedShots() == engine.of(200, 2).size(); })) << world.log();
+
+    // A catch after it names a bullet the room received, and is paid.
+    BaseFish* fish = fishPassingOwnCannon();
+    ASSERT_NE(fish, nullptr) << world.log();
+    ASSERT_TRUE(shootAt([&] { return fish->pathPos; }, fish->fishId)) << world.log();
+    ASSERT_TRUE(frames([&] { return worldCount("catch paid: chair 1 fish [" + std::to_string(fish->fishId)) == 1; }))
+        << world.log();
+    EXPECT_EQ(worldCount("before the room logon"), 0u) << world.log();
+}
+
+// The room lets the player in again at no table (the world's default: the seat went with the link).
+using NoSeatReentryWorld = ReentryWorld;
+
+TEST_F(NoSeatReentryWorld, ALogonAnsweredWithNoSeatSendsNothingMoreAndTheRoomListSaysWhy)
+{
+    seatAndDrop();
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    advance(CGameScene::kReconnectCheckMs);
+    ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    EXPECT_EQ(worldCount("room logon of user 1001 (table chooser)"), 2u);
+    EXPECT_EQ(roomListTip(), "座位已失效，请重新选择桌子");
+    advance(1000);
+    EXPECT_EQ(worldCount("without a seat"), 0u) << world.log();
+}
+
+// The room closes the link of the player's every logon unanswered: the entry is tried link after link
+// until its bound, and then the table is left.
+class ClosedReentryWorld : public ReentryWorld {
+protected:
+    ClosedReentryWorld() { moreWorldOptions = {"--room-relogon", "close"}; }
+};
+
+TEST_F(ClosedReentryWorld, AnEntryWhoseEveryLinkIsClosedEndsAtItsBoundAndTheRoomListSaysWhy)
+{
+    seatAndDrop();
+    for (int64_t ms = 0; ms < CGameScene::kReentryBoundMs && roomList == nullptr;
+         ms += CGameScene::kReconnectCheckMs) {
+        advance(CGameScene::kReconnectCheckMs);
+        const size_t links = static_cast<size_t>(ms / CGameScene::kReconnectCheckMs + 1);
+        ASSERT_TRUE(frames([&] { return worldCount("link closed unanswered") >= links; })) << world.log();
+    }
+    EXPECT_EQ(roomList, nullptr) << "left before the bound";
+    advance(CGameScene::kReconnectCheckMs);
+    ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
+    EXPECT_EQ(roomListTip(), "房间服务器没有响应");
+    EXPECT_GE(worldCount("link closed unanswered"), 3u);
+}
+
+// The room refuses the player's logon with an empty text.
+class RefusedReentryWorld : public ReentryWorld {
+protected:
+    RefusedReentryWorld() { moreWorldOptions = {"--room-relogon", "refuse"}; }
+};
+
+TEST_F(RefusedReentryWorld, ARefusalWithNoTextLeavesTheTableWithTheDefaultMessage)
+{
+    seatAndDrop();
+    advance(CGameScene::kReconnectCheckMs);
+    ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
+    EXPECT_EQ(worldCount("a logon failure with an empty text"), 1u);
+    EXPECT_EQ(roomListTip(), "登录房间失败");
+}
+
+// The room takes the links of two entries one after the other and answers neither logon: the second
+// waits its own ten seconds, whatever the first had waited.
+class TwiceSilentReentryWorld : public ReentryWorld {
+protected:
+    TwiceSilentReentryWorld() { moreWorldOptions = {"--silent-room-logon", "2", "--silent-room-logon-after", "1"}; }
+};
+
+TEST_F(TwiceSilentReentryWorld, EachRoomLogonWaitsItsOwnTenSeconds)
+{
+    seatAndDrop();
+    advance(CGameScene::kReconnectCheckMs);
+    ASSERT_TRUE(frames([&] { return worldCount("room logon silenced: no answer (user 1001)") == 1; }))
+        << world.log();
+    advance(4000);
+    kernel->Close();  // the first entry's link goes too
+    // On to the next entry, until the room has its logon.
+    for (int64_t ms = 0; worldCount("room logon silenced: no answer (user 1001)") < 2; ms += 250) {
+        ASSERT_LT(ms, 2 * CGameScene::kReconnectCheckMs) << world.log();
+        advance(250);
+    }
+    const auto waitMs = static_cast<int64_t>(reef::CSocketMission::kRoomLogonReplySeconds * 1000);
+    advance(waitMs - 1000);
+    EXPECT_EQ(roomList, nullptr) << "the second logon did not get its ten seconds";
+    EXPECT_TRUE(mission->IsRoomLogonPending());
+    advance(1500);
+    ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
+    EXPECT_EQ(roomListTip(), "房间服务器没有响应");
 }
 
 }  // namespace

@@ -166,6 +166,56 @@ class RoomServer(unittest.TestCase):
         self.assertIn("before the room logon", failures[0])
         self.assertIn("no layout for main=200 sub=77", failures[1])
 
+    def test_a_player_whose_link_went_down_at_a_table_logs_on_again_as_the_realm_says(self):
+        def seated_then_dropped():
+            client = self.enter()
+            client.receive_until(1, 102)
+            client.send(3, 3, support.sit_down(1, 2))
+            client.send(100, 1, support.game_option())
+            client.receive_until(200, 100)
+            client.send(200, 18)
+            client.receive_until(200, 119)
+            client.close()
+
+        def own_seat(got):
+            return users_in(got)[1001][:2]
+
+        # No seat kept (the default): back at no table.
+        seated_then_dropped()
+        self.assertEqual(own_seat(self.enter().receive_until(1, 102)), (0xFFFF, 0xFFFF))
+        # The seat kept: back at it, and the table names it again; late, the same after a wait in
+        # which a shot is a check failure. Each link closed leaves the player away again.
+        self.world.world.realm.relogon = "seat"
+        seated_then_dropped()
+        for mode in ("seat", "late:0.3"):
+            with self.subTest(mode=mode):
+                self.world.world.realm.relogon = mode
+                client = self.enter()
+                if mode != "seat":
+                    client.send(200, 2, bytes(22))
+                got = client.receive_until(1, 102)
+                self.assertEqual(own_seat(got), (1, 2))
+                self.assertEqual(struct.unpack("<HH", client.receive_until(200, 119)[-1][2]), (1, 2))
+                client.close()
+        failures = [line for line in self.handler.lines if "check failure:" in line]
+        self.assertEqual(len(failures), 1, failures)
+        self.assertIn("main=200 sub=2 before the room logon was answered", failures[0])
+        # Every link of the away player closed unanswered; or his logon refused with no text.
+        self.world.world.realm.relogon = "close"
+        self.assertIsNone(self.enter().receive())
+        self.world.world.realm.relogon = "refuse"
+        self.assertEqual(support.text_at(self.enter().receive_until(1, 101)[-1][2], 4), "")
+
+    def test_a_game_message_of_a_player_without_a_seat_fails_the_check(self):
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(200, 2, bytes(22))
+        client.send(3, 3, support.sit_down(7, 3))  # a mark to stop reading at
+        client.receive_until(3, 102)
+        failures = [line for line in self.handler.lines if "check failure:" in line]
+        self.assertEqual(len(failures), 1, failures)
+        self.assertIn("game message sub=2 from a player without a seat", failures[0])
+
 
 if __name__ == "__main__":
     unittest.main()
