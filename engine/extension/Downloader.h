@@ -99,7 +99,7 @@ public:
     static constexpr long kMaxRedirects = 2;
     // The longest a single-file transfer (the version file, the manifest) or a batch's resume probe
     // may take in all: a peer that sends a byte now and then passes the low-speed rule for ever.
-    // Batch units (asset files) have no total bound; the low-speed rule ends them.
+    // Batch units (asset files) have no total bound: their byte bound and low-speed floor end them.
     static constexpr int kDefaultFileTimeoutSeconds = 60;
 
     // Results are queued on this scheduler's main-thread queue, which must outlive every transfer

@@ -1,6 +1,7 @@
 """End-to-end start-up of the real client, headless, against the local world: the start-up scenes end
 on the login screen (checked on the screenshot's pixels), a start-up that cannot reach the download
-host, or whose server list only trickles in, fails with status 1, a window run with no display fails
+host, or whose server list only trickles in, fails with status 1, a hot update whose files flood or
+trickle in stops each at its bound and ends start-up with status 1, a window run with no display fails
 with status 1 and says so, a second launch with a URL hands it to the running client, and a plain
 play after a run whose world published a hot update still reaches the login screen.
 

@@ -1,7 +1,7 @@
 // The start-up scenes against the local world's HTTP host: the loading scene hands over to the
 // server-list fetch, whose replies fill the four globals or end start-up; the hot-update scene
-// reaches the login scene, retries failed updates four times and ends start-up on fatal errors
-// after showing its message for 4 s.
+// reaches the login scene, bounds its asset downloads by the user defaults, retries failed updates
+// four times and ends start-up on fatal errors after showing its message for 4 s.
 #include <gtest/gtest.h>
 
 #include <functional>
