@@ -166,8 +166,6 @@ void AssetsManagerExLoaderScene::onUpdateEvent(reef::extension::EventAssetsManag
         ++UpdateFailCount;
         if (UpdateFailCount > kMaxUpdateRetries) {
             UpdateFailCount = 0;
-            // No later run resumes what this one gives up: nothing of the failed files stays.
-            _manager->abandonFailedAssets();
             scheduleOnce(REEF_SCHEDULE_SELECTOR(AssetsManagerExLoaderScene::endGame), kEndDelaySeconds);
         } else {
             _manager->downloadFailedAssets();
@@ -185,4 +183,9 @@ void AssetsManagerExLoaderScene::onUpdateEvent(reef::extension::EventAssetsManag
 
 void AssetsManagerExLoaderScene::gotoLoginScene() { reef::Director::getInstance()->replaceScene(LoginLayer::scene()); }
 
-void AssetsManagerExLoaderScene::endGame(float /*delay*/) { StartupFailure::fail("hot update: " + _status); }
+void AssetsManagerExLoaderScene::endGame(float /*delay*/)
+{
+    // No later run resumes what this one gives up: nothing of the failed files stays.
+    _manager->abandonFailedAssets();
+    StartupFailure::fail("hot update: " + _status);
+}

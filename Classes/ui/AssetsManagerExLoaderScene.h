@@ -53,7 +53,8 @@ public:
     // Starts the hot update; the delay is not used.
     void handleMessage(float delay);
     void onUpdateEvent(reef::extension::EventAssetsManagerEx* event);
-    // Ends start-up as failed with the message on the label.
+    // Ends start-up as failed with the message on the label, removing the partial files the update
+    // kept for resuming.
     void endGame(float delay);
 
     reef::Label* getStatusLabel() const { return _label; }
