@@ -509,7 +509,10 @@ void AssetsManagerEx::downloadFailedAssets()
 void AssetsManagerEx::abandonFailedAssets()
 {
     for (const auto& entry : _failedUnits) {
-        _fileUtils->removeFile(Downloader::temporaryPathOf(entry.second.storagePath));
+        // A refused unit's target lies outside the storage folder: nothing there is this update's.
+        if (isSafeUnit(entry.second)) {
+            _fileUtils->removeFile(Downloader::temporaryPathOf(entry.second.storagePath));
+        }
     }
 }
 

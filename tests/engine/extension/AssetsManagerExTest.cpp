@@ -629,6 +629,15 @@ TEST_F(AssetsManagerScenario, AssetPathsOutsideTheStorageFolderAreRefused)
     const auto requests = hostRequests();
     EXPECT_EQ(countOf(requests, "GET /hot/escape.txt -"), 0u);
     EXPECT_EQ(countOf(requests, "GET /hot/pkg/fine.txt -"), 1u);
+
+    // Abandoning the update removes nothing outside the storage folder either.
+    writeFile(_storage + "../escape.txt.temp", "not the update's");
+    writeFile(_storage + "../gone.txt.temp", "not the update's");
+    _manager->abandonFailedAssets();
+    EXPECT_TRUE(fileExists(_storage + "../escape.txt.temp"));
+    EXPECT_TRUE(fileExists(_storage + "../gone.txt.temp"));
+    std::remove((_storage + "../escape.txt.temp").c_str());
+    std::remove((_storage + "../gone.txt.temp").c_str());
 }
 
 TEST_F(AssetsManagerScenario, FailedManifestDownloadCanBeRetried)
