@@ -10,6 +10,7 @@
 #include "extension/EventListenerAssetsManagerEx.h"
 #include "handle/GameAssetConstants.h"
 #include "platform/FileUtils.h"
+#include "platform/UserDefault.h"
 #include "ui/LoginLayer.h"
 #include "ui/SceneFactory.h"
 #include "ui/StartupFailure.h"
@@ -30,6 +31,24 @@ constexpr const char* kLogFinished = "EventAssetsManagerEx::EventCode::UPDATE_FI
 constexpr const char* kLogErrorUpdating = "EventAssetsManagerEx::EventCode::ERROR_UPDATING";
 constexpr const char* kLogUpdateFailed = "EventAssetsManagerEx::EventCode::UPDATE_FAILED";
 constexpr const char* kLogDecompress = "EventAssetsManagerEx::EventCode::ERROR_DECOMPRESS";
+
+// A user default that is a positive whole number, else the fallback.
+int64_t positiveDefault(reef::UserDefault* defaults, const char* key, int64_t fallback)
+{
+    const int value = defaults != nullptr ? defaults->getIntegerForKey(key, 0) : 0;
+    return value > 0 ? value : fallback;
+}
+
+void applyDownloadBounds(reef::extension::AssetsManagerEx* manager)
+{
+    using reef::extension::Downloader;
+    reef::UserDefault* defaults = reef::UserDefault::getInstance();
+    manager->setMaxAssetBytes(static_cast<uint64_t>(positiveDefault(
+        defaults, AssetsManagerExLoaderScene::kMaxAssetBytesKey, reef::extension::AssetsManagerEx::kDefaultMaxAssetBytes)));
+    manager->setAssetLowSpeedFloor(
+        positiveDefault(defaults, AssetsManagerExLoaderScene::kFloorBytesKey, Downloader::kDefaultAssetFloorBytesPerSecond),
+        positiveDefault(defaults, AssetsManagerExLoaderScene::kFloorWindowKey, Downloader::kDefaultAssetFloorWindowSeconds));
+}
 }  // namespace
 
 reef::Scene* AssetsManagerExLoaderScene::scene() { return SceneFactory::holding<AssetsManagerExLoaderScene>("AssetsManagerExLoaderScene"); }
@@ -83,6 +102,7 @@ void AssetsManagerExLoaderScene::handleMessage(float /*delay*/)
     _manager = reef::extension::AssetsManagerEx::create(manifestPath, storagePath);
     if (_manager != nullptr) {
         _manager->retain();
+        applyDownloadBounds(_manager);
     }
     if (_manager != nullptr && _manager->getLocalManifest() != nullptr && _manager->getLocalManifest()->isLoaded()) {
         _listener = reef::extension::EventListenerAssetsManagerEx::create(
@@ -163,4 +183,9 @@ void AssetsManagerExLoaderScene::onUpdateEvent(reef::extension::EventAssetsManag
 
 void AssetsManagerExLoaderScene::gotoLoginScene() { reef::Director::getInstance()->replaceScene(LoginLayer::scene()); }
 
-void AssetsManagerExLoaderScene::endGame(float /*delay*/) { StartupFailure::fail("hot update: " + _status); }
+void AssetsManagerExLoaderScene::endGame(float /*delay*/)
+{
+    // No later run resumes what this one gives up: nothing of the failed files stays.
+    _manager->abandonFailedAssets();
+    StartupFailure::fail("hot update: " + _status);
+}

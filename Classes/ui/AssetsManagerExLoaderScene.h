@@ -37,6 +37,12 @@ public:
     static constexpr float kLabelRaise = 50.0f;
     // The listener's fixed priority with the director's event dispatcher.
     static constexpr int kListenerPriority = 1;
+    // User defaults that bound the asset downloads: the most bytes of an asset file whose size the
+    // manifest does not give, and the low-speed floor of asset files (bytes per second over a
+    // window in seconds). Missing or not positive: the engine's defaults.
+    static constexpr const char* kMaxAssetBytesKey = "HotUpdateMaxAssetBytes";
+    static constexpr const char* kFloorBytesKey = "HotUpdateFloorBytesPerSecond";
+    static constexpr const char* kFloorWindowKey = "HotUpdateFloorWindowSeconds";
 
     // A scene holding a new hot-update layer under the child name "mainLayer".
     static reef::Scene* scene();
@@ -47,7 +53,8 @@ public:
     // Starts the hot update; the delay is not used.
     void handleMessage(float delay);
     void onUpdateEvent(reef::extension::EventAssetsManagerEx* event);
-    // Ends start-up as failed with the message on the label.
+    // Ends start-up as failed with the message on the label, removing the partial files the update
+    // kept for resuming.
     void endGame(float delay);
 
     reef::Label* getStatusLabel() const { return _label; }

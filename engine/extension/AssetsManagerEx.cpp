@@ -297,7 +297,7 @@ void AssetsManagerEx::fetchVersionFile()
     const std::string& versionUrl = _localManifest->getVersionFileUrl();
     if (!versionUrl.empty()) {
         _updateState = State::VERSION_DOWNLOADING;
-        _downloader->downloadAsync(versionUrl, _cacheVersionPath, VERSION_UNIT_ID);
+        _downloader->downloadAsync(versionUrl, _cacheVersionPath, VERSION_UNIT_ID, Manifest::getMaxFileBytes());
     } else {
         _updateState = State::MANIFEST_PENDING;
         fetchManifestFile();
@@ -312,7 +312,7 @@ void AssetsManagerEx::fetchManifestFile()
     const std::string& manifestUrl = _localManifest->getManifestFileUrl();
     if (!manifestUrl.empty()) {
         _updateState = State::MANIFEST_DOWNLOADING;
-        _downloader->downloadAsync(manifestUrl, _tempManifestPath, MANIFEST_UNIT_ID);
+        _downloader->downloadAsync(manifestUrl, _tempManifestPath, MANIFEST_UNIT_ID, Manifest::getMaxFileBytes());
     } else {
         _updateState = State::IDLE;
         sendEvent(EventCode::ERROR_DOWNLOAD_MANIFEST);
@@ -394,6 +394,16 @@ void AssetsManagerEx::reportRefused(const std::vector<std::string>& keys)
     }
 }
 
+void AssetsManagerEx::boundUnits(Downloader::DownloadUnits& units) const
+{
+    const auto& assets = _tempManifest->getAssets();
+    for (auto& entry : units) {
+        const auto asset = assets.find(entry.first);
+        const bool sized = asset != assets.end() && asset->second.size != Manifest::kSizeNotGiven;
+        entry.second.maxBytes = sized ? static_cast<uint64_t>(asset->second.size) : _maxAssetBytes;
+    }
+}
+
 void AssetsManagerEx::beginUpdate()
 {
     if (_updateState != State::UPDATE_NEEDED) {
@@ -415,6 +425,7 @@ void AssetsManagerEx::beginUpdate()
     std::vector<std::string> refused;
     if (_tempManifest->isLoaded() && _tempManifest->versionEquals(_remoteManifest)) {
         _tempManifest->collectUnfinishedUnits(_downloadUnits);
+        boundUnits(_downloadUnits);
         refused = refuseUnsafeUnits(_downloadUnits);
         _totalWaitToDownload = _totalToDownload = static_cast<int>(_downloadUnits.size());
         _downloader->batchDownloadAsync(_downloadUnits, BATCH_UNIT_ID);
@@ -462,6 +473,7 @@ void AssetsManagerEx::beginUpdate()
             _tempManifest->setAssetDownloadState(entry.first, Manifest::DownloadState::SUCCEEDED);
         }
     }
+    boundUnits(_downloadUnits);
     _totalWaitToDownload = _totalToDownload = static_cast<int>(_downloadUnits.size());
     _downloader->batchDownloadAsync(_downloadUnits, BATCH_UNIT_ID);
     snprintf(message, sizeof(message), "Start to update %d files from remote package.", _totalToDownload);
@@ -492,6 +504,23 @@ void AssetsManagerEx::downloadFailedAssets()
     RetainGuard guard(this);
     reef::log("AssetsManagerEx: retrying %d failed assets", static_cast<int>(_failedUnits.size()));
     retryUnits(_failedUnits);
+}
+
+void AssetsManagerEx::abandonFailedAssets()
+{
+    for (const auto& entry : _failedUnits) {
+        // A refused unit's target lies outside the storage folder: nothing there is this update's.
+        if (isSafeUnit(entry.second)) {
+            _fileUtils->removeFile(Downloader::temporaryPathOf(entry.second.storagePath));
+        }
+    }
+}
+
+void AssetsManagerEx::setAssetLowSpeedFloor(long bytesPerSecond, long windowSeconds)
+{
+    if (_downloader) {
+        _downloader->setAssetLowSpeedFloor(bytesPerSecond, windowSeconds);
+    }
 }
 
 void AssetsManagerEx::retryUnits(const Downloader::DownloadUnits& units)

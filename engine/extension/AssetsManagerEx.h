@@ -51,6 +51,9 @@ public:
     // Limits on what one downloaded package may unpack to; past them the package fails to unpack.
     static constexpr uint64_t kDefaultMaxPackageBytes = 256ull * 1024 * 1024;
     static constexpr uint64_t kDefaultMaxPackageEntries = 10000;
+    // The most bytes an asset file may have when the manifest does not give its size; the version
+    // file and the manifest are held to the manifests' own cap.
+    static constexpr uint64_t kDefaultMaxAssetBytes = 64ull * 1024 * 1024;
 
     // Autoreleased; null when it cannot be allocated. Check getLocalManifest()->isLoaded() after
     // creation: the missing-manifest event of the constructor reaches no listener.
@@ -63,6 +66,9 @@ public:
     void update();
     // Downloads the units whose download failed again.
     void downloadFailedAssets();
+    // Ends an incomplete update that will not be retried: removes the temporary files its failed
+    // assets kept for resuming, so that nothing of them is left in the storage folder.
+    void abandonFailedAssets();
 
     State getState() const { return _updateState; }
     const std::string& getStoragePath() const { return _storagePath; }
@@ -74,6 +80,10 @@ public:
     uint64_t getMaxPackageBytes() const { return _maxPackageBytes; }
     void setMaxPackageEntries(uint64_t entries) { _maxPackageEntries = entries; }
     uint64_t getMaxPackageEntries() const { return _maxPackageEntries; }
+    void setMaxAssetBytes(uint64_t bytes) { _maxAssetBytes = bytes; }
+    uint64_t getMaxAssetBytes() const { return _maxAssetBytes; }
+    // The low-speed floor of asset files, in bytes per second over a window in seconds.
+    void setAssetLowSpeedFloor(long bytesPerSecond, long windowSeconds);
 
 protected:
     AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath);
@@ -104,6 +114,8 @@ private:
     std::vector<std::string> refuseUnsafeUnits(Downloader::DownloadUnits& units);
     // Reports each refused asset as a failed one.
     void reportRefused(const std::vector<std::string>& keys);
+    // Gives each unit its asset's byte bound: the size the temporary manifest gives, else the cap.
+    void boundUnits(Downloader::DownloadUnits& units) const;
 
     // Unpacks and deletes the downloaded packages; a package that fails becomes a failed unit, not
     // downloaded in the temporary manifest. False when any failed.
@@ -143,6 +155,7 @@ private:
     bool _inited = false;
     uint64_t _maxPackageBytes = kDefaultMaxPackageBytes;
     uint64_t _maxPackageEntries = kDefaultMaxPackageEntries;
+    uint64_t _maxAssetBytes = kDefaultMaxAssetBytes;
 };
 
 }  // namespace extension

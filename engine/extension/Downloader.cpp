@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -149,6 +150,18 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b)
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
+// libcurl's result of a transfer, a stop at the file's byte bound named as the bound's own failure.
+CURLcode resultOf(const Downloader::FileDescriptor& fDesc, CURLcode result)
+{
+    return fDesc.pastBound ? CURLE_FILESIZE_EXCEEDED : result;
+}
+
+void logPastBound(const std::string& url, uint64_t maxBytes)
+{
+    reef::log("Downloader: %s is larger than its bound of %llu bytes; its partial file is removed", url.c_str(),
+              static_cast<unsigned long long>(maxBytes));
+}
+
 size_t discardCallback(void*, size_t size, size_t nmemb, void*)
 {
     return size * nmemb;
@@ -213,6 +226,8 @@ Downloader::Downloader(Scheduler* scheduler)
 
 Downloader::~Downloader() = default;
 
+std::string Downloader::temporaryPathOf(const std::string& storagePath) { return storagePath + kTempSuffix; }
+
 void Downloader::setConnectionTimeout(int timeout)
 {
     if (timeout >= 0) {
@@ -236,9 +251,26 @@ void Downloader::setDefaultFileTimeout(int seconds)
 
 int Downloader::getDefaultFileTimeout() { return s_defaultFileTimeout.load(); }
 
+void Downloader::setAssetLowSpeedFloor(long bytesPerSecond, long windowSeconds)
+{
+    if (bytesPerSecond >= 1 && windowSeconds >= 1) {
+        _assetFloorBytesPerSecond = bytesPerSecond;
+        _assetFloorWindowSeconds = windowSeconds;
+    }
+}
+
 size_t Downloader::writeToFileCallback(void* ptr, size_t size, size_t nmemb, void* userdata)
 {
-    return fwrite(ptr, 1, size * nmemb, static_cast<FILE*>(userdata));
+    auto* fDesc = static_cast<FileDescriptor*>(userdata);
+    const size_t bytes = size * nmemb;
+    // A host may send more than it announced, or never stop: the file ends at its bound.
+    if (bytes > fDesc->maxBytes - fDesc->size) {
+        fDesc->pastBound = true;
+        return 0;  // libcurl ends the transfer
+    }
+    const size_t written = fwrite(ptr, 1, bytes, fDesc->fp);
+    fDesc->size += written;
+    return written;
 }
 
 void Downloader::notifyError(ErrorCode code, const std::string& message, const std::string& customId, int curlm,
@@ -298,6 +330,7 @@ void Downloader::prepareTransfer(const DownloadUnit& unit, FileDescriptor& fDesc
     pData.downloaded = 0;
     pData.total = 0;
     fDesc.fp = nullptr;
+    fDesc.maxBytes = unit.maxBytes;
 
     const size_t found = unit.storagePath.find_last_of("/\\");
     if (found == std::string::npos) {
@@ -308,15 +341,19 @@ void Downloader::prepareTransfer(const DownloadUnit& unit, FileDescriptor& fDesc
     pData.path = unit.storagePath.substr(0, found + 1);
     pData.name = unit.storagePath.substr(found + 1);
 
-    const std::string outFileName = unit.storagePath + kTempSuffix;
+    const std::string outFileName = temporaryPathOf(unit.storagePath);
     // Downloads only ever land in the writable folder.
     if (!_fileUtils->isInsideWritablePath(outFileName, false)) {
         notifyError(ErrorCode::CANNOT_CREATE_FILE,
                     format("Can not create file %s: errno %d", outFileName.c_str(), EACCES), unit.customId);
         return;
     }
-    if (_supportResuming && unit.resumeDownload && _fileUtils->isFileExist(outFileName)) {
+    const int64_t kept = _supportResuming && unit.resumeDownload ? _fileUtils->getFileSize(outFileName) : -1;
+    // A temporary file that already holds the whole bound is no base to resume from: a host sent it
+    // more than the file may have, or there is nothing left to ask for.
+    if (kept >= 0 && static_cast<uint64_t>(kept) < unit.maxBytes) {
         fDesc.fp = fopen(outFileName.c_str(), "ab");
+        fDesc.resumedBytes = fDesc.size = static_cast<uint64_t>(kept);
     } else {
         fDesc.fp = fopen(outFileName.c_str(), "wb");
     }
@@ -333,7 +370,14 @@ void Downloader::setCommonOptions(void* handle, FileDescriptor& fDesc, ProgressD
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Downloader::writeToFileCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, fDesc.fp);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fDesc);
+    // A larger announced size is refused before any of the body is written (0 would mean no bound;
+    // the write callback holds that case).
+    const uint64_t expected = fDesc.maxBytes - fDesc.resumedBytes;
+    if (fDesc.maxBytes != kNoByteBound && expected > 0 &&
+        expected <= static_cast<uint64_t>(std::numeric_limits<curl_off_t>::max())) {
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(expected));
+    }
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &downloadProgressFunc);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &pData);
@@ -347,7 +391,7 @@ void Downloader::setCommonOptions(void* handle, FileDescriptor& fDesc, ProgressD
 }
 
 void Downloader::downloadAsync(const std::string& srcUrl, const std::string& storagePath,
-                               const std::string& customId)
+                               const std::string& customId, uint64_t maxBytes)
 {
     FileDescriptor fDesc;
     ProgressData pData;
@@ -355,6 +399,7 @@ void Downloader::downloadAsync(const std::string& srcUrl, const std::string& sto
     unit.srcUrl = srcUrl;
     unit.storagePath = storagePath;
     unit.customId = customId;
+    unit.maxBytes = maxBytes;
     prepareTransfer(unit, fDesc, pData);
     if (!fDesc.fp) {
         return;
@@ -365,7 +410,7 @@ void Downloader::downloadAsync(const std::string& srcUrl, const std::string& sto
         });
     } catch (const std::system_error&) {
         fclose(fDesc.fp);
-        _fileUtils->removeFile(storagePath + kTempSuffix);
+        _fileUtils->removeFile(temporaryPathOf(storagePath));
         notifyError(ErrorCode::EASY_HANDLE_ERROR, "Unable to start the download thread", customId);
     }
 }
@@ -386,11 +431,14 @@ void Downloader::download(const std::string& srcUrl, const std::string& customId
     if (_fileTimeout > 0) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(_fileTimeout));
     }
-    const CURLcode res = curl_easy_perform(curl);
+    const CURLcode res = resultOf(fDesc, curl_easy_perform(curl));
     fclose(fDesc.fp);
     curl_easy_cleanup(curl);
 
     if (res != CURLE_OK) {
+        if (res == CURLE_FILESIZE_EXCEEDED) {
+            logPastBound(srcUrl, fDesc.maxBytes);
+        }
         _fileUtils->removeFile(pData.path + tempName);
         notifyError(ErrorCode::EASY_HANDLE_ERROR,
                     format("Unable to download file: [curl error]%s", curl_easy_strerror(res)), customId, 0, res);
@@ -469,15 +517,23 @@ bool Downloader::requestHeaderOnly(const std::string& url) const
     return supported;
 }
 
-void Downloader::finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, bool transferOk)
+void Downloader::finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, int curlResult)
 {
     if (fDesc.fp) {
         fclose(fDesc.fp);
         fDesc.fp = nullptr;
     }
     const std::string tempName = pData.name + kTempSuffix;
+    const CURLcode result = resultOf(fDesc, static_cast<CURLcode>(curlResult));
+    if (result == CURLE_FILESIZE_EXCEEDED) {
+        // More than the file may have: nothing of it is kept, not even to resume from.
+        logPastBound(pData.url, fDesc.maxBytes);
+        _fileUtils->removeFile(pData.path + tempName);
+        notifyError(ErrorCode::TRANSFER_FAILED, "Unable to download file", pData.customId);
+        return;
+    }
     // A failed unit keeps its temporary file: a later run may resume from it.
-    if (!transferOk) {
+    if (result != CURLE_OK) {
         notifyError(ErrorCode::TRANSFER_FAILED, "Unable to download file", pData.customId);
         return;
     }
@@ -527,13 +583,12 @@ void Downloader::downloadGroup(const std::vector<const DownloadUnit*>& group)
             continue;
         }
         setCommonOptions(curl, *fDesc, *pData);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, _assetFloorBytesPerSecond);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, _assetFloorWindowSeconds);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-        if (_supportResuming && unit->resumeDownload) {
-            const int64_t size = _fileUtils->getFileSize(unit->storagePath + kTempSuffix);
-            if (size != -1) {
-                curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(size));
-            }
+        if (fDesc->resumedBytes > 0) {
+            curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(fDesc->resumedBytes));
         }
         curl_easy_setopt(curl, CURLOPT_PRIVATE, reinterpret_cast<void*>(_files.size()));
         const CURLMcode added = curl_multi_add_handle(multi, curl);
@@ -566,7 +621,7 @@ void Downloader::downloadGroup(const std::vector<const DownloadUnit*>& group)
             const size_t index = reinterpret_cast<size_t>(tag);
             if (index < finished.size() && !finished[index]) {
                 finished[index] = true;
-                finishBatchTransfer(*_files[index], *_progDatas[index], msg->data.result == CURLE_OK);
+                finishBatchTransfer(*_files[index], *_progDatas[index], msg->data.result);
             }
         }
     };
@@ -603,7 +658,7 @@ void Downloader::downloadGroup(const std::vector<const DownloadUnit*>& group)
     // Transfers that never reported completion (the loop was cut short) failed.
     for (size_t i = 0; i < _files.size(); ++i) {
         if (!finished[i]) {
-            finishBatchTransfer(*_files[i], *_progDatas[i], false);
+            finishBatchTransfer(*_files[i], *_progDatas[i], CURLE_PARTIAL_FILE);
         }
         curl_multi_remove_handle(multi, _files[i]->curl);
         curl_easy_cleanup(static_cast<CURL*>(_files[i]->curl));

@@ -20,6 +20,8 @@ namespace extension {
 
 class Downloader : public std::enable_shared_from_this<Downloader> {
 public:
+    static constexpr uint64_t kNoByteBound = UINT64_MAX;
+
     enum class ErrorCode : int32_t {
         CANNOT_CREATE_FILE = 0,
         TRANSFER_FAILED = 1,
@@ -44,13 +46,22 @@ public:
         // 32 hex characters: the finished file must have this MD5 before it replaces the target.
         // Anything else (usually empty) means no check.
         std::string md5;
+        // The most bytes the file may have. A transfer that announces or brings more is stopped,
+        // its partial file removed and the unit reported failed; a temporary file that already
+        // holds this many bytes is not resumed.
+        uint64_t maxBytes = kNoByteBound;
     };
     using DownloadUnits = std::unordered_map<std::string, DownloadUnit>;
 
-    // The open output file and the libcurl easy handle of one transfer.
+    // The open output file and the libcurl easy handle of one transfer, with what the file holds
+    // (a resumed file's bytes included) against the unit's bound.
     struct FileDescriptor {
         FILE* fp = nullptr;
         void* curl = nullptr;
+        uint64_t resumedBytes = 0;  // already in the file when it was opened for appending
+        uint64_t size = 0;
+        uint64_t maxBytes = kNoByteBound;
+        bool pastBound = false;  // the transfer was stopped for bringing more than maxBytes
     };
 
     struct ProgressData {
@@ -78,10 +89,17 @@ public:
     // A transfer slower than kLowSpeedLimitBytes per second for kLowSpeedTimeSeconds is aborted.
     static constexpr long kLowSpeedLimitBytes = 1;
     static constexpr long kLowSpeedTimeSeconds = 5;
+    // Batch units (asset files, which have no total time) are held to a floor instead: slower than
+    // this many bytes per second for the whole window, a unit fails. A host that trickles an asset
+    // must then send at least the floor, so the file's byte bound ends it within bound / floor. Up
+    // to 20 units share the link: 256 B/s each is 5 KiB/s in all, which a weak 2G data link still
+    // carries; the 30 s window rides out a mobile link's stalls.
+    static constexpr long kDefaultAssetFloorBytesPerSecond = 256;
+    static constexpr long kDefaultAssetFloorWindowSeconds = 30;
     static constexpr long kMaxRedirects = 2;
     // The longest a single-file transfer (the version file, the manifest) or a batch's resume probe
     // may take in all: a peer that sends a byte now and then passes the low-speed rule for ever.
-    // Batch units (asset files) have no total bound; the low-speed rule ends them.
+    // Batch units (asset files) have no total bound: their byte bound and low-speed floor end them.
     static constexpr int kDefaultFileTimeoutSeconds = 60;
 
     // Results are queued on this scheduler's main-thread queue, which must outlive every transfer
@@ -98,6 +116,9 @@ public:
     Downloader(const Downloader&) = delete;
     Downloader& operator=(const Downloader&) = delete;
 
+    // Where a file is written until it is complete: the storage path followed by ".temp".
+    static std::string temporaryPathOf(const std::string& storagePath);
+
     // Negative values are ignored; 0 means libcurl's default.
     void setConnectionTimeout(int timeout);
     int getConnectionTimeout() const { return _connectionTimeout; }
@@ -109,8 +130,16 @@ public:
     static void setDefaultFileTimeout(int seconds);
     static int getDefaultFileTimeout();
 
-    // One file on a thread of its own (stopAllTransfers() can stop it); returns at once.
-    void downloadAsync(const std::string& srcUrl, const std::string& storagePath, const std::string& customId);
+    // The low-speed floor of batch units: bytes per second over a window in seconds; values below 1
+    // are ignored.
+    void setAssetLowSpeedFloor(long bytesPerSecond, long windowSeconds);
+    long getAssetFloorBytesPerSecond() const { return _assetFloorBytesPerSecond; }
+    long getAssetFloorWindowSeconds() const { return _assetFloorWindowSeconds; }
+
+    // One file of at most maxBytes bytes on a thread of its own (stopAllTransfers() can stop it);
+    // returns at once.
+    void downloadAsync(const std::string& srcUrl, const std::string& storagePath, const std::string& customId,
+                       uint64_t maxBytes = kNoByteBound);
     // A batch (copied) on a thread of its own; returns at once.
     void batchDownloadAsync(const DownloadUnits& units, const std::string& batchId);
     // The same on the calling thread.
@@ -138,13 +167,16 @@ private:
                   ProgressData pData);
     void downloadGroup(const std::vector<const DownloadUnit*>& group);
     bool requestHeaderOnly(const std::string& url) const;
-    // Ends one batch transfer: keeps the file when it arrived whole (and matches its MD5), else reports.
-    void finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, bool transferOk);
+    // Ends one batch transfer with libcurl's result: keeps the file when it arrived whole (and matches
+    // its MD5), else reports.
+    void finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, int curlResult);
     void setCommonOptions(void* curl, FileDescriptor& fDesc, ProgressData& pData) const;
 
     Scheduler* _scheduler = nullptr;
     int _connectionTimeout = kDefaultConnectionTimeoutSeconds;
     int _fileTimeout = kDefaultFileTimeoutSeconds;
+    long _assetFloorBytesPerSecond = kDefaultAssetFloorBytesPerSecond;
+    long _assetFloorWindowSeconds = kDefaultAssetFloorWindowSeconds;
     std::vector<FileDescriptor*> _files;
     std::vector<ProgressData*> _progDatas;
     FileUtils* _fileUtils = nullptr;

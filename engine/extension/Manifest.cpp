@@ -25,6 +25,7 @@ constexpr const char* KEY_SEARCH_PATHS = "searchPaths";
 constexpr const char* KEY_MD5 = "md5";
 constexpr const char* KEY_PATH = "path";
 constexpr const char* KEY_COMPRESSED = "compressed";
+constexpr const char* KEY_SIZE = "size";
 constexpr const char* KEY_DOWNLOAD_STATE = "downloadState";
 
 // A group whose version is not a text counts as this version.
@@ -177,6 +178,10 @@ Manifest::Asset Manifest::readAsset(const std::string& key, const rapidjson::Val
     }
     auto compressed = json.FindMember(KEY_COMPRESSED);
     asset.compressed = compressed != json.MemberEnd() && compressed->value.IsBool() && compressed->value.GetBool();
+    auto size = json.FindMember(KEY_SIZE);
+    if (size != json.MemberEnd() && size->value.IsInt64() && size->value.GetInt64() >= 0) {
+        asset.size = size->value.GetInt64();
+    }
     auto state = json.FindMember(KEY_DOWNLOAD_STATE);
     if (state != json.MemberEnd() && state->value.IsInt()) {
         asset.downloadState = static_cast<DownloadState>(state->value.GetInt());

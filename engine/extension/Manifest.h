@@ -26,11 +26,14 @@ public:
         SUCCEEDED = 2,
     };
 
+    static constexpr int64_t kSizeNotGiven = -1;
+
     struct Asset {
         std::string md5;
         std::string path;
         bool compressed = false;
         DownloadState downloadState = DownloadState::UNSTARTED;
+        int64_t size = kSizeNotGiven;  // bytes, when the manifest gives them
     };
 
     enum class DiffType {

@@ -1,7 +1,9 @@
 """End-to-end start-up of the real client, headless, against the local world: the start-up scenes end
 on the login screen (checked on the screenshot's pixels), a start-up that cannot reach the download
-host, or whose server list only trickles in, fails with status 1, a window run with no display (no
-display variable, or one that names no display server) fails with status 1 and says so, a second launch with a URL hands it to the running client, and a plain
+host, or whose server list only trickles in, fails with status 1, a hot update whose files flood or
+trickle in stops each at its bound and ends start-up with status 1, a window run with no display (no
+display variable, or one that names no display server) fails with status 1 and says so, a second
+launch with a URL hands it to the running client, and a plain
 play after a run whose world published a hot update still reaches the login screen.
 
 Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
@@ -21,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "world"))
 import play  # noqa: E402  (the same runner scripts/play uses)
+import run_secrets  # noqa: E402
 
 CLIENT = os.environ.get("FISHCLIENT", "")
 # The built asset pack; without it the client starts with no pictures and no local manifest.
@@ -30,6 +33,16 @@ RUN_TIMEOUT_SECONDS = 120
 # under the sanitizers included), far below the days an unbounded exchange would wait.
 TRICKLE_SLACK_SECONDS = 45
 FRAMES = 300
+# The hot-update run with flooding and trickling files: five updates of about the floor's window each
+# (shortened for the run) and the message's 4 s, with room for a loaded machine.
+FLOOR_BYTES_PER_SECOND = 4096
+FLOOR_WINDOW_SECONDS = 1
+HOT_UPDATE_BOUND_SECONDS = 90
+TRICKLE_BYTES_PER_SECOND = 100
+# Updates after the first failed one (the hot-update scene's retries).
+UPDATE_RETRIES = 4
+# What the host may write to a client that stopped reading: socket buffers, no more.
+FLOOD_SENT_BOUND_BYTES = 64 * 1024 * 1024
 # Points of the login screen in image pixels (top-down): the two frame strips (one picture, the upper
 # one turned over), the background beside the panel, and the panel's middle.
 UPPER_FRAME, LOWER_FRAME = (100, 34), (100, 686)
@@ -59,13 +72,14 @@ class ClientRun(unittest.TestCase):
             self.world.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start_world(self, lockstep=False, download_rules=()):
+    def start_world(self, lockstep=False, download_rules=(), hot_update=None):
         """The local world (in lockstep with a scripted client on request, with the download host's
-        rules given), with the client pointed at it and given the pack staged for it."""
+        rules given), with the client pointed at it and given the pack staged for it (publishing
+        the hot update given, as a world file's "hot_update")."""
         self.world = play.World(self.folder, lockstep=lockstep, download_rules=download_rules)
         self.env.update(self.world.client_environment())
         if PACK and os.path.isdir(os.path.join(PACK, "Resources")):
-            self.env["REEF_RESOURCE_DIR"] = play.stage_pack(PACK, self.folder, self.world)
+            self.env["REEF_RESOURCE_DIR"] = play.stage_pack(PACK, self.folder, self.world, hot_update)
         return self.world
 
     def client(self, *args, **kwargs):
@@ -180,6 +194,49 @@ class ClientRun(unittest.TestCase):
         self.assertEqual(run.returncode, 1, output)
         self.assertIn("start-up failed: hot update", output)
         self.assertNotIn("AddressSanitizer", output)
+
+    def test_hot_update_downloads_stop_at_their_bounds_and_leave_no_partial_file(self):
+        # The world publishes three changed pack files, their sizes in the manifest. The host floods
+        # the first without end, announces a gigabyte for the second and trickles the third (its
+        # true size, a kilobyte every ten seconds). Each download stops at its bound: the trickle
+        # at the low-speed floor, set by the user defaults to 4 KiB/s over 1 s so that the run is
+        # short. The update fails and is retried four times, and start-up ends with its message and
+        # status 1, leaving no partial file (the saved download states stay, as for any failed
+        # update).
+        if not PACK:
+            self.skipTest("FISHCLIENT_PACK does not name a built asset pack")
+        names = ["vesk/scene/bg1.start", "vesk/scene/bg2.start", "vesk/scene/bg3.start"]
+        rules = [{"path": "/hotupdate/" + names[0], "method": "GET", "fault": "flood"},
+                 {"path": "/hotupdate/" + names[1], "method": "GET", "fault": "flood", "length": 1 << 30},
+                 {"path": "/hotupdate/" + names[2], "method": "GET", "fault": "throttle",
+                  "rate": TRICKLE_BYTES_PER_SECOND}]
+        world = self.start_world(download_rules=rules, hot_update={
+            "version": "1.0.1", "assets": {name: "vesk/scene/bg0.start" for name in names}})
+        settings = run_secrets.client_settings_folder(self.env)
+        os.makedirs(settings, exist_ok=True)
+        run_secrets.update_store(os.path.join(settings, run_secrets.USER_DEFAULTS),
+                                 {"HotUpdateFloorBytesPerSecond": FLOOR_BYTES_PER_SECOND,
+                                  "HotUpdateFloorWindowSeconds": FLOOR_WINDOW_SECONDS})
+        run = self.client("--headless", "--headless-scale", "0.5")
+        try:
+            output, _ = run.communicate(timeout=HOT_UPDATE_BOUND_SECONDS)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            output, _ = run.communicate()
+            self.fail("the hot update still ran after %d s:\n%s" % (HOT_UPDATE_BOUND_SECONDS, output))
+        world.stop()
+        self.assertEqual(run.returncode, 1, output)
+        self.assertIn("start-up failed: hot update: Update failed.", output)
+        self.assertEqual(output.count("is larger than its bound"), 2 * (UPDATE_RETRIES + 1), output)
+        partial = [os.path.join(where, name) for where, _, files in os.walk(self.folder)
+                   for name in files if name.endswith(".temp") and name != "project.manifest.temp"]
+        self.assertEqual(partial, [])
+        with open(world.log_path) as log:
+            floods = [line for line in log if "fault=flood" in line]
+        self.assertEqual(len(floods), 2 * (UPDATE_RETRIES + 1), floods)
+        for line in floods:
+            # What the host could write before the client hung up: far below the gigabyte.
+            self.assertLess(int(line.rsplit("(", 1)[1].split()[0]), FLOOD_SENT_BOUND_BYTES, line)
 
     def test_a_second_launch_hands_its_url_to_the_running_client(self):
         signal = os.path.join(self.folder, "signal.log")

@@ -11,8 +11,9 @@ It serves, on 127.0.0.1 only:
     with a status and a JSON object or a text body;
   - fault modes, set by the same rules on any path: "close" (announce the whole body, send part of
     it, close), "throttle" (send at a given rate), "trickle" (the status line and headers, then one
-    byte of a body announced as a megabyte now and then, until the client gives up), "404" and
-    "redirect".
+    byte of a body announced as a megabyte now and then, until the client gives up), "flood" (the
+    body, then filler bytes as fast as the client takes them: a given length in all, or no end),
+    "404" and "redirect".
 
 Every request is logged as one line (method, path, range, status, bytes sent); bodies are never
 logged. The host stops by itself after a time without requests and after a maximum run time.
@@ -27,11 +28,13 @@ A rule is a JSON object:
    "status": 200,                  reply status (default 200)
    "json": {...} | "body": "text", reply body (absent: the path's own content, e.g. a static file)
    "headers": {"Name": "value"},   extra reply headers
-   "fault": "close" | "throttle" | "trickle" | "404" | "redirect" | "unsized",
+   "fault": "close" | "throttle" | "trickle" | "flood" | "404" | "redirect" | "unsized",
    "cut": 100,                     close: bytes sent before closing (default half the body)
    "rate": 4096,                   throttle: bytes per second (default 4096)
    "every": 0.9,                   trickle: seconds between two bytes (default 0.9: faster than one
                                    byte a second, so a low-speed rule never ends the transfer)
+   "length": 1073741824,           flood: bytes sent in all, announced as the Content-Length (absent:
+                                   no Content-Length and no end until the client hangs up)
    "location": "/other"}           redirect: target (default "/")
 A script file holds a JSON list of rules, or an object with the list under "rules".
 """
@@ -74,7 +77,10 @@ DEFAULT_SERVER_LIST = {
 TRICKLE_ANNOUNCED_BYTES = 1000000
 DEFAULT_TRICKLE_SECONDS = 0.9
 
-FAULT_MODES = ("close", "throttle", "trickle", "404", "redirect", "unsized")
+# A flood writes this many bytes at a time.
+FLOOD_CHUNK_BYTES = 65536
+
+FAULT_MODES = ("close", "throttle", "trickle", "flood", "404", "redirect", "unsized")
 _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 
@@ -97,6 +103,7 @@ class Rule:
         self.rate = int(entry.get("rate", DEFAULT_THROTTLE_BYTES_PER_SECOND))
         self.location = entry.get("location", "/")
         self.every = float(entry.get("every", DEFAULT_TRICKLE_SECONDS))
+        self.length = entry.get("length")
         self.body = None
         self.content_type = None
         if "json" in entry:
@@ -109,6 +116,8 @@ class Rule:
             raise ValueError("throttle rate must be positive")
         if self.every <= 0:
             raise ValueError("trickle interval must be positive")
+        if self.length is not None and (not isinstance(self.length, int) or self.length < 0):
+            raise ValueError("flood length must be a whole number of bytes")
 
     def matches(self, method, path):
         if self.path != path:
@@ -318,8 +327,9 @@ class Handler(BaseHTTPRequestHandler):
                 body = body[start:end + 1]
         headers.update(reply.headers)
         fault = rule.fault if rule is not None else None
-        if fault == "trickle":
-            sent = self._send_trickle(status, headers, body, rule)
+        if fault in ("trickle", "flood"):
+            send = self._send_trickle if fault == "trickle" else self._send_flood
+            sent = send(status, headers, body, rule)
             self._log_request(status, sent, fault)
             return
         if fault == "unsized":
@@ -377,6 +387,35 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.flush()
                 sent += 1
                 self.state.touch()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        return sent
+
+    def _send_flood(self, status, headers, payload, rule):
+        """The body, then zero bytes, as fast as the client takes them: rule.length bytes in all
+        under that Content-Length, or with no length none announced and no end until the client's
+        hang-up or the host's stop. Returns the bytes sent."""
+        self.close_connection = True
+        self.send_response(status)
+        for name, value in headers.items():
+            if name.lower() not in ("content-length", "connection"):
+                self.send_header(name, value)
+        if rule.length is not None:
+            self.send_header("Content-Length", str(rule.length))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        filler = bytes(FLOOD_CHUNK_BYTES)
+        sent = 0
+        try:
+            while (self.command != "HEAD" and (rule.length is None or sent < rule.length)
+                   and not self.server.stopping.is_set()):
+                chunk = payload[sent:sent + FLOOD_CHUNK_BYTES] or filler
+                if rule.length is not None:
+                    chunk = chunk[:rule.length - sent]
+                self.wfile.write(chunk)
+                sent += len(chunk)
+                self.state.touch()
+            self.wfile.flush()
         except (BrokenPipeError, ConnectionResetError):
             pass
         return sent

@@ -40,7 +40,8 @@ A world file (JSON) sets the world up for a scripted run; every member is option
                   unanswered) or "refuse" (an empty text); see server.py's --room-relogon
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
-                  folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE
+                  folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE (the
+                  manifest gives each file's MD5 text and size)
   "lockstep":     false                      a scripted run on fixed steps is in lockstep with the
                   world unless this says otherwise: a run whose story needs an HTTP reply to come
                   while the client goes on drawing (a payment answered late) turns it off, as a
@@ -290,7 +291,8 @@ def publish_update(resources, http_root, update):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(source_path, target)
         with open(target, "rb") as f:
-            assets[name] = {"md5": hashlib.md5(f.read()).hexdigest()}
+            content = f.read()
+        assets[name] = {"md5": hashlib.md5(content).hexdigest(), "size": len(content)}
     for manifest in ("version.manifest", "project.manifest"):
         path = os.path.join(folder, manifest)
         with open(path, encoding="utf-8") as f:

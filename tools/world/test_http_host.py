@@ -268,6 +268,25 @@ class FaultModesTest(HostTestCase):
         self.assertNotIn("Content-Length", headers)
         self.assertEqual(data, FILE_BYTES)
 
+    def test_flood_sends_the_body_then_filler_up_to_its_length_or_without_end(self):
+        self.state.rules.append(http_host.Rule({"path": "/files/data.bin", "fault": "flood", "length": 10250}))
+        status, headers, data = self.request("GET", "/files/data.bin")
+        self.assertEqual((status, headers["Content-Length"]), (200, "10250"))
+        self.assertEqual(data, FILE_BYTES + bytes(10))
+        # Without a length: no size announced, and bytes for as long as the client reads.
+        self.state.rules.append(http_host.Rule({"path": "/endless", "fault": "flood"}))
+        with socket.create_connection(("127.0.0.1", self.host.port), CLIENT_TIMEOUT_SECONDS) as sock:
+            sock.sendall(b"GET /endless HTTP/1.1\r\nHost: x\r\n\r\n")
+            received = b""
+            while len(received) < 4 * http_host.FLOOD_CHUNK_BYTES:
+                received += sock.recv(65536)
+            head = received.partition(b"\r\n\r\n")[0]
+            self.assertTrue(head.startswith(b"HTTP/1.1 200 "), head)
+            self.assertNotIn(b"Content-Length", head)
+        self.assertIn("fault=flood", self.log_lines(2)[1])
+        with self.assertRaises(ValueError):
+            http_host.Rule({"path": "/x", "fault": "flood", "length": -1})
+
     def test_not_found_and_redirect(self):
         status, _, data = self.request("GET", "/gone")
         self.assertEqual((status, data), (404, b"not found\n"))

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <curl/curl.h>
+
 #include "2d/EventDispatcher.h"
 #include "HotUpdateTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -38,6 +40,7 @@ struct AssetSpec {
     bool compressed = false;
     std::string path;  // "" = the key
     std::string md5;   // "" = the content's real MD5
+    int64_t size = reef::extension::Manifest::kSizeNotGiven;  // the manifest's "size", when given
 };
 
 struct Seen {
@@ -105,6 +108,9 @@ protected:
             }
             if (a.compressed) {
                 json += ", \"compressed\": true";
+            }
+            if (a.size != reef::extension::Manifest::kSizeNotGiven) {
+                json += ", \"size\": " + std::to_string(a.size);
             }
             json += "}";
         }
@@ -623,6 +629,15 @@ TEST_F(AssetsManagerScenario, AssetPathsOutsideTheStorageFolderAreRefused)
     const auto requests = hostRequests();
     EXPECT_EQ(countOf(requests, "GET /hot/escape.txt -"), 0u);
     EXPECT_EQ(countOf(requests, "GET /hot/pkg/fine.txt -"), 1u);
+
+    // Abandoning the update removes nothing outside the storage folder either.
+    writeFile(_storage + "../escape.txt.temp", "not the update's");
+    writeFile(_storage + "../gone.txt.temp", "not the update's");
+    _manager->abandonFailedAssets();
+    EXPECT_TRUE(fileExists(_storage + "../escape.txt.temp"));
+    EXPECT_TRUE(fileExists(_storage + "../gone.txt.temp"));
+    std::remove((_storage + "../escape.txt.temp").c_str());
+    std::remove((_storage + "../gone.txt.temp").c_str());
 }
 
 TEST_F(AssetsManagerScenario, FailedManifestDownloadCanBeRetried)
@@ -691,6 +706,86 @@ TEST_F(AssetsManagerScenario, BuiltInOrCachedManifestByVersionOrder)
         EXPECT_EQ(fileExists(_storage + "a.txt"), !c.storageWiped);
         EXPECT_EQ(fileExists(_storage + "project.manifest"), !c.storageWiped);
     }
+}
+
+TEST_F(AssetsManagerScenario, AnAssetFileStopsAtTheSizeItsManifestGivesOrElseAtTheCap)
+{
+    // "sized" comes one byte longer than its manifest says, "capped" (no size given) never ends;
+    // both stop at their bound, on the first update and on the resume of a restarted app. Files at
+    // exactly their bound arrive. A failed transfer's temporary file stays for a resume until the
+    // update is abandoned.
+    constexpr uint64_t kCap = 4096;
+    const std::string sizedContent = "one byte more than the manifest says";
+    std::vector<AssetSpec> remote = {
+        {"sized.bin", sizedContent},
+        {"exact.bin", "as long as the manifest says"},
+        {"capped.bin", "and then no end"},
+        {"atcap.bin", std::string(kCap, 'c')},
+        {"missing.bin", "never served"},
+    };
+    remote[0].size = static_cast<int64_t>(sizedContent.size()) - 1;
+    remote[1].size = static_cast<int64_t>(remote[1].content.size());
+    _host.setRules(R"([{"path": "/hot/pkg/sized.bin", "method": "GET", "fault": "unsized"},
+                       {"path": "/hot/pkg/capped.bin", "method": "GET", "fault": "flood"},
+                       {"path": "/hot/pkg/atcap.bin", "method": "GET", "fault": "unsized"},
+                       {"path": "/hot/pkg/missing.bin", "method": "GET", "fault": "404"}])");
+    ASSERT_TRUE(_host.start());
+    publish("2", remote);
+    builtIn("1", {});
+    const std::set<std::string> failed = {"sized.bin", "capped.bin", "missing.bin"};
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "resumed" : "first update");
+        if (restarted) {
+            dropManager();
+            _seen.clear();
+        }
+        makeManager();
+        EXPECT_EQ(_manager->getMaxAssetBytes(), AssetsManagerEx::kDefaultMaxAssetBytes);
+        _manager->setMaxAssetBytes(kCap);
+        ASSERT_TRUE(update());
+        const auto events = milestones();
+        ASSERT_GE(events.size(), 4u);
+        const size_t start = 3;  // after "3", "3" and the start message, or the resume's
+        EXPECT_EQ(events[start - 1].rfind(restarted ? "5:Resuming" : "5:Start", 0), 0u) << events[start - 1];
+        expectUnitResults(events, start, events.size() - 1,
+                          restarted ? std::set<std::string>{} : std::set<std::string>{"exact.bin", "atcap.bin"},
+                          failed);
+        EXPECT_EQ(events.back(), "9");
+        EXPECT_FALSE(fileExists(_storage + "sized.bin.temp"));
+        EXPECT_FALSE(fileExists(_storage + "capped.bin.temp"));
+        EXPECT_TRUE(fileExists(_storage + "missing.bin.temp"));
+    }
+    EXPECT_EQ(readFile(_storage + "exact.bin"), remote[1].content);
+    EXPECT_EQ(readFile(_storage + "atcap.bin"), remote[3].content);
+
+    _manager->abandonFailedAssets();
+    for (const std::string& key : failed) {
+        EXPECT_FALSE(fileExists(_storage + key + ".temp")) << key;
+        EXPECT_FALSE(fileExists(_storage + key)) << key;
+    }
+}
+
+TEST_F(AssetsManagerScenario, TheVersionFileAndTheManifestStopAtTheManifestCap)
+{
+    // Both flood without end; the manifests' cap (here 1 KiB) ends each, with nothing left behind.
+    const uint64_t keptCap = reef::extension::Manifest::getMaxFileBytes();
+    reef::extension::Manifest::setMaxFileBytes(1024);
+    _host.setRules(R"([{"path": "/hot/version.manifest", "method": "GET", "fault": "flood"},
+                       {"path": "/hot/project.manifest", "method": "GET", "fault": "flood"}])");
+    ASSERT_TRUE(_host.start());
+    publish("2", kVersion2);
+    builtIn("1", {});
+    makeManager();
+    const bool settled = update();
+    reef::extension::Manifest::setMaxFileBytes(keptCap);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(milestones(), (std::vector<std::string>{"1:@manifest"}));
+    EXPECT_EQ(lastOf(Code::ERROR_DOWNLOAD_MANIFEST)->curle, CURLE_FILESIZE_EXCEEDED);
+    for (const std::string name : {"version.manifest", "project.manifest.temp"}) {
+        EXPECT_FALSE(fileExists(_storage + name)) << name;
+        EXPECT_FALSE(fileExists(_storage + name + ".temp")) << name;
+    }
+    EXPECT_EQ(countOf(hostRequests(), "GET /hot/version.manifest -"), 1u);
 }
 
 }  // namespace

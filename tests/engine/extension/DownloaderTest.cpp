@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <string>
@@ -424,6 +425,147 @@ TEST_F(DownloaderTest, ASingleFileEndsAtItsTotalTimeWhileABatchUnitKeepsOnlyTheL
     EXPECT_NE(find("success", "asset"), nullptr);
     EXPECT_EQ(find("error", "asset"), nullptr);
     EXPECT_EQ(readFile(_folder + "asset.bin"), asset);
+}
+
+TEST_F(DownloaderTest, EveryDownloadStopsAtItsBoundAndLeavesNoPartialFile)
+{
+    // Each file's bound is 4 KiB. The host floods one file without end, announces a gigabyte for
+    // another, and sends the third and fourth without a size: one byte more than the bound, and
+    // exactly the bound.
+    constexpr uint64_t kBound = 4096;
+    struct Case {
+        const char* name;
+        bool arrives;
+        bool bodyRefusedUnseen;  // the announced size alone stops it: no byte of the body is taken
+    };
+    const Case cases[] = {
+        {"endless", false, false},
+        {"announced", false, true},
+        {"over", false, false},
+        {"exact", true, false},
+    };
+    _host.addFile("b/endless.bin", "");
+    _host.addFile("b/announced.bin", "");
+    _host.addFile("b/over.bin", bytes(kBound + 1, 'o'));
+    _host.addFile("b/exact.bin", bytes(kBound, 'e'));
+    _host.setRules(R"([{"path": "/b/endless.bin", "method": "GET", "fault": "flood"},
+                       {"path": "/b/announced.bin", "method": "GET", "fault": "flood", "length": 1073741824},
+                       {"path": "/b/over.bin", "method": "GET", "fault": "unsized"},
+                       {"path": "/b/exact.bin", "method": "GET", "fault": "unsized"}])");
+    ASSERT_TRUE(startHost());
+
+    Downloader::DownloadUnits units;
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        _downloader->downloadAsync(_host.url("/b/" + name + ".bin"), _folder + "single-" + name + ".bin",
+                                   "@" + name, kBound);
+        units[name] = unit(name, "/b/" + name + ".bin", _folder + "batch-" + name + ".bin");
+        units[name].maxBytes = kBound;
+    }
+    ASSERT_TRUE(pumpUntil(_scheduler, [&] { return results().size() == std::size(cases); }));
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(waitFor("success", "@batch"));
+
+    for (const Case& c : cases) {
+        for (const bool single : {true, false}) {
+            const std::string id = single ? std::string("@") + c.name : std::string(c.name);
+            const std::string target = _folder + (single ? "single-" : "batch-") + c.name + ".bin";
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(fileExists(target + ".temp"));
+            if (c.arrives) {
+                EXPECT_NE(find("success", id), nullptr);
+                EXPECT_EQ(readFile(target).size(), kBound);
+                continue;
+            }
+            EXPECT_EQ(find("success", id), nullptr);
+            EXPECT_FALSE(fileExists(target));
+            const Record* error = find("error", id);
+            ASSERT_NE(error, nullptr);
+            if (single) {
+                EXPECT_EQ(error->code, Downloader::ErrorCode::EASY_HANDLE_ERROR);
+                EXPECT_EQ(error->curle, CURLE_FILESIZE_EXCEEDED);
+            } else {
+                EXPECT_EQ(error->code, Downloader::ErrorCode::TRANSFER_FAILED);
+            }
+            if (c.bodyRefusedUnseen) {
+                for (const Record& r : _records) {
+                    EXPECT_FALSE(r.kind == "progress" && r.id == id && r.downloaded > 0) << r.downloaded;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DownloaderTest, ATemporaryFileThatHoldsItsWholeBoundIsNotResumed)
+{
+    const std::string body = bytes(20000, 'w');
+    struct Case {
+        const char* name;
+        size_t kept;  // bytes of the temporary file; the bound is the body's size
+        const char* range;  // what the transfer asks for
+    };
+    const Case cases[] = {
+        {"short", body.size() - 1, R"("bytes=19999-")"},
+        {"whole", body.size(), "null"},
+        {"larger", body.size() + 1, "null"},
+    };
+    Downloader::DownloadUnits units;
+    for (const Case& c : cases) {
+        _host.addFile(std::string("w/") + c.name + ".bin", body);
+    }
+    ASSERT_TRUE(startHost());
+    for (const Case& c : cases) {
+        const std::string target = _folder + c.name + ".bin";
+        // What an earlier run left: the body's start, or a host's junk past the file's size.
+        writeFile(target + ".temp", c.kept <= body.size() ? body.substr(0, c.kept) : std::string(c.kept, 'j'));
+        units[c.name] = unit(c.name, std::string("/w/") + c.name + ".bin", target);
+        units[c.name].resumeDownload = true;
+        units[c.name].maxBytes = body.size();
+    }
+    _downloader->batchDownloadAsync(units, "@resume");
+    ASSERT_TRUE(waitFor("success", "@resume"));
+
+    _downloader->downloadAsync(_host.url("/_world/requests"), _folder + "seen.json", "@seen");
+    ASSERT_TRUE(waitFor("success", "@seen"));
+    const std::string seen = readFile(_folder + "seen.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(find("success", c.name), nullptr);
+        EXPECT_EQ(readFile(_folder + c.name + ".bin"), body);
+        const std::string request =
+            std::string(R"({"method": "GET", "path": "/w/)") + c.name + R"(.bin", "range": )" + c.range + "}";
+        EXPECT_NE(seen.find(request), std::string::npos) << seen;
+    }
+}
+
+TEST_F(DownloaderTest, AnAssetBelowTheLowSpeedFloorForItsWindowFailsWhileOneAboveItArrives)
+{
+    // A byte every 0.05 s (20 B/s) passes the single files' 1 B/s rule for ever but not the floor;
+    // 4 KiB/s over the same window does.
+    _host.setRules(R"([{"path": "/f/trickled.bin", "method": "GET", "fault": "trickle", "every": 0.05},
+                       {"path": "/f/slow.bin", "method": "GET", "fault": "throttle", "rate": 4096}])");
+    const std::string slow = bytes(8192, 's');
+    _host.addFile("f/trickled.bin", bytes(100, 't'));
+    _host.addFile("f/slow.bin", slow);
+    ASSERT_TRUE(startHost());
+    EXPECT_EQ(_downloader->getAssetFloorBytesPerSecond(), 256);
+    EXPECT_EQ(_downloader->getAssetFloorWindowSeconds(), 30);
+    _downloader->setAssetLowSpeedFloor(0, 1);
+    _downloader->setAssetLowSpeedFloor(256, 0);
+    EXPECT_EQ(_downloader->getAssetFloorBytesPerSecond(), 256);
+    EXPECT_EQ(_downloader->getAssetFloorWindowSeconds(), 30);
+    _downloader->setAssetLowSpeedFloor(256, 1);
+
+    Downloader::DownloadUnits units;
+    units["trickled"] = unit("trickled", "/f/trickled.bin", _folder + "trickled.bin");
+    units["slow"] = unit("slow", "/f/slow.bin", _folder + "slow.bin");
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(waitFor("success", "@batch"));
+    ASSERT_NE(find("error", "trickled"), nullptr);
+    EXPECT_EQ(find("error", "trickled")->code, Downloader::ErrorCode::TRANSFER_FAILED);
+    EXPECT_EQ(find("success", "trickled"), nullptr);
+    EXPECT_NE(find("success", "slow"), nullptr);
+    EXPECT_EQ(readFile(_folder + "slow.bin"), slow);
 }
 
 }  // namespace

@@ -35,10 +35,11 @@ TEST_F(ManifestTest, ReadsEveryKeyWithItsFallbacks)
         "packageUrl": "http://h/pkg",
         "groupVersions": {"a": "1", "b": 1, "a": "2"},
         "assets": {
-            "img/x.png": {"md5": "AA", "path": "img/x2.png", "compressed": false, "downloadState": 1},
-            "nopath.bin": {"md5": "BB"},
-            "pack.zip": {"compressed": true},
-            "text.zip": {"compressed": "true", "md5": 7},
+            "img/x.png": {"md5": "AA", "path": "img/x2.png", "compressed": false, "downloadState": 1,
+                          "size": 123},
+            "nopath.bin": {"md5": "BB", "size": 0},
+            "pack.zip": {"compressed": true, "size": -5},
+            "text.zip": {"compressed": "true", "md5": 7, "size": "12"},
             "odd": 5,
             "img/x.png": {"md5": "second"}
         },
@@ -66,13 +67,15 @@ TEST_F(ManifestTest, ReadsEveryKeyWithItsFallbacks)
         const char* path;
         bool compressed;
         Manifest::DownloadState state;
+        int64_t size;  // only a whole number of bytes counts
     };
+    constexpr int64_t kNone = Manifest::kSizeNotGiven;
     const Expected table[] = {
-        {"img/x.png", "AA", "img/x2.png", false, Manifest::DownloadState::DOWNLOADING},  // first key wins
-        {"nopath.bin", "BB", "nopath.bin", false, Manifest::DownloadState::UNSTARTED},
-        {"pack.zip", "", "pack.zip", true, Manifest::DownloadState::UNSTARTED},
-        {"text.zip", "", "text.zip", false, Manifest::DownloadState::UNSTARTED},  // "true" as text is false
-        {"odd", "", "odd", false, Manifest::DownloadState::UNSTARTED},
+        {"img/x.png", "AA", "img/x2.png", false, Manifest::DownloadState::DOWNLOADING, 123},  // first key wins
+        {"nopath.bin", "BB", "nopath.bin", false, Manifest::DownloadState::UNSTARTED, 0},
+        {"pack.zip", "", "pack.zip", true, Manifest::DownloadState::UNSTARTED, kNone},
+        {"text.zip", "", "text.zip", false, Manifest::DownloadState::UNSTARTED, kNone},  // "true" as text is false
+        {"odd", "", "odd", false, Manifest::DownloadState::UNSTARTED, kNone},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.key);
@@ -82,6 +85,7 @@ TEST_F(ManifestTest, ReadsEveryKeyWithItsFallbacks)
         EXPECT_EQ(a.path, row.path);
         EXPECT_EQ(a.compressed, row.compressed);
         EXPECT_EQ(a.downloadState, row.state);
+        EXPECT_EQ(a.size, row.size);
     }
     // Non-texts are skipped, and so are folders that would leave the manifest's folder.
     EXPECT_EQ(m->getSearchPaths(), (std::vector<std::string>{"res", "sub/", ""}));

@@ -1,11 +1,14 @@
 // The start-up scenes against the local world's HTTP host: the loading scene hands over to the
 // server-list fetch, whose replies fill the four globals or end start-up; the hot-update scene
-// reaches the login scene, retries failed updates four times and ends start-up on fatal errors
-// after showing its message for 4 s.
+// reaches the login scene, bounds its asset downloads by the user defaults, retries failed updates
+// four times and ends start-up on fatal errors after showing its message for 4 s.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2d/Label.h"
 #include "StartupRun.h"
@@ -13,6 +16,7 @@
 #include "engine/extension/HotUpdateTestSupport.h"
 #include "extension/Downloader.h"
 #include "extension/EventAssetsManagerEx.h"
+#include "platform/UserDefault.h"
 #include "ui/AssetsManagerExLoaderScene.h"
 #include "ui/LoadingScene.h"
 #include "ui/StartupFailure.h"
@@ -130,10 +134,9 @@ protected:
                assets + "}}";
     }
 
-    // Version 1 in the app, version 2 on the host with one asset.
-    void publishUpdate()
+    // Version 1 in the app, version 2 on the host with one asset (the manifest gives no size).
+    void publishUpdate(const std::string& content = "fish picture, version 2")
     {
-        const std::string content = "fish picture, version 2";
         const std::string asset = "\"img/a.png\": {\"md5\": \"" + hotupdate_test::md5Hex(content) + "\"}";
         _run.host().addFile("hot/version.manifest", "{\"version\": \"2\"}");
         _run.host().addFile("hot/project.manifest", manifest("2", asset));
@@ -146,8 +149,10 @@ protected:
     // From the server-list scene to the hot-update scene with its update started.
     void startUpdate()
     {
-        UpdateFailCount = 0;
         ASSERT_TRUE(_run.runUntil(UpdateManager::scene(), [] { return !sceneIs("UpdateManager"); }));
+        // Counted from here: the hot-update scene of an earlier run may have counted a failure in
+        // the frame that replaced it. This run's update starts a few frames later.
+        UpdateFailCount = 0;
     }
 
     // Runs until the login scene or a failure; true for the login scene.
@@ -233,7 +238,61 @@ TEST_F(StartupHotUpdate, TheFifthFailedUpdateEndsStartUpAfterFourSeconds)
     ASSERT_TRUE(_run.runUntil([] { return UpdateFailCount == AssetsManagerExLoaderScene::kMaxUpdateRetries; }));
     expectEndAfterFourSeconds("Update failed. ", [] { return UpdateFailCount == 0; });
     EXPECT_EQ(UpdateFailCount, 0);
+    // The failed asset's temporary file was kept for a resume until the update gave up.
+    EXPECT_FALSE(hotupdate_test::fileExists(hotupdate_test::writableRoot() + "img/a.png.temp"));
 }
+
+struct BoundDefaults {
+    const char* name;
+    std::vector<std::pair<const char*, int>> defaults;  // user defaults set for the run
+    const char* rules;                                  // the host's replies for the asset
+    size_t assetBytes;
+};
+
+void PrintTo(const BoundDefaults& bound, std::ostream* out) { *out << bound.name; }
+
+class StartupBoundDefaults : public StartupHotUpdate, public ::testing::WithParamInterface<BoundDefaults> {
+protected:
+    void TearDown() override
+    {
+        // The update is still retrying: it ends with its scene, so that nothing of it (its saved
+        // download states) reaches the next run's folder.
+        _run.runUntil(reef::Scene::create(), [] { return true; });
+        _run.runFrames(1);
+        for (const auto& entry : GetParam().defaults) {
+            reef::UserDefault::getInstance()->deleteValueForKey(entry.first);
+        }
+    }
+};
+
+TEST_P(StartupBoundDefaults, TheUserDefaultsBoundTheAssetDownloads)
+{
+    // Each run's asset arrives whole under the engine's defaults; the user defaults make it fail.
+    for (const auto& entry : GetParam().defaults) {
+        reef::UserDefault::getInstance()->setIntegerForKey(entry.first, entry.second);
+    }
+    _run.host().setRules(GetParam().rules);
+    startHost();
+    publishUpdate(std::string(GetParam().assetBytes, 'f'));
+    startUpdate();
+    ASSERT_TRUE(_run.runUntil([this] { return UpdateFailCount == 1 || !_run.failures().empty() || sceneIs("LoginLayer"); }));
+    EXPECT_EQ(UpdateFailCount, 1);
+    EXPECT_FALSE(hotupdate_test::fileExists(hotupdate_test::writableRoot() + "img/a.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, StartupBoundDefaults,
+    ::testing::Values(
+        // 23 bytes against a cap of 10.
+        BoundDefaults{"cap", {{AssetsManagerExLoaderScene::kMaxAssetBytesKey, 10}}, "[]", 23},
+        // A byte every 0.3 s stays below the floor for the whole 1 s window (30 s by default).
+        BoundDefaults{"window", {{AssetsManagerExLoaderScene::kFloorWindowKey, 1}},
+                      R"([{"path": "/hot/pkg/img/a.png", "method": "GET", "fault": "trickle", "every": 0.3}])", 23},
+        // 4 KiB/s passes the default floor of 256 B/s, not one of a megabyte a second.
+        BoundDefaults{"floor", {{AssetsManagerExLoaderScene::kFloorBytesKey, 1000000},
+                                {AssetsManagerExLoaderScene::kFloorWindowKey, 1}},
+                      R"([{"path": "/hot/pkg/img/a.png", "method": "GET", "fault": "throttle", "rate": 4096}])", 16384}),
+    [](const ::testing::TestParamInfo<BoundDefaults>& info) { return std::string(info.param.name); });
 
 class StartupManifestFault : public StartupHotUpdate, public ::testing::WithParamInterface<const char*> {};
 
