@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,9 @@ private:
     const Request* _request = nullptr;
     // Status of the header block being received; a redirect or an interim reply starts a new one.
     long _blockCode = 0;
+    // Where each name of the block (lower-cased) sits in responseHeader, so that a peer sending
+    // many distinct fields costs one look-up per field, not a scan of those before it.
+    std::unordered_map<std::string, size_t> _fieldIndex;
     // The final status was not a success: its body is not wanted and the transfer was cut short.
     bool _cancelledForStatus = false;
     bool _bodyTooLarge = false;

@@ -29,6 +29,10 @@ constexpr auto kDeliveryDeadline = std::chrono::seconds(30);
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 const std::string kSmallFile(4096, 'f');
+// Distinct header fields of a flooded reply: about 210 KB of header lines, under the transfer
+// library's cap on a response's headers (300 KiB); the second flood is past it.
+constexpr int kFloodFields = 20000;
+constexpr int kOverCapFields = 40000;
 const std::string kServerList = R"({"APK_2015":"a","IPA_2015":"i","APK_VERSION_2015":3,"IPA_VERSION_2015":4})";
 
 // What a callback saw, copied out on the main thread.
@@ -43,6 +47,17 @@ struct Delivery {
     std::thread::id thread;
     std::chrono::steady_clock::time_point at;
 };
+
+// The header fields of a flooded reply as a rule's JSON object: "h0" to "hN-1", then one name twice
+// in two cases.
+std::string floodFields(int count)
+{
+    std::string json = "{";
+    for (int i = 0; i < count; ++i) {
+        json += "\"h" + std::to_string(i) + "\": \"v\", ";
+    }
+    return json + R"("X-Twice": "1", "x-twice": "2"})";
+}
 
 std::string hex(const std::string& bytes)
 {
@@ -71,7 +86,9 @@ protected:
             {"path": "/slow", "fault": "throttle", "rate": 1024, "body": ")" + std::string(512 * 1024, 's') + R"("},
             {"path": "/paced", "fault": "throttle", "rate": 16384, "body": ")" + std::string(4096, 'p') + R"("},
             {"path": "/pay", "method": "POST", "status": 201, "json": {"result": 1}},
-            {"path": "/trickle", "fault": "trickle", "every": 0.5}
+            {"path": "/trickle", "fault": "trickle", "every": 0.5},
+            {"path": "/flood", "body": "flooded", "headers": )" + floodFields(kFloodFields) + R"(},
+            {"path": "/flood-over", "body": "flooded", "headers": )" + floodFields(kOverCapFields) + R"(}
         ])");
         hostStarted = host->start();
     }
@@ -417,6 +434,28 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheTotalTimeAndNoLongerHoldsTheReque
     EXPECT_TRUE(behind.succeeded) << behind.error;
     EXPECT_EQ(behind.data, kSmallFile);
     EXPECT_LT(behind.at - sent, std::chrono::seconds(kBoundSeconds) + kSlack);
+}
+
+TEST_F(HttpClientTest, AFloodOfDistinctHeaderFieldsIsKeptWholeAndInOrderUpToTheTransferLibrarysCap)
+{
+    // Each field costs one look-up by name, not a scan of the fields before it (bench_http_headers
+    // has the figure); a name repeated in another case joins the first field of that name.
+    Delivery flood = fetch(HttpRequest::Type::GET, host->url("/flood"));
+    ASSERT_TRUE(flood.succeeded) << flood.error;
+    EXPECT_EQ(flood.data, "flooded");
+    std::string fields;
+    for (int i = 0; i < kFloodFields; ++i) {
+        fields += "\nh" + std::to_string(i) + ": v";
+    }
+    fields += "\nX-Twice: 1, 2\nContent-Length: 7";
+    EXPECT_TRUE(flood.header.find(fields) != std::string::npos) << flood.header.size() << " header bytes";
+
+    // Past the cap the transfer library refuses the reply: a connection error, nothing kept.
+    Delivery over = fetch(HttpRequest::Type::GET, host->url("/flood-over"));
+    EXPECT_FALSE(over.succeeded);
+    EXPECT_EQ(over.code, -1);
+    EXPECT_EQ(over.header, "");
+    EXPECT_EQ(over.data, "");
 }
 
 TEST_F(HttpClientTest, ClientHoldsTheSchedulerItDeliversTo)
