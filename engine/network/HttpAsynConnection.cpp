@@ -17,7 +17,8 @@ namespace {
 
 // The platform followed redirects by itself; this bounds a redirect loop.
 constexpr long kMaxRedirects = 16;
-// A transfer that receives fewer bytes per second than this for the whole time-out is dropped.
+// A transfer that receives fewer bytes per second than this for its whole low-speed window (see
+// Request::totalTimeoutSeconds) is dropped.
 constexpr long kLowSpeedBytesPerSecond = 1;
 constexpr long kStatusOk = 200;
 constexpr const char* kTimedOutText = "The request timed out.";
@@ -173,9 +174,10 @@ void HttpAsynConnection::startRequest(const Request& request)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.timeoutSeconds);
+    const bool hasTotalTime = request.totalTimeoutSeconds > 0;
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.timeoutSeconds);
-    if (request.totalTimeoutSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, hasTotalTime ? request.totalTimeoutSeconds : request.timeoutSeconds);
+    if (hasTotalTime) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.totalTimeoutSeconds);
     }
     // HTTPS peers are checked against the system's CA store, names included.

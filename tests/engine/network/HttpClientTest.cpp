@@ -59,6 +59,34 @@ std::string floodFields(int count)
     return json + R"("X-Twice": "1", "x-twice": "2"})";
 }
 
+// A loopback listener that never accepts: the system completes each connection and takes the
+// request, and not a byte comes back.
+class SilentHost {
+public:
+    SilentHost()
+    {
+        _fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(_fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(_fd, 4) == 0 &&
+            getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            _port = ntohs(address.sin_port);
+        }
+    }
+    ~SilentHost() { close(_fd); }
+    SilentHost(const SilentHost&) = delete;
+    SilentHost& operator=(const SilentHost&) = delete;
+
+    int port() const { return _port; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+};
+
 std::string hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -424,7 +452,8 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheTotalTimeAndNoLongerHoldsTheReque
     EXPECT_EQ(slow.tag, "trickling");
     EXPECT_FALSE(slow.succeeded);
     EXPECT_EQ(slow.code, -1);
-    EXPECT_NE(slow.error.find("timed out"), std::string::npos) << slow.error;
+    // Callers tell a time-out by this text, whatever the transfer library says after it.
+    EXPECT_EQ(slow.error.rfind("The request timed out. (", 0), 0u) << slow.error;
     EXPECT_LT(slow.error.size(), 256u);
     EXPECT_EQ(slow.data, "");
     EXPECT_GE(slow.at - sent, std::chrono::seconds(kBoundSeconds) - std::chrono::milliseconds(100));
@@ -434,6 +463,40 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheTotalTimeAndNoLongerHoldsTheReque
     EXPECT_TRUE(behind.succeeded) << behind.error;
     EXPECT_EQ(behind.data, kSmallFile);
     EXPECT_LT(behind.at - sent, std::chrono::seconds(kBoundSeconds) + kSlack);
+}
+
+TEST_F(HttpClientTest, ASilentHostIsWaitedForTheTotalTimeEvenWhenItIsLongerThanTheConnectTimeOut)
+{
+    // A host that takes the request and never answers. The client's own bounds are a 30 s connect
+    // time-out and a 60 s total; the total is what a silent host is given, whichever is longer.
+    // Scaled down here to seconds; without a total the connect time-out ends the wait.
+    EXPECT_EQ(client->getTimeoutForConnect(), 30);
+    SilentHost silent;
+    ASSERT_NE(silent.port(), 0);
+    constexpr auto kSlack = std::chrono::seconds(8);
+    struct Case {
+        const char* name;
+        int connectSeconds;
+        int totalSeconds;
+        int endsAfterSeconds;
+    } cases[] = {
+        {"total time longer than the connect time-out", 1, 3, 3},
+        {"total time shorter than the connect time-out", 3, 1, 1},
+        {"no total time", 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->setTimeoutForConnect(c.connectSeconds);
+        client->setTimeoutForRead(c.totalSeconds);
+        const auto sent = std::chrono::steady_clock::now();
+        Delivery d = fetch(HttpRequest::Type::GET, silent.url("/down/plov.txt"));
+        EXPECT_FALSE(d.succeeded);
+        EXPECT_EQ(d.code, -1);
+        EXPECT_EQ(d.error.rfind("The request timed out. (", 0), 0u) << d.error;
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(d.at - sent);
+        EXPECT_GE(took, std::chrono::seconds(c.endsAfterSeconds) - std::chrono::milliseconds(100)) << took.count();
+        EXPECT_LT(took, std::chrono::seconds(c.endsAfterSeconds) + kSlack) << took.count();
+    }
 }
 
 TEST_F(HttpClientTest, AFloodOfDistinctHeaderFieldsIsKeptWholeAndInOrderUpToTheTransferLibrarysCap)
