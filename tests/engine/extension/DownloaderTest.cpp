@@ -120,6 +120,15 @@ protected:
         return out;
     }
 
+    // The host's listing of the requests it has seen (method, path, Range header), fetched through
+    // the downloader; once per test.
+    std::string seenRequests()
+    {
+        _downloader->downloadAsync(_host.url("/_world/requests"), _folder + "seen.json", "@seen");
+        EXPECT_TRUE(waitFor("success", "@seen"));
+        return readFile(_folder + "seen.json");
+    }
+
     Downloader::DownloadUnit unit(const std::string& id, const std::string& urlPath, const std::string& target)
     {
         Downloader::DownloadUnit u;
@@ -318,9 +327,7 @@ TEST_F(DownloaderTest, ResumesFromTheTemporaryFileWhenTheServerAllowsRanges)
     EXPECT_EQ(readFile(_folder + "plain.bin"), plain);
 
     // The probe asks for "0-" so that a server with ranges answers 206; the transfer continues.
-    _downloader->downloadAsync(_host.url("/_world/requests"), _folder + "seen.json", "@seen");
-    ASSERT_TRUE(waitFor("success", "@seen"));
-    const std::string seen = readFile(_folder + "seen.json");
+    const std::string seen = seenRequests();
     EXPECT_NE(seen.find(R"({"method": "HEAD", "path": "/r/big.bin", "range": "bytes=0-"})"), std::string::npos)
         << seen;
     EXPECT_NE(seen.find(R"({"method": "GET", "path": "/r/big.bin", "range": "bytes=5000-"})"), std::string::npos)
@@ -452,9 +459,7 @@ TEST_F(DownloaderTest, ABatchsResumeProbeEndsAtItsTotalTimeWhenItsHeadersTrickle
     EXPECT_NE(find("success", "asset"), nullptr);
     EXPECT_EQ(readFile(_folder + "asset.bin"), asset);
 
-    _downloader->downloadAsync(_host.url("/_world/requests"), _folder + "seen.json", "@seen");
-    ASSERT_TRUE(waitFor("success", "@seen"));
-    const std::string seen = readFile(_folder + "seen.json");
+    const std::string seen = seenRequests();
     EXPECT_NE(seen.find(R"({"method": "HEAD", "path": "/probe/asset.bin", "range": "bytes=0-"})"), std::string::npos)
         << seen;
     EXPECT_NE(seen.find(R"({"method": "GET", "path": "/probe/asset.bin", "range": null})"), std::string::npos)
