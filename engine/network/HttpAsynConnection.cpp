@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <strings.h>
@@ -15,7 +17,8 @@ namespace {
 
 // The platform followed redirects by itself; this bounds a redirect loop.
 constexpr long kMaxRedirects = 16;
-// A transfer that receives fewer bytes per second than this for the whole time-out is dropped.
+// A transfer that receives fewer bytes per second than this for its whole low-speed window (see
+// Request::totalTimeoutSeconds) is dropped.
 constexpr long kLowSpeedBytesPerSecond = 1;
 constexpr long kStatusOk = 200;
 constexpr const char* kTimedOutText = "The request timed out.";
@@ -90,6 +93,12 @@ std::string headerLine(const std::string& name, const std::string& value)
     return name + ":" + value;
 }
 
+std::string lowerCased(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 bool hasField(const HttpAsynConnection::HeaderFields& fields, const char* name)
 {
     for (const auto& field : fields) {
@@ -141,6 +150,7 @@ void HttpAsynConnection::startRequest(const Request& request)
     finish = false;
     responseData.clear();
     responseHeader.clear();
+    _fieldIndex.clear();
     hasError = false;
     responseError.clear();
     _request = &request;
@@ -164,9 +174,10 @@ void HttpAsynConnection::startRequest(const Request& request)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.timeoutSeconds);
+    const bool hasTotalTime = request.totalTimeoutSeconds > 0;
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.timeoutSeconds);
-    if (request.totalTimeoutSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, hasTotalTime ? request.totalTimeoutSeconds : request.timeoutSeconds);
+    if (hasTotalTime) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.totalTimeoutSeconds);
     }
     // HTTPS peers are checked against the system's CA store, names included.
@@ -242,6 +253,7 @@ void HttpAsynConnection::receiveHeaderLine(const std::string& rawLine)
     if (line.compare(0, 5, "HTTP/") == 0) {
         // A new header block: a redirect or an interim reply came before.
         responseHeader.clear();
+        _fieldIndex.clear();
         responseData.clear();
         size_t space = line.find(' ');
         _blockCode = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
@@ -259,13 +271,14 @@ void HttpAsynConnection::receiveHeaderLine(const std::string& rawLine)
     }
     std::string name = line.substr(0, colon);
     std::string value = trimmed(line.substr(colon + 1));
-    for (auto& field : responseHeader) {
-        if (strcasecmp(field.first.c_str(), name.c_str()) == 0) {
-            field.second += ", " + value;
-            return;
-        }
+    auto known = _fieldIndex.emplace(lowerCased(name), responseHeader.size());
+    if (!known.second) {
+        std::string& joined = responseHeader[known.first->second].second;
+        joined += ", ";
+        joined += value;
+        return;
     }
-    responseHeader.emplace_back(name, value);
+    responseHeader.emplace_back(std::move(name), std::move(value));
 }
 
 bool HttpAsynConnection::receiveData(const char* bytes, size_t length)

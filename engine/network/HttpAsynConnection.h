@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,10 +25,12 @@ public:
         HeaderFields headers;
         // Body for POST and PUT; a POST or PUT without one goes out with an empty body.
         std::vector<char> body;
-        // Connect time-out, and the longest time the transfer may go without receiving a byte.
+        // Connect time-out; without a total time also the longest the transfer may go without
+        // receiving a byte.
         long timeoutSeconds = 0;
-        // The longest the whole transfer may take, connect included; 0 sets no bound. A peer that
-        // keeps sending a byte now and then never trips the low-speed rule, only this one.
+        // The longest the whole transfer may take, connect included; 0 sets no bound. When set, it
+        // is also the longest the transfer may go without receiving a byte, so that a silent peer
+        // is held exactly as long as one that keeps sending a byte now and then.
         long totalTimeoutSeconds = 0;
         // A body longer than this fails the transfer.
         size_t maxResponseDataSize = 0;
@@ -68,6 +71,9 @@ private:
     const Request* _request = nullptr;
     // Status of the header block being received; a redirect or an interim reply starts a new one.
     long _blockCode = 0;
+    // Where each name of the block (lower-cased) sits in responseHeader, so that a peer sending
+    // many distinct fields costs one look-up per field, not a scan of those before it.
+    std::unordered_map<std::string, size_t> _fieldIndex;
     // The final status was not a success: its body is not wanted and the transfer was cut short.
     bool _cancelledForStatus = false;
     bool _bodyTooLarge = false;

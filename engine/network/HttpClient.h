@@ -20,11 +20,13 @@ namespace network {
 
 class HttpClient {
 public:
-    // Seconds given to every request as its connect time-out (and the low-speed rule's window).
+    // Seconds given to every request as its connect time-out.
     static constexpr int kDefaultConnectTimeoutSeconds = 30;
-    // The longest one request may take from the start of its transfer to its last byte. A request
-    // past it ends as a connection error (code -1, an error text that says it timed out), so one
-    // slow server holds the requests queued behind it for no longer than this.
+    // The longest one request may take from the start of its transfer to its last byte, and so the
+    // longest it may wait for a byte. A request past it ends as a connection error (code -1, an
+    // error text that says it timed out), so one slow or silent server holds the requests queued
+    // behind it for no longer than this. 0 sets no total time: a request then waits for a byte no
+    // longer than the connect time-out.
     static constexpr int kDefaultReadTimeoutSeconds = 60;
     // A response body longer than this fails the request (a peer cannot exhaust memory).
     static constexpr size_t kDefaultMaxResponseDataSize = 8 * 1024 * 1024;

@@ -1,9 +1,9 @@
 """End-to-end start-up of the real client, headless, against the local world: the start-up scenes end
 on the login screen (checked on the screenshot's pixels), a start-up that cannot reach the download
-host, or whose server list only trickles in, fails with status 1, a hot update whose files flood or
-trickle in stops each at its bound and ends start-up with status 1, a window run with no display (no
-display variable, or one that names no display server) fails with status 1 and says so, a second
-launch with a URL hands it to the running client, and a plain
+host, or whose server list or hot-update files only trickle in, fails with status 1 within the HTTP
+time-out, a hot update whose files flood or trickle in stops each at its bound and ends start-up with
+status 1, a window run with no display (no display variable, or one that names no display server)
+fails with status 1 and says so, a second launch with a URL hands it to the running client, and a plain
 play after a run whose world published a hot update still reaches the login screen.
 
 Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
@@ -32,6 +32,8 @@ RUN_TIMEOUT_SECONDS = 120
 # What a start-up with a shortened HTTP time-out may take beyond it on a loaded machine (the launch
 # under the sanitizers included), far below the days an unbounded exchange would wait.
 TRICKLE_SLACK_SECONDS = 45
+# How long a failed hot update's message stays before the start-up ends.
+UPDATE_MESSAGE_SECONDS = 4
 FRAMES = 300
 # The hot-update run with flooding and trickling files: five updates of about the floor's window each
 # (shortened for the run) and the message's 4 s, with room for a loaded machine.
@@ -85,6 +87,30 @@ class ClientRun(unittest.TestCase):
     def client(self, *args, **kwargs):
         return subprocess.Popen([CLIENT] + list(args), env=self.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, text=True, **kwargs)
+
+    def run_within(self, limit, *args):
+        """Runs the client to its end; returns its status, output and run time in seconds. Fails the
+        test when the client is still running after `limit` seconds."""
+        started = time.monotonic()
+        run = self.client(*args)
+        try:
+            output, _ = run.communicate(timeout=limit)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            output, _ = run.communicate()
+            self.fail("the client was still running after %d s:\n%s" % (limit, output))
+        return run.returncode, output, time.monotonic() - started
+
+    def wait_for_world_log(self, world, text):
+        """The world's log once it holds `text` (a trickled reply is logged when the host sees the
+        client gone, at its next byte), or as it stands after ten seconds."""
+        deadline = time.monotonic() + 10
+        while True:
+            with open(world.log_path) as log:
+                logged = log.read()
+            if text in logged or time.monotonic() > deadline:
+                return logged
+            time.sleep(0.1)
 
     def test_start_up_ends_on_the_login_screen(self):
         shot = os.path.join(self.folder, "login.png")
@@ -152,27 +178,31 @@ class ClientRun(unittest.TestCase):
         bound = 3
         world = self.start_world(download_rules=[{"path": "/down/plov.txt", "fault": "trickle"}])
         self.env["REEF_HTTP_TIMEOUT"] = str(bound)
-        started = time.monotonic()
-        run = self.client("--headless", "--headless-scale", "0.5")
-        try:
-            output, _ = run.communicate(timeout=bound + TRICKLE_SLACK_SECONDS)
-        except subprocess.TimeoutExpired:
-            run.kill()
-            output, _ = run.communicate()
-            self.fail("the client was still waiting for the server list after %d s:\n%s"
-                      % (bound + TRICKLE_SLACK_SECONDS, output))
-        elapsed = time.monotonic() - started
-        self.assertEqual(run.returncode, 1, output)
+        status, output, elapsed = self.run_within(bound + TRICKLE_SLACK_SECONDS, "--headless", "--headless-scale", "0.5")
+        self.assertEqual(status, 1, output)
         self.assertIn("start-up failed: server list unreachable: The request timed out.", output)
         self.assertGreaterEqual(elapsed, bound)
-        # The host logs the trickled reply once it sees the client gone (at its next byte).
-        deadline = time.monotonic() + 10
-        text = ""
-        while "fault=trickle" not in text and time.monotonic() < deadline:
-            time.sleep(0.1)
-            with open(world.log_path) as log:
-                text = log.read()
+        text = self.wait_for_world_log(world, "fault=trickle")
         self.assertIn("GET /down/plov.txt -> 200", text)
+        self.assertIn("fault=trickle", text)
+
+    def test_a_trickling_hot_update_fails_with_status_1_within_the_bound(self):
+        # The server list comes; the version file and then the manifest trickle in a byte every
+        # 0.9 s. The HTTP time-out (a minute by default) bounds each fetch of the hot update too.
+        if not PACK:
+            self.skipTest("FISHCLIENT_PACK does not name a built asset pack")
+        bound = 3
+        world = self.start_world(download_rules=[{"path": "/hotupdate/version.manifest", "fault": "trickle"},
+                                                 {"path": "/hotupdate/project.manifest", "fault": "trickle"}])
+        self.env["REEF_HTTP_TIMEOUT"] = str(bound)
+        # Far below one fetch's default minute.
+        limit = 2 * bound + UPDATE_MESSAGE_SECONDS + TRICKLE_SLACK_SECONDS
+        status, output, elapsed = self.run_within(limit, "--headless", "--headless-scale", "0.5")
+        self.assertEqual(status, 1, output)
+        self.assertIn("start-up failed: hot update: Fail to download manifest file, update skipped.", output)
+        self.assertGreaterEqual(elapsed, bound + UPDATE_MESSAGE_SECONDS)
+        text = self.wait_for_world_log(world, "GET /hotupdate/version.manifest -> 200")
+        self.assertIn("GET /hotupdate/version.manifest -> 200", text)
         self.assertIn("fault=trickle", text)
 
     def test_an_unreachable_update_host_fails_with_status_1(self):

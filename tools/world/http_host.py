@@ -13,7 +13,8 @@ It serves, on 127.0.0.1 only:
     it, close), "throttle" (send at a given rate), "trickle" (the status line and headers, then one
     byte of a body announced as a megabyte now and then, until the client gives up), "flood" (the
     body, then filler bytes as fast as the client takes them: a given length in all, or no end),
-    "404" and "redirect".
+    "trickle-headers" (the status line and the headers themselves a byte now and then, in a header
+    block that never ends), "404" and "redirect".
 
 Every request is logged as one line (method, path, range, status, bytes sent); bodies are never
 logged. The host stops by itself after a time without requests and after a maximum run time.
@@ -28,11 +29,13 @@ A rule is a JSON object:
    "status": 200,                  reply status (default 200)
    "json": {...} | "body": "text", reply body (absent: the path's own content, e.g. a static file)
    "headers": {"Name": "value"},   extra reply headers
-   "fault": "close" | "throttle" | "trickle" | "flood" | "404" | "redirect" | "unsized",
+   "fault": "close" | "throttle" | "trickle" | "trickle-headers" | "flood" | "404" | "redirect" | "unsized",
    "cut": 100,                     close: bytes sent before closing (default half the body)
    "rate": 4096,                   throttle: bytes per second (default 4096)
-   "every": 0.9,                   trickle: seconds between two bytes (default 0.9: faster than one
-                                   byte a second, so a low-speed rule never ends the transfer)
+   "every": 0.9,                   trickle, trickle-headers: seconds between two bytes (default 0.9:
+                                   faster than one byte a second, so a low-speed rule never ends a
+                                   body trickle; the client's transfer library counts no header
+                                   bytes toward a transfer's speed)
    "length": 1073741824,           flood: bytes sent in all, announced as the Content-Length (absent:
                                    no Content-Length and no end until the client hangs up)
    "location": "/other"}           redirect: target (default "/")
@@ -80,7 +83,11 @@ DEFAULT_TRICKLE_SECONDS = 0.9
 # A flood writes this many bytes at a time.
 FLOOD_CHUNK_BYTES = 65536
 
-FAULT_MODES = ("close", "throttle", "trickle", "flood", "404", "redirect", "unsized")
+# After its real header lines a header trickle goes on with lines like this one, numbered, so that
+# the header block never ends.
+TRICKLE_FILLER_HEADER = "X-Trickle-%d: 0\r\n"
+
+FAULT_MODES = ("close", "throttle", "trickle", "trickle-headers", "flood", "404", "redirect", "unsized")
 _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 
@@ -332,6 +339,10 @@ class Handler(BaseHTTPRequestHandler):
             sent = send(status, headers, body, rule)
             self._log_request(status, sent, fault)
             return
+        if fault == "trickle-headers":
+            sent = self._send_header_trickle(status, headers, rule)
+            self._log_request(status, sent, fault)
+            return
         if fault == "unsized":
             self.close_connection = True
             headers["Connection"] = "close"
@@ -416,6 +427,31 @@ class Handler(BaseHTTPRequestHandler):
                 sent += len(chunk)
                 self.state.touch()
             self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        return sent
+
+    def _send_header_trickle(self, status, headers, rule):
+        """The status line and the header lines one byte every rule.every seconds, the first after
+        the first interval; then numbered filler lines in the same way, never the blank line that
+        ends the block: until TRICKLE_ANNOUNCED_BYTES, the client's hang-up or the host's stop.
+        Returns the header bytes sent."""
+        self.close_connection = True
+        head = "%s %d %s\r\n" % (self.protocol_version, status, self.responses.get(status, ("",))[0])
+        head += "".join("%s: %s\r\n" % (name, value) for name, value in headers.items())
+        pending = head.encode("latin-1")
+        filler = 0
+        sent = 0
+        try:
+            while sent < TRICKLE_ANNOUNCED_BYTES and not self.server.stopping.wait(rule.every):
+                if not pending:
+                    pending = (TRICKLE_FILLER_HEADER % filler).encode("ascii")
+                    filler += 1
+                self.wfile.write(pending[:1])
+                self.wfile.flush()
+                pending = pending[1:]
+                sent += 1
+                self.state.touch()
         except (BrokenPipeError, ConnectionResetError):
             pass
         return sent

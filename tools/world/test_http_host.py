@@ -261,6 +261,36 @@ class FaultModesTest(HostTestCase):
         with self.assertRaises(ValueError):
             http_host.Rule({"path": "/x", "fault": "trickle", "every": 0})
 
+    def test_trickle_headers_sends_the_status_line_and_headers_a_byte_at_a_time_without_end(self):
+        every = 0.01
+        # The server list: the class's own rules leave its path alone.
+        size = len(json.dumps(http_host.DEFAULT_SERVER_LIST).encode())
+        self.state.rules.append(http_host.Rule({"path": "/down/plov.txt", "method": "HEAD",
+                                                "fault": "trickle-headers", "every": every,
+                                                "headers": {"X-Rule": "yes"}}))
+        with socket.create_connection(("127.0.0.1", self.host.port), CLIENT_TIMEOUT_SECONDS) as sock:
+            sock.sendall(b"HEAD /down/plov.txt HTTP/1.1\r\nHost: x\r\nRange: bytes=0-\r\n\r\n")
+            received = b""
+            started = time.monotonic()
+            while b"X-Trickle-1: 0\r\n" not in received:
+                chunk = sock.recv(65536)
+                self.assertTrue(chunk, received)
+                received += chunk
+            elapsed = time.monotonic() - started
+        # The reply the server list would have had, filler lines after it, and no end to the block.
+        text = received.decode("latin-1")
+        self.assertTrue(text.startswith("HTTP/1.1 206 Partial Content\r\n"), text)
+        self.assertIn("\r\nContent-Range: bytes 0-%d/%d\r\n" % (size - 1, size), text)
+        self.assertIn("\r\nX-Rule: yes\r\nX-Trickle-0: 0\r\nX-Trickle-1: 0\r\n", text)
+        self.assertNotIn("\r\n\r\n", text)
+        # One byte per interval, the status line's first one included.
+        self.assertGreaterEqual(elapsed, every * (len(received) - 2))
+        line = self.log_lines(1)[0]
+        self.assertIn("HEAD /down/plov.txt range=bytes=0- -> 206", line)
+        self.assertIn("fault=trickle-headers", line)
+        with self.assertRaises(ValueError):
+            http_host.Rule({"path": "/x", "fault": "trickle-headers", "every": 0})
+
     def test_unsized_reply_ends_with_the_connection(self):
         self.state.rules.append(http_host.Rule({"path": "/files/data.bin", "fault": "unsized"}))
         status, headers, data = self.request("GET", "/files/data.bin")

@@ -121,6 +121,15 @@ protected:
         return out;
     }
 
+    // The host's listing of the requests it has seen (method, path, Range header), fetched through
+    // the downloader; once per test.
+    std::string seenRequests()
+    {
+        _downloader->downloadAsync(_host.url("/_world/requests"), _folder + "seen.json", "@seen");
+        EXPECT_TRUE(waitFor("success", "@seen"));
+        return readFile(_folder + "seen.json");
+    }
+
     Downloader::DownloadUnit unit(const std::string& id, const std::string& urlPath, const std::string& target)
     {
         Downloader::DownloadUnit u;
@@ -319,9 +328,7 @@ TEST_F(DownloaderTest, ResumesFromTheTemporaryFileWhenTheServerAllowsRanges)
     EXPECT_EQ(readFile(_folder + "plain.bin"), plain);
 
     // The probe asks for "0-" so that a server with ranges answers 206; the transfer continues.
-    _downloader->downloadAsync(_host.url("/_world/requests"), _folder + "seen.json", "@seen");
-    ASSERT_TRUE(waitFor("success", "@seen"));
-    const std::string seen = readFile(_folder + "seen.json");
+    const std::string seen = seenRequests();
     EXPECT_NE(seen.find(R"({"method": "HEAD", "path": "/r/big.bin", "range": "bytes=0-"})"), std::string::npos)
         << seen;
     EXPECT_NE(seen.find(R"({"method": "GET", "path": "/r/big.bin", "range": "bytes=5000-"})"), std::string::npos)
@@ -566,6 +573,39 @@ TEST_F(DownloaderTest, AnAssetBelowTheLowSpeedFloorForItsWindowFailsWhileOneAbov
     EXPECT_EQ(find("success", "trickled"), nullptr);
     EXPECT_NE(find("success", "slow"), nullptr);
     EXPECT_EQ(readFile(_folder + "slow.bin"), slow);
+}
+
+TEST_F(DownloaderTest, ABatchsResumeProbeEndsAtItsTotalTimeWhenItsHeadersTrickle)
+{
+    // The probe's reply never ends its headers; the probe's total time gives up on it, and the unit
+    // is then fetched from its start. The transfer library counts no header bytes toward a
+    // transfer's speed, so without its total time the probe would end only when the low-speed
+    // rule's window ran out.
+    _host.setRules(R"([{"path": "/probe/asset.bin", "method": "HEAD", "fault": "trickle-headers", "every": 0.1}])");
+    const std::string asset = bytes(3072, 'h');
+    _host.addFile("probe/asset.bin", asset);
+    ASSERT_TRUE(startHost());
+    constexpr int kBoundSeconds = 1;
+    _downloader->setFileTimeout(kBoundSeconds);
+    writeFile(_folder + "asset.bin.temp", asset.substr(0, 1000));
+
+    Downloader::DownloadUnits units;
+    units["asset"] = unit("asset", "/probe/asset.bin", _folder + "asset.bin");
+    units["asset"].resumeDownload = true;
+    const auto started = std::chrono::steady_clock::now();
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(waitFor("success", "@batch"));
+    static_assert(Downloader::kLowSpeedTimeSeconds >= kBoundSeconds + 4, "room for a loaded machine");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_LT(took.count(), Downloader::kLowSpeedTimeSeconds * 1000);
+    EXPECT_NE(find("success", "asset"), nullptr);
+    EXPECT_EQ(readFile(_folder + "asset.bin"), asset);
+
+    const std::string seen = seenRequests();
+    EXPECT_NE(seen.find(R"({"method": "HEAD", "path": "/probe/asset.bin", "range": "bytes=0-"})"), std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find(R"({"method": "GET", "path": "/probe/asset.bin", "range": null})"), std::string::npos)
+        << seen;
 }
 
 }  // namespace

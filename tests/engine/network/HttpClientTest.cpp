@@ -29,6 +29,10 @@ constexpr auto kDeliveryDeadline = std::chrono::seconds(30);
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 const std::string kSmallFile(4096, 'f');
+// Distinct header fields of a flooded reply: about 210 KB of header lines, under the transfer
+// library's cap on a response's headers (300 KiB); the second flood is past it.
+constexpr int kFloodFields = 20000;
+constexpr int kOverCapFields = 40000;
 const std::string kServerList = R"({"APK_2015":"a","IPA_2015":"i","APK_VERSION_2015":3,"IPA_VERSION_2015":4})";
 
 // What a callback saw, copied out on the main thread.
@@ -42,6 +46,45 @@ struct Delivery {
     unsigned int requestReferences = 0;
     std::thread::id thread;
     std::chrono::steady_clock::time_point at;
+};
+
+// The header fields of a flooded reply as a rule's JSON object: "h0" to "hN-1", then one name twice
+// in two cases.
+std::string floodFields(int count)
+{
+    std::string json = "{";
+    for (int i = 0; i < count; ++i) {
+        json += "\"h" + std::to_string(i) + "\": \"v\", ";
+    }
+    return json + R"("X-Twice": "1", "x-twice": "2"})";
+}
+
+// A loopback listener that never accepts: the system completes each connection and takes the
+// request, and not a byte comes back.
+class SilentHost {
+public:
+    SilentHost()
+    {
+        _fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(_fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(_fd, 4) == 0 &&
+            getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            _port = ntohs(address.sin_port);
+        }
+    }
+    ~SilentHost() { close(_fd); }
+    SilentHost(const SilentHost&) = delete;
+    SilentHost& operator=(const SilentHost&) = delete;
+
+    int port() const { return _port; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+
+private:
+    int _fd = -1;
+    int _port = 0;
 };
 
 std::string hex(const std::string& bytes)
@@ -71,7 +114,9 @@ protected:
             {"path": "/slow", "fault": "throttle", "rate": 1024, "body": ")" + std::string(512 * 1024, 's') + R"("},
             {"path": "/paced", "fault": "throttle", "rate": 16384, "body": ")" + std::string(4096, 'p') + R"("},
             {"path": "/pay", "method": "POST", "status": 201, "json": {"result": 1}},
-            {"path": "/trickle", "fault": "trickle", "every": 0.5}
+            {"path": "/trickle", "fault": "trickle", "every": 0.5},
+            {"path": "/flood", "body": "flooded", "headers": )" + floodFields(kFloodFields) + R"(},
+            {"path": "/flood-over", "body": "flooded", "headers": )" + floodFields(kOverCapFields) + R"(}
         ])");
         hostStarted = host->start();
     }
@@ -407,7 +452,8 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheTotalTimeAndNoLongerHoldsTheReque
     EXPECT_EQ(slow.tag, "trickling");
     EXPECT_FALSE(slow.succeeded);
     EXPECT_EQ(slow.code, -1);
-    EXPECT_NE(slow.error.find("timed out"), std::string::npos) << slow.error;
+    // Callers tell a time-out by this text, whatever the transfer library says after it.
+    EXPECT_EQ(slow.error.rfind("The request timed out. (", 0), 0u) << slow.error;
     EXPECT_LT(slow.error.size(), 256u);
     EXPECT_EQ(slow.data, "");
     EXPECT_GE(slow.at - sent, std::chrono::seconds(kBoundSeconds) - std::chrono::milliseconds(100));
@@ -417,6 +463,62 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheTotalTimeAndNoLongerHoldsTheReque
     EXPECT_TRUE(behind.succeeded) << behind.error;
     EXPECT_EQ(behind.data, kSmallFile);
     EXPECT_LT(behind.at - sent, std::chrono::seconds(kBoundSeconds) + kSlack);
+}
+
+TEST_F(HttpClientTest, ASilentHostIsWaitedForTheTotalTimeEvenWhenItIsLongerThanTheConnectTimeOut)
+{
+    // A host that takes the request and never answers. The client's own bounds are a 30 s connect
+    // time-out and a 60 s total; the total is what a silent host is given, whichever is longer.
+    // Scaled down here to seconds; without a total the connect time-out ends the wait.
+    EXPECT_EQ(client->getTimeoutForConnect(), 30);
+    SilentHost silent;
+    ASSERT_NE(silent.port(), 0);
+    constexpr auto kSlack = std::chrono::seconds(8);
+    struct Case {
+        const char* name;
+        int connectSeconds;
+        int totalSeconds;
+        int endsAfterSeconds;
+    } cases[] = {
+        {"total time longer than the connect time-out", 1, 3, 3},
+        {"total time shorter than the connect time-out", 3, 1, 1},
+        {"no total time", 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->setTimeoutForConnect(c.connectSeconds);
+        client->setTimeoutForRead(c.totalSeconds);
+        const auto sent = std::chrono::steady_clock::now();
+        Delivery d = fetch(HttpRequest::Type::GET, silent.url("/down/plov.txt"));
+        EXPECT_FALSE(d.succeeded);
+        EXPECT_EQ(d.code, -1);
+        EXPECT_EQ(d.error.rfind("The request timed out. (", 0), 0u) << d.error;
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(d.at - sent);
+        EXPECT_GE(took, std::chrono::seconds(c.endsAfterSeconds) - std::chrono::milliseconds(100)) << took.count();
+        EXPECT_LT(took, std::chrono::seconds(c.endsAfterSeconds) + kSlack) << took.count();
+    }
+}
+
+TEST_F(HttpClientTest, AFloodOfDistinctHeaderFieldsIsKeptWholeAndInOrderUpToTheTransferLibrarysCap)
+{
+    // Each field costs one look-up by name, not a scan of the fields before it (bench_http_headers
+    // has the figure); a name repeated in another case joins the first field of that name.
+    Delivery flood = fetch(HttpRequest::Type::GET, host->url("/flood"));
+    ASSERT_TRUE(flood.succeeded) << flood.error;
+    EXPECT_EQ(flood.data, "flooded");
+    std::string fields;
+    for (int i = 0; i < kFloodFields; ++i) {
+        fields += "\nh" + std::to_string(i) + ": v";
+    }
+    fields += "\nX-Twice: 1, 2\nContent-Length: 7";
+    EXPECT_TRUE(flood.header.find(fields) != std::string::npos) << flood.header.size() << " header bytes";
+
+    // Past the cap the transfer library refuses the reply: a connection error, nothing kept.
+    Delivery over = fetch(HttpRequest::Type::GET, host->url("/flood-over"));
+    EXPECT_FALSE(over.succeeded);
+    EXPECT_EQ(over.code, -1);
+    EXPECT_EQ(over.header, "");
+    EXPECT_EQ(over.data, "");
 }
 
 TEST_F(HttpClientTest, ClientHoldsTheSchedulerItDeliversTo)
