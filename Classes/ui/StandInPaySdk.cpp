@@ -106,10 +106,20 @@ void StandInPaySdk::payOrder(const std::string& signedOrder, const std::string& 
         const std::vector<char>* data = response->getResponseData();
         std::string body(data->begin(), data->end());
         constexpr long kOk = 200;
+        constexpr long kFirstRefusal = 400;
+        constexpr long kLastRefusal = 499;
         Reply reply;
-        if (!response->isSucceeded() || response->getResponseCode() != kOk || !readReply(body, &reply)) {
-            reef::log("StandInPaySdk: the pay endpoint gave no result (code %ld)", response->getResponseCode());
-            finish(scheme, callback, kCodeNetworkError, "network error", asked);
+        const long code = response->getResponseCode();
+        if (response->isSucceeded() && code >= kFirstRefusal && code <= kLastRefusal) {
+            reef::log("StandInPaySdk: the pay endpoint refused the order (code %ld)", code);
+            finish(scheme, callback, kCodeRefused, "refused", asked);
+            return;
+        }
+        if (!response->isSucceeded() || code != kOk || !readReply(body, &reply)) {
+            // The order left for the endpoint, which may have settled it: the outcome is for the
+            // order list to tell.
+            reef::log("StandInPaySdk: the pay endpoint gave no result (code %ld); the outcome is not known", code);
+            finish(scheme, callback, kCodeProcessing, "result not known", asked);
             return;
         }
         // The endpoint's own copy of the order when it names the same trade, else the order asked about.
