@@ -158,7 +158,10 @@ bool CTelPay::refuseWhileMoneyOut()
     if (!money->isOut()) {
         return false;
     }
-    tip(money->isNotKnown() ? notKnownText() : std::string(kTipPending));
+    const bool notKnown = money->isNotKnown();
+    log(notKnown ? "pay screen: a money request's outcome is not known; nothing sent"
+                 : "pay screen: a money request is still awaited; nothing sent");
+    tip(notKnown ? notKnownText() : std::string(kTipPending));
     return true;
 }
 
