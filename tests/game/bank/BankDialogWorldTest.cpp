@@ -918,6 +918,31 @@ TEST_F(LostTransferAnswer, ATransferNotKnownSurvivesALookUpANewLinkTheDialogLeft
     awaitLogonAfter(before);
 }
 
+TEST_F(LostTransferAnswer, ATransferWhoseDialogWentWhileItWaitedIsNotKnownAndARefusalDoesNotEndIt)
+{
+    CSubsidize* dialog = openTransfer();
+    ASSERT_NE(dialog, nullptr);
+    transfer(dialog, "150000", kBankPassword);
+    ASSERT_TRUE(dialog->isTransferPending());
+    ASSERT_TRUE(poll([&] { return worldCount("bank 402: carried out, answer lost") == 1; })) << world.log();
+    // The player leaves before the time-out: the dialog gave the transfer up, which may be done.
+    dialog = show<CSubsidize>(CSubsidize::scene());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+    // A refusal that comes now may be anything's (here a look-up's): the transfer stays not known.
+    const size_t before = logons();
+    type(dialog, CSubsidize::kGameIdName, "999999");
+    dialog->onGameIdEvent(dialog->getChildByName(CSubsidize::kGameIdName),
+                          reef::ui::TextField::EventType::DETACH_WITH_IME);
+    ASSERT_TRUE(poll([&] { return tipText(dialog) == u8"用户不存在"; })) << world.log();
+    awaitLogonAfter(before);
+    lookUpFriend(dialog);
+    transfer(dialog, "150000", kBankPassword);
+    frame();
+    EXPECT_EQ(tipText(dialog), utf8(BankRequestWait::kUnknownOutcomeText));
+    EXPECT_EQ(transfersSent(), 1u);
+}
+
 TEST_F(LateTransferAnswer, ALateAnswerIsFiguresOnlyAndTheAnswersAfterItAreTheirRequestsOwn)
 {
     CSubsidize* dialog = openTransfer();
