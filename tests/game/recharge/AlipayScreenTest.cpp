@@ -465,6 +465,10 @@ TEST_F(AlipayScreenTest, ACardOrderWhileAWalletPaymentIsInTheSdkSendsNothingAndT
     tap(card, "pay_confirm_btn");
     EXPECT_FALSE(card->isOrderPending());
     EXPECT_EQ(tips(card), std::vector<std::string>{CTelPay::kTipPending});
+    // The card's texts were not handed on to stay in the channel's inputs.
+    const tagPayChannel& channel = CTelHttpClient::getInstance()->GetPayChannel(card->getChannelId());
+    EXPECT_EQ(channel.customInput[0].value, "");
+    EXPECT_EQ(channel.customInput[1].value, "");
     pumpFrames([] { return false; }, 20);
     EXPECT_EQ(orders(), created);
     // The wallet's result is shown over the screen that is open when it comes.
