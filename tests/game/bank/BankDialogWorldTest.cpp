@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "2d/EventDispatcher.h"
+#include "2d/LabelAtlas.h"
 #include "2d/LabelTTF.h"
 #include "2d/Scene.h"
 #include "ScreensTestSupport.h"
@@ -676,6 +677,12 @@ TEST_F(SilentBank, EveryRequestWithoutAnAnswerEndsAfterTenSecondsAndALateAnswerO
     EXPECT_EQ(running<CDeposit>(), deposit);
     lateSuccess(kStartGold - 20000, 20000);
     EXPECT_EQ(text(deposit, CDeposit::kBankName), "20000");
+    // The lobby's gold under the dialog follows the late figures.
+    frame();
+    EXPECT_EQ(deposit->getScoreText(), std::to_string(kStartGold - 20000));
+    auto* gold = dynamic_cast<reef::LabelAtlas*>(deposit->getChildByName(RoomLayer::kScoreName));
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->getString(), std::to_string(kStartGold - 20000));
     EXPECT_EQ(takeMessage(deposit), "");
     EXPECT_TRUE(deposit->isReady());
 
