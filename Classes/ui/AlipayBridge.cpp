@@ -88,22 +88,6 @@ void resetPayResultStatus()
     PayResultStatus = kPayStatusNone;
 }
 
-std::string tradeNoOfOrderString(const std::string& orderString)
-{
-    // Members are name="value" joined by "&"; the value holds no quote.
-    const std::string key = "trade_no=\"";
-    size_t at = 0;
-    while ((at = orderString.find(key, at)) != std::string::npos) {
-        if (at == 0 || orderString[at - 1] == '&') {
-            const size_t start = at + key.size();
-            const size_t end = orderString.find('"', start);
-            return end == std::string::npos ? std::string() : orderString.substr(start, end - start);
-        }
-        at += key.size();
-    }
-    return std::string();
-}
-
 bool isAwaitingPayResult()
 {
     MoneyInFlight* money = MoneyInFlight::getInstance();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Value.h"
+#include "ui/PayReplyReader.h"
 
 // The app's URL scheme; the SDK reopens the app with it.
 constexpr const char* kPayUrlScheme = "reedPay";
@@ -31,8 +32,6 @@ void setPayResultStatus(int32_t status);
 int32_t getPayResultStatus();
 // Clears the status.
 void resetPayResultStatus();
-// The trade_no="..." of an order string; empty when it names none.
-std::string tradeNoOfOrderString(const std::string& orderString);
 
 // "9000" success (1), "8000" processing (2), anything else failure (3).
 int32_t payResultStatusFromCode(const std::string& resultStatus);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handle/MoneyInFlight.h"
+#include "ui/PayResultLayers.h"
 #include "ui/PaySettings.h"
 #include "ui/PayTypes.h"
 
@@ -34,8 +35,8 @@ public:
     using RecordsSceneFactory = std::function<reef::Scene*()>;
 
     // Local z-order and name of a result layer in the running scene.
-    static constexpr int kResultLayerZOrder = 5;
-    static constexpr const char* kResultLayerName = "resultLayer";
+    static constexpr int kResultLayerZOrder = PayResultLayers::kZOrder;
+    static constexpr const char* kResultLayerName = PayResultLayers::kName;
     // Seconds a failure tip stays up.
     static constexpr float kFailureTipSeconds = 3.0f;
     // The channels whose replies differ: the wallet channel, the one whose cashier URL is only

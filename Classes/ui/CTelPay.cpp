@@ -79,7 +79,7 @@ bool CTelPay::init()
         return false;
     }
     // Cashier replies of this screen's orders open the result layers; the order list opens the records.
-    PayResultLayers::installInClient();
+    CTelHttpClient::getInstance()->setResultLayerFactory(&PayResultLayers::make);
     CTelHttpClient::getInstance()->setRecordsSceneFactory(&CPayRecords::scene);
     Parts::addSprite(this, "ui/pay/paybg_kq58.start", Vec2(0, 0), 0, "pay_bg");
     const std::string account = wa2u(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes);

@@ -10,8 +10,8 @@
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 #include "platform/UserDefault.h"
-#include "ui/AlipayBridge.h"
 #include "ui/CTelHttpClient.h"
+#include "ui/PayReplyReader.h"
 #include "ui/PaySettings.h"
 #include "ui/PercentEncoding.h"
 #include "ui/RsaSha1.h"
@@ -35,7 +35,7 @@ bool endsWith(const std::string& text, const std::string& tail)
 }  // namespace
 
 StandInPaySdk::StandInPaySdk(std::string endpoint, std::string publicKeyBase64)
-    : _endpoint(std::move(endpoint)), _publicKey(std::move(publicKeyBase64)), _openUrl(applyPayReturnUrl)
+    : _endpoint(std::move(endpoint)), _publicKey(std::move(publicKeyBase64))
 {
 }
 

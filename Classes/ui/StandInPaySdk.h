@@ -28,7 +28,8 @@ public:
     using OpenUrlHandler = std::function<void(const std::string& url)>;
 
     StandInPaySdk(std::string endpoint, std::string publicKeyBase64);
-    // Built from the settings; the open-URL handler is the pay bridge's return-URL function.
+    // Built from the settings. Its results go to the result callback until the app installs its
+    // open-URL handler.
     static StandInPaySdk* createFromSettings();
 
     // Where results go: the app's open-URL handler. Null sends them to the result callback instead.
