@@ -94,8 +94,8 @@ void MoneyInFlight::named(const std::string& orderNo, const std::string& tradeNo
 void MoneyInFlight::awaitFor(double seconds)
 {
     m_bounded = true;
-    const std::chrono::duration<double> bound(seconds);
-    m_deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(bound);
+    using Clock = std::chrono::steady_clock;
+    m_deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 void MoneyInFlight::notKnown()

@@ -1,6 +1,7 @@
 // The bridge to the wallet channel's payment SDK: signs the cashier's order string with the app's
 // RSA key (SHA-1, PKCS #1 v1.5), hands it to the SDK with the app's URL scheme, and keeps the
-// outcome in the pay-result status that the Alipay screen polls every frame.
+// outcome in the pay-result status and in the money-in-flight record, whose kept outcome the pay
+// screens show. "Being processed" (8000) leaves the payment not known until the order list shows it.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +43,8 @@ std::string buildSignedOrderString(const std::string& orderString, const std::st
 
 // The app's open-URL handler calls this with a reopening URL: a URL of the scheme "reedPay" whose
 // query holds "resultStatus" sets the status from that value, while the wallet payment in flight
-// (sent, or not known after its bound) is the order the URL's "result" names. Returns whether the URL was taken; others change
-// nothing. Main thread.
+// (sent, or not known after its bound) is the order the URL's "result" names. Returns whether the
+// URL was taken; others change nothing. Main thread.
 bool applyPayReturnUrl(const std::string& url);
 // True from handing an order to the SDK until its result has been stored or the settings' bound
 // (PaySettings::sdkResultSeconds) has run out; past the bound the payment is not known, and its

@@ -447,8 +447,9 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
     if (money->isOut()) {
         // One money request at a time: a second confirm must not pay twice, and one whose outcome
         // is not known may have been carried out.
-        reef::log(money->isNotKnown() ? "RequestCreateOrder: an earlier request's outcome is not known yet; nothing sent"
-                                      : "RequestCreateOrder: a money request is still outstanding; nothing sent");
+        reef::log("RequestCreateOrder: %s; nothing sent",
+                  money->isNotKnown() ? "an earlier request's outcome is not known yet"
+                                      : "a money request is still outstanding");
         clearCardInputs(channel);
         return false;
     }
