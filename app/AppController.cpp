@@ -433,8 +433,9 @@ void AppController::shutdown()
     // The threads that post into the scheduler stop first; then the engine may go.
     reef::network::HttpClient::destroyInstance();
     if (_standInPaySdk != nullptr) {
-        // The stand-in outlives this controller: it must not call back into it.
-        _standInPaySdk->setOpenUrlHandler(applyPayReturnUrl);
+        // The stand-in outlives this controller: it must not call back into it (its results go to
+        // the bridge's result callback again).
+        _standInPaySdk->setOpenUrlHandler(nullptr);
         _standInPaySdk = nullptr;
     }
     reef::extension::Downloader::stopAllTransfers();

@@ -150,8 +150,11 @@ private:
     void onListFinish();
     bool onPlazaInsure(uint16_t sub, const void* data, size_t size);
     void updateOwnScoreAndBank(int64_t score, int64_t insure);
-    // Sends a bank request and counts the answer it is owed.
-    void sendBankRequest(uint16_t sub, const void* data, size_t size);
+    // Sends a bank request and counts the answer it is owed; false when it could not be sent.
+    bool sendBankRequest(uint16_t sub, const void* data, size_t size);
+    // A bank answer to a request that moves gold came (`refused`: a refusal): the money in flight
+    // is told, when the answer can be that request's.
+    void bankRequestAnswered(bool refused);
     // One bank answer came.
     void bankAnswered();
 

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "handle/BankMessages.h"
 #include "handle/ClientKernel.h"
+#include "handle/MoneyInFlight.h"
 #include "handle/SecureZero.h"
 #include "handle/ServerText.h"
 #include "handle/SocketMission.h"
@@ -80,7 +81,10 @@ void CSocketMission::SetBankCallback(CMDCallback* callback)
 void CSocketMission::SendBankQueryInfo()
 {
     const CMD_GP_QueryInsureInfo request{ownUserId32()};
-    sendBankRequest(SUB_GP_QUERY_INSURE_INFO, &request, sizeof(request));
+    if (sendBankRequest(SUB_GP_QUERY_INSURE_INFO, &request, sizeof(request))) {
+        // Its figures tell what became of a deposit, withdrawal or transfer still out.
+        MoneyInFlight::getInstance()->figuresAsked();
+    }
 }
 
 void CSocketMission::SendBankDeposit(int64_t amount)
@@ -88,7 +92,9 @@ void CSocketMission::SendBankDeposit(int64_t amount)
     CMD_GP_UserSaveScore request{};
     request.dwUserID = ownUserId32();
     request.lSaveScore = amount;
-    sendBankRequest(SUB_GP_USER_SAVE_SCORE, &request, sizeof(request));
+    if (sendBankRequest(SUB_GP_USER_SAVE_SCORE, &request, sizeof(request))) {
+        MoneyInFlight::getInstance()->sent(MoneyInFlight::Kind::BankDeposit, 0, amount);
+    }
 }
 
 void CSocketMission::SendBankWithdraw(int64_t amount, const void* passwordDigest)
@@ -99,7 +105,9 @@ void CSocketMission::SendBankWithdraw(int64_t amount, const void* passwordDigest
     if (passwordDigest) {
         std::memcpy(request.szPassword, passwordDigest, sizeof(request.szPassword));
     }
-    sendBankRequest(SUB_GP_USER_TAKE_SCORE, &request, sizeof(request));
+    if (sendBankRequest(SUB_GP_USER_TAKE_SCORE, &request, sizeof(request))) {
+        MoneyInFlight::getInstance()->sent(MoneyInFlight::Kind::BankWithdrawal, 0, amount);
+    }
     secureZero(&request, sizeof(request));
 }
 
@@ -142,21 +150,36 @@ void CSocketMission::SendBankTransfer(int64_t amount, const void* passwordDigest
     if (nickName) {
         std::memcpy(request.szNickName, nickName, sizeof(request.szNickName));
     }
-    sendBankRequest(SUB_GP_USER_TRANSFER_SCORE, &request, sizeof(request));
+    if (sendBankRequest(SUB_GP_USER_TRANSFER_SCORE, &request, sizeof(request))) {
+        MoneyInFlight::getInstance()->sent(MoneyInFlight::Kind::BankTransfer, 0, amount);
+    }
     secureZero(&request, sizeof(request));
 }
 
-void CSocketMission::sendBankRequest(uint16_t sub, const void* data, size_t size)
+bool CSocketMission::sendBankRequest(uint16_t sub, const void* data, size_t size)
 {
     CClientKernel* k = kernel();
     if (!k->SendSocketData(MDM_GP_USER_SERVICE, sub, data, size)) {
-        return;
+        return false;
     }
     if (m_bankOwedLink != k->GetLinkSerial()) {
         m_bankOwedLink = k->GetLinkSerial();
         m_bankAnswersOwed = 0;
     }
     ++m_bankAnswersOwed;
+    return true;
+}
+
+void CSocketMission::bankRequestAnswered(bool refused)
+{
+    // Bank answers name no request: a success with figures is the one gold-moving request's (only
+    // one is ever out), and a refusal is its answer only while it is awaited; a refusal after it
+    // was given up on may be a look-up's. Only figures asked for since then end "not known".
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (!money->isBank() || (refused && money->state() != MoneyInFlight::State::Sent)) {
+        return;
+    }
+    money->ended();
 }
 
 void CSocketMission::bankAnswered()
@@ -212,6 +235,7 @@ bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
         CMD_GP_UserInsureInfo info;
         std::memcpy(&info, bytes, sizeof(info));
         updateOwnScoreAndBank(info.lUserScore, info.lUserInsure);
+        MoneyInFlight::getInstance()->figuresCame();
         char16_t rate[kServerTextUnits * 2];
         formatRate(kPlazaRateBytes, info.wRevenueTake, info.wRevenueTransfer, info.lTransferPrerequisite, rate,
                    std::size(rate));
@@ -230,6 +254,7 @@ bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
         CMD_GP_UserInsureSuccess success;
         std::memcpy(&success, bytes, sizeof(success));
         updateOwnScoreAndBank(success.lUserScore, success.lUserInsure);
+        bankRequestAnswered(false);
         if (m_pBankCallback) {
             m_pBankCallback->Callback();
         }
@@ -237,6 +262,7 @@ bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
     }
     case SUB_GP_USER_INSURE_FAILURE:
         log("%s", "BANK-->FAILURE-->-->");
+        bankRequestAnswered(true);
         reportError(m_pBankCallback, readServerText(data, size, kPlazaTextOffset).c_str());
         RecoverSocketConnect();
         return true;
@@ -285,12 +311,14 @@ bool CSocketMission::onPlazaInsure(uint16_t sub, const void* data, size_t size)
             }
         } else {
             log("%s", "BANK-->FAILURE-->-->SSSSSSSS");
+            bankRequestAnswered(true);
             reportError(m_pBankCallback, readServerText(data, size, kPlazaTextOffset).c_str());
         }
         RecoverSocketConnect();
         return true;
     }
     case SUB_GP_OPERATE_FAILURE:
+        bankRequestAnswered(true);
         reportError(m_pBankCallback, readServerText(data, size, kPlazaTextOffset).c_str());
         RecoverSocketConnect();
         return true;
@@ -321,6 +349,7 @@ bool CSocketMission::OnScocketMainInsure(uint16_t sub, const void* data, size_t 
             own->insure = info.lUserInsure;
             own->score = info.lUserScore;
         }
+        MoneyInFlight::getInstance()->figuresCame();
         char16_t rate[kServerTextUnits];
         formatRate(kRoomRateBytes, info.wRevenueTake, info.wRevenueTransfer, info.lTransferPrerequisite, rate,
                    std::size(rate));
@@ -341,6 +370,7 @@ bool CSocketMission::OnScocketMainInsure(uint16_t sub, const void* data, size_t 
             own->score = success.lUserScore;
             own->insure = success.lUserInsure;
         }
+        bankRequestAnswered(false);
         if (m_pBankCallback) {
             m_pBankCallback->Callback();
         }
@@ -348,6 +378,7 @@ bool CSocketMission::OnScocketMainInsure(uint16_t sub, const void* data, size_t 
     }
     case SUB_GR_USER_INSURE_FAILURE:
         log("OnScocketMainInsure SUB_GR_USER_INSURE_FAILURE");
+        bankRequestAnswered(true);
         if (m_pBankCallback) {
             m_pBankCallback->Error(readServerText(data, size, kRoomInsureTextOffset).c_str());
             log("Bank-----FAILURE------->---->");

@@ -1,10 +1,9 @@
 #include "ui/AlipayBridge.h"
 
-#include <chrono>
-
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "director/Director.h"
+#include "handle/MoneyInFlight.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/IPaySdk.h"
 #include "ui/PayReplyReader.h"
@@ -19,19 +18,32 @@ constexpr const char* kResultStatusKey = "resultStatus";
 constexpr const char* kCodeSuccess = "9000";
 constexpr const char* kCodeProcessing = "8000";
 
-bool s_awaitingResult = false;
-// Past this the payment handed to the SDK no longer holds a second one back (see PaySettings).
-std::chrono::steady_clock::time_point s_awaitDeadline;
-// The trade number of the payment handed to the SDK, and the one the current status belongs to.
-std::string s_awaitedTradeNo;
-std::string s_resultTradeNo;
+// The wallet payment in flight, when it is the one of this trade number (answered within its bound
+// or after it).
+bool awaits(const std::string& tradeNo)
+{
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    return money->kind() == MoneyInFlight::Kind::WalletPayment && money->isOut() && !tradeNo.empty() &&
+           money->tradeNo() == tradeNo;
+}
 
-// The status for the awaited payment.
+// The status for the awaited payment. "Being processed" says nothing definite: the payment stays
+// not known until the order list shows it or its own result comes.
 void takeResult(int32_t status)
 {
-    s_awaitingResult = false;
-    s_resultTradeNo = s_awaitedTradeNo;
+    MoneyInFlight* money = MoneyInFlight::getInstance();
     setPayResultStatus(status);
+    if (money->kind() != MoneyInFlight::Kind::WalletPayment || !money->isOut()) {
+        return;
+    }
+    if (status == kPayStatusProcessing) {
+        money->notKnown();
+        money->keepOutcome(MoneyInFlight::Outcome::Waiting, "", "");
+        return;
+    }
+    money->ended();
+    money->keepOutcome(status == kPayStatusSuccess ? MoneyInFlight::Outcome::Success : MoneyInFlight::Outcome::Failure,
+                       "", "");
 }
 
 // The dictionary as logged: its status and memo. Its "result" repeats the order string and stays
@@ -74,49 +86,12 @@ int32_t getPayResultStatus()
 void resetPayResultStatus()
 {
     PayResultStatus = kPayStatusNone;
-    s_resultTradeNo.clear();
-}
-
-const std::string& getPayResultTradeNo()
-{
-    return s_resultTradeNo;
-}
-
-void forgetAwaitedPayment()
-{
-    s_awaitingResult = false;
-    s_awaitedTradeNo.clear();
-}
-
-std::string tradeNoOfOrderString(const std::string& orderString)
-{
-    // Members are name="value" joined by "&"; the value holds no quote.
-    const std::string key = "trade_no=\"";
-    size_t at = 0;
-    while ((at = orderString.find(key, at)) != std::string::npos) {
-        if (at == 0 || orderString[at - 1] == '&') {
-            const size_t start = at + key.size();
-            const size_t end = orderString.find('"', start);
-            return end == std::string::npos ? std::string() : orderString.substr(start, end - start);
-        }
-        at += key.size();
-    }
-    return std::string();
 }
 
 bool isAwaitingPayResult()
 {
-    return s_awaitingResult && std::chrono::steady_clock::now() < s_awaitDeadline;
-}
-
-bool awaitedPaymentTimedOut()
-{
-    return s_awaitingResult && std::chrono::steady_clock::now() >= s_awaitDeadline;
-}
-
-const std::string& getAwaitedTradeNo()
-{
-    return s_awaitedTradeNo;
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    return money->kind() == MoneyInFlight::Kind::WalletPayment && money->state() == MoneyInFlight::State::Sent;
 }
 
 std::string buildSignedOrderString(const std::string& orderString, const std::string& privateKeyBase64)
@@ -147,18 +122,13 @@ bool payWithAlipay(const std::string& orderString)
         return false;
     }
     const std::string tradeNo = tradeNoOfOrderString(orderString);
-    const float bound = CTelHttpClient::getInstance()->getSettings().sdkResultSeconds;
-    s_awaitingResult = true;
-    s_awaitedTradeNo = tradeNo;
-    s_awaitDeadline = std::chrono::steady_clock::now() +
-                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                          std::chrono::duration<float>(bound));
+    MoneyInFlight::getInstance()->awaitFor(CTelHttpClient::getInstance()->getSettings().sdkResultSeconds);
     reef::Scheduler* scheduler = reef::Director::getInstance()->getScheduler();
     // The SDK may call back on any thread; the status is written on the main thread only, and only
     // while this payment is the one awaited.
     IPaySdk::defaultService()->payOrder(signedOrder, kPayUrlScheme, [scheduler, tradeNo](const reef::ValueMap& result) {
         scheduler->performFunctionInMainThread([result, tradeNo] {
-            if (!s_awaitingResult || s_awaitedTradeNo != tradeNo) {
+            if (!awaits(tradeNo)) {
                 reef::log("payment result dropped: its order is no longer awaited");
                 return;
             }
@@ -174,16 +144,17 @@ bool applyPayReturnUrl(const std::string& url)
     if (!PayReplyReader::readReturnUrl(url, kPayUrlScheme, &code)) {
         return false;
     }
-    if (!s_awaitingResult) {
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (money->kind() != MoneyInFlight::Kind::WalletPayment || !money->isOut()) {
         reef::log("pay return URL ignored: no payment is awaited");
         return false;
     }
-    // While a known order is awaited, only a URL that names that order is its result: one that
-    // names none could be any payment's (or no payment's) answer.
+    // Only a URL that names the awaited order is its result: one that names none could be any
+    // payment's (or no payment's) answer.
     std::string paidOrder;
     const bool named = PayReplyReader::readReturnUrlMember(url, kPayUrlScheme, "result", &paidOrder);
     const std::string tradeNo = named ? tradeNoOfOrderString(paidOrder) : std::string();
-    if (!s_awaitedTradeNo.empty() && tradeNo != s_awaitedTradeNo) {
+    if (!awaits(tradeNo)) {
         reef::log(tradeNo.empty() ? "pay return URL ignored: it names no order"
                                   : "pay return URL ignored: it names another order than the one awaited");
         return false;

@@ -26,6 +26,7 @@ public:
     const char16_t* noAnswerText() const { return m_movesGold ? kUnknownOutcomeText : kNoAnswerText; }
 
     bool isWaiting() const { return m_waiting; }
+    bool movesGold() const { return m_movesGold; }
     bool isLate() const { return m_timedOut; }
 
 private:

@@ -13,6 +13,7 @@
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "handle/MD5.h"
+#include "handle/MoneyInFlight.h"
 #include "handle/SecureZero.h"
 #include "handle/TextEncoding.h"
 #include "network/HttpClient.h"
@@ -87,9 +88,15 @@ void CTelHttpClient::destroyInstance()
 void CTelHttpClient::payScreenGone(IPayScreen* screen)
 {
     if (s_client && s_client->m_pPayLayer == screen) {
-        // The order goes with its screen: its late replies are dropped, and a new screen may order.
         s_client->m_pPayLayer = nullptr;
-        s_client->endOrder();
+        // A card whose cashier step was sent may be charged: its reply is still awaited, and what
+        // it says is kept for the next pay screen. Any other order goes with its screen before
+        // money moved: its late replies are dropped, and a new screen may order.
+        const bool charging = s_client->isCardChannel() && !s_client->m_tradeNo.empty();
+        if (s_client->isOrderOutstanding() && !charging) {
+            s_client->endOrder();
+            MoneyInFlight::getInstance()->ended();
+        }
     }
     if (s_client && s_client->m_recordsScreen == screen) {
         s_client->m_recordsScreen = nullptr;
@@ -240,6 +247,7 @@ void CTelHttpClient::clearPending()
 void CTelHttpClient::failPending()
 {
     endOrder();
+    MoneyInFlight::getInstance()->ended();
     if (m_pPayLayer) {
         m_pPayLayer->setOrderPending(false);
         float seconds = kFailureTipSeconds;
@@ -251,7 +259,7 @@ void CTelHttpClient::outcomeUnknown(const char* step)
 {
     reef::log("%s: the order's outcome is not known; no new order until the order list has come", step);
     endOrder();
-    m_outcomeUnknown = true;
+    MoneyInFlight::getInstance()->notKnown();
     if (m_pPayLayer) {
         m_pPayLayer->setOrderPending(false);
         float seconds = kFailureTipSeconds;
@@ -261,7 +269,20 @@ void CTelHttpClient::outcomeUnknown(const char* step)
 
 bool CTelHttpClient::isCardChannel() const
 {
-    return m_curChannel != kAlipayChannel && m_curChannel != kUrlOnlyChannel && m_curChannel != kPayUrlChannel;
+    return kindOfChannel(m_curChannel) == MoneyInFlight::Kind::CardOrder;
+}
+
+MoneyInFlight::Kind CTelHttpClient::kindOfChannel(int channelId)
+{
+    switch (channelId) {
+        case kAlipayChannel:
+            return MoneyInFlight::Kind::WalletPayment;
+        case kUrlOnlyChannel:
+        case kPayUrlChannel:
+            return MoneyInFlight::Kind::OtherPayment;
+        default:
+            return MoneyInFlight::Kind::CardOrder;
+    }
 }
 
 bool CTelHttpClient::signKeyReady()
@@ -315,10 +336,14 @@ void CTelHttpClient::openResultLayer(const PayResultInfo& info)
 {
     static const char* const kOutcomeTexts[] = {"SUCCESS", "WAIT", "FAIL"};
     reef::log("%s", kOutcomeTexts[static_cast<int>(info.outcome)]);
-    // A result is shown over its own pay screen only, never over whatever scene runs by then.
+    // A result is shown over its own pay screen only, never over whatever scene runs by then: with
+    // the screen gone it is kept for the next pay screen.
     reef::Node* parent = m_pPayLayer ? m_pPayLayer->resultParent() : nullptr;
     if (!parent) {
-        reef::log("result dropped: its pay screen is gone");
+        reef::log("result kept: its pay screen is gone");
+        static const MoneyInFlight::Outcome kKept[] = {MoneyInFlight::Outcome::Success, MoneyInFlight::Outcome::Waiting,
+                                                       MoneyInFlight::Outcome::Failure};
+        MoneyInFlight::getInstance()->keepOutcome(kKept[static_cast<int>(info.outcome)], info.payWay, info.failText);
         return;
     }
     reef::Node* layer = m_resultLayerFactory ? m_resultLayerFactory(info) : nullptr;
@@ -343,11 +368,6 @@ bool CTelHttpClient::replyForAwaitedOrder(const char* what)
 {
     if (m_replySerial == 0 || m_replySerial != m_awaitedSerial) {
         reef::log("%s reply dropped: it belongs to an order no longer awaited", what);
-        return false;
-    }
-    if (!m_pPayLayer) {
-        reef::log("%s reply dropped: its pay screen is gone", what);
-        endOrder();
         return false;
     }
     return true;
@@ -423,15 +443,13 @@ bool CTelHttpClient::RequestOrderList()
 bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customFeeIndex)
 {
     tagPayChannel& channel = GetPayChannel(channelId);
-    if (isOrderOutstanding() && m_pPayLayer) {
-        // One order at a time: a second confirm must not buy twice.
-        reef::log("RequestCreateOrder: an order is still outstanding; nothing sent");
-        clearCardInputs(channel);
-        return false;
-    }
-    if (m_outcomeUnknown) {
-        // An earlier order may have been carried out: the order list tells before money moves again.
-        reef::log("RequestCreateOrder: an earlier order's outcome is not known yet; nothing sent");
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (money->isOut()) {
+        // One money request at a time: a second confirm must not pay twice, and one whose outcome
+        // is not known may have been carried out.
+        reef::log("RequestCreateOrder: %s; nothing sent",
+                  money->isNotKnown() ? "an earlier request's outcome is not known yet"
+                                      : "a money request is still outstanding");
         clearCardInputs(channel);
         return false;
     }
@@ -537,6 +555,9 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
     wipe(json);
     // Replies of an earlier order that come late are not this order's.
     m_awaitedSerial = sent ? serial : 0;
+    if (sent) {
+        money->sent(kindOfChannel(channelId), channelId, totalFee);
+    }
     return sent;
 }
 
@@ -629,11 +650,17 @@ void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
     std::string body = replyBody(response);
     reef::log("Http Test, dump data: ");
     logBody("", body);
-    if (PayReplyReader::readOrderList(body, m_orders, &m_orderCount)) {
-        // Fresh figures: an order whose outcome was not known shows in them, so orders may go again.
-        m_outcomeUnknown = false;
-    } else {
+    if (!PayReplyReader::readOrderList(body, m_orders, &m_orderCount)) {
+        // An error page answered 200 is no list: the last one shown would pass for the current one.
         reef::log("order list: the reply has no \"orders\" array");
+        orderListFailed();
+        return;
+    }
+    // An order whose outcome was not known shows its state in the list: orders may go again.
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (money->isPayment() && money->isNotKnown() && listsOrder(money->tradeNo())) {
+        reef::log("order list: it lists the order whose outcome was not known");
+        money->ended();
     }
     // The records replace the screen that asked for them, never whatever scene runs by the time a
     // late reply comes (the table chooser, the game).
@@ -670,6 +697,7 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
         m_rchMethodName = order.rchMethodName;
         m_rchCustomFee = order.rchCustomFee;
         m_generateTime = order.generateTime;
+        MoneyInFlight::getInstance()->named(m_orderNo, m_tradeNo, m_totalFee);
         if (m_curChannel == kAlipayChannel && m_pPayLayer) {
             m_pPayLayer->onOrderCreated(m_orderNo, std::to_string(m_totalFee / kFenPerYuan));
         }
@@ -680,6 +708,7 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
         // No order to pay: the cashier would be asked about nothing.
         reef::log("create order: the reply has no trade number");
         endOrder();
+        MoneyInFlight::getInstance()->ended();
         clearPending();
         PayResultInfo info;
         info.outcome = PayOutcome::Failure;
@@ -688,7 +717,9 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
         return;
     }
     if (m_curChannel == kUrlOnlyChannel) {
+        // Only the cashier's address is built: nothing more goes out for this order.
         endOrder();
+        MoneyInFlight::getInstance()->ended();
         RequestPayex();
     } else if (!RequestPay()) {
         failPending();
@@ -737,12 +768,14 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
     std::string body = replyBody(response);
     logBody("", body);
     if (m_curChannel == kPayUrlChannel) {
+        MoneyInFlight::getInstance()->ended();
         if (m_pPayLayer) {
             m_pPayLayer->onPayUrl(PayReplyReader::readPayUrl(body));
         }
         return;
     }
     if (m_curChannel == kAlipayChannel) {
+        // The payment goes on in the wallet's SDK, whose result ends it.
         if (m_pPayLayer) {
             m_pPayLayer->startAlipay(body);
         }
@@ -762,6 +795,14 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
         outcomeUnknown("cashier");
         return;
     }
+    MoneyInFlight::getInstance()->ended();
     openResultLayer(info);
     clearPending();
+}
+
+bool CTelHttpClient::listsOrder(const std::string& tradeNo) const
+{
+    // An order that was never named is whichever the list shows.
+    return tradeNo.empty() || std::any_of(m_orders, m_orders + m_orderCount,
+                                          [&tradeNo](const tagPayOrder& order) { return order.trade_no == tradeNo; });
 }

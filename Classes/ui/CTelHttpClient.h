@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "handle/MoneyInFlight.h"
+#include "ui/PayResultLayers.h"
 #include "ui/PaySettings.h"
 #include "ui/PayTypes.h"
 
@@ -33,8 +35,8 @@ public:
     using RecordsSceneFactory = std::function<reef::Scene*()>;
 
     // Local z-order and name of a result layer in the running scene.
-    static constexpr int kResultLayerZOrder = 5;
-    static constexpr const char* kResultLayerName = "resultLayer";
+    static constexpr int kResultLayerZOrder = PayResultLayers::kZOrder;
+    static constexpr const char* kResultLayerName = PayResultLayers::kName;
     // Seconds a failure tip stays up.
     static constexpr float kFailureTipSeconds = 3.0f;
     // The channels whose replies differ: the wallet channel, the one whose cashier URL is only
@@ -63,8 +65,9 @@ public:
     void setRecordsSceneFactory(RecordsSceneFactory factory) { m_recordsSceneFactory = std::move(factory); }
 
     // Requests. Each returns false (and sends nothing) when the base URL is not allowed or, for an
-    // order, when a card input holds anything but letters and digits or another order of a pay
-    // screen is still outstanding.
+    // order, when a card input holds anything but letters and digits or another money request is
+    // out or not known (see MoneyInFlight: a card order whose create or cashier step failed after it
+    // was sent stays not known until an order list lists it).
     bool RequestPayConfig();
     // Asks for the pay configuration again unless it has arrived or is on its way; true when it
     // is ready now. The recharge screens call it as they open, so a failed fetch does not leave
@@ -75,9 +78,6 @@ public:
     bool isPayConfigFailed() const { return m_payConfigState == PayConfigState::Failed; }
     // True when the signing key setting is empty: no request can be signed, none is sent.
     bool isSignKeyMissing() const { return m_settings.signKey.empty(); }
-    // True from a card order whose create or cashier step failed after it was sent (the service may
-    // have carried it out) until an order list has come: meanwhile no new order is sent.
-    bool isOutcomeUnknown() const { return m_outcomeUnknown; }
     bool RequestOrderList();
     bool RequestCreateOrder(int channelId, int totalFee, int customFeeIndex);
     bool RequestPay();
@@ -87,7 +87,8 @@ public:
     // The pay screen that placed the current order (the screens set it right after creating one).
     void setPayLayer(IPayScreen* screen) { m_pPayLayer = screen; }
     IPayScreen* getPayLayer() const { return m_pPayLayer; }
-    // True from an order's request until its last reply has been handled (or its screen went).
+    // True from an order's request until its last reply has been handled (or its screen went before
+    // a card's cashier step was sent).
     bool isOrderOutstanding() const { return m_awaitedSerial != 0; }
     // The screen whose records button asked for the order list: it hears of a failed request, and
     // the reply opens the records only while that screen is still the running one.
@@ -160,12 +161,16 @@ private:
     void orderStepFailed(reef::network::HttpResponse* response, const char* step);
     // The channels whose cashier step itself charges (the card channels).
     bool isCardChannel() const;
+    static MoneyInFlight::Kind kindOfChannel(int channelId);
+    // True when the last order list lists the order of this trade number (any order when empty).
+    bool listsOrder(const std::string& tradeNo) const;
     // False (logged once) when the signing key setting is empty.
     bool signKeyReady();
     void clearPending();
     void clearCurrentOrder();
     void clearCardInputs(tagPayChannel& channel);
-    // Opens the result layer over the pay screen's scene; nothing when the screen is gone.
+    // Opens the result layer over the pay screen's scene; with the screen gone the outcome is kept
+    // in the money-in-flight record for the next pay screen.
     void openResultLayer(const PayResultInfo& info);
     void orderListFailed();
     std::string accountName() const;
@@ -178,7 +183,6 @@ private:
     IPayScreen* m_pPayLayer = nullptr;
     IPayScreen* m_recordsScreen = nullptr;
     PayConfigState m_payConfigState = PayConfigState::NotAsked;
-    bool m_outcomeUnknown = false;
     bool m_signKeyMissingLogged = false;
     // Every order gets a serial; its replies carry it back, and only the awaited one's are taken.
     uint32_t m_orderSerial = 0;

@@ -9,9 +9,12 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "handle/ClientPlazz.h"
+#include "handle/MoneyInFlight.h"
 #include "handle/SecureZero.h"
 #include "handle/TextEncoding.h"
 #include "handle/UserInfo.h"
+#include "ui/AlipayBridge.h"
+#include "ui/BankRequestWait.h"
 #include "ui/CBankCard.h"
 #include "ui/CChosePayLayer.h"
 #include "ui/CGameCard.h"
@@ -56,6 +59,7 @@ const Vec2 kReturnPosition(1140, 655);
 const Vec2 kRecordPosition(1090, 590);
 const Vec2 kMarkerStart(0, 363);
 const Size kTipPadding(20, 15);
+constexpr int kFenPerYuan = 100;
 // The tip fades in over a fifth of its time, stays 1.5 fifths and fades out over 2.5 fifths.
 constexpr float kTipFifths = 5.0f;
 constexpr float kTipHoldFifths = 1.5f;
@@ -75,7 +79,7 @@ bool CTelPay::init()
         return false;
     }
     // Cashier replies of this screen's orders open the result layers; the order list opens the records.
-    PayResultLayers::installInClient();
+    CTelHttpClient::getInstance()->setResultLayerFactory(&PayResultLayers::make);
     CTelHttpClient::getInstance()->setRecordsSceneFactory(&CPayRecords::scene);
     Parts::addSprite(this, "ui/pay/paybg_kq58.start", Vec2(0, 0), 0, "pay_bg");
     const std::string account = wa2u(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes);
@@ -104,6 +108,60 @@ bool CTelPay::init()
     } else if (m_configMissing) {
         tip(kTipNotReady);
     }
+    if (MoneyInFlight::getInstance()->isNotKnown()) {
+        // Still not known from an earlier screen, link or launch: where to see what became of it.
+        tip(notKnownText());
+    }
+    scheduleUpdate();
+    return true;
+}
+
+void CTelPay::update(float)
+{
+    showKeptOutcome();
+}
+
+bool CTelPay::showKeptOutcome()
+{
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (money->keptOutcome() == MoneyInFlight::Outcome::None || resultParent() == nullptr) {
+        return false;
+    }
+    static const PayOutcome kShown[] = {PayOutcome::Success, PayOutcome::Success, PayOutcome::Waiting,
+                                        PayOutcome::Failure};
+    const bool wallet = money->kind() == MoneyInFlight::Kind::WalletPayment;
+    PayResultInfo info;
+    info.outcome = kShown[static_cast<int>(money->keptOutcome())];
+    info.payWay = wallet ? Calipay::kPayWay : money->keptPayWay();
+    info.orderNo = money->orderNo();
+    info.account = wa2u(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes);
+    info.amount = std::to_string(money->amount() / kFenPerYuan);
+    info.failText = wallet ? Calipay::kFailText : money->keptFailText();
+    showResult(info);
+    money->outcomeShown();
+    resetPayResultStatus();
+    return true;
+}
+
+std::string CTelPay::notKnownText()
+{
+    if (MoneyInFlight::getInstance()->isBank()) {
+        const char16_t* text = BankRequestWait::kUnknownOutcomeText;
+        return wa2u(text, (std::char_traits<char16_t>::length(text) + 1) * sizeof(char16_t));
+    }
+    return CTelHttpClient::kTextResultUnknown;
+}
+
+bool CTelPay::refuseWhileMoneyOut()
+{
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (!money->isOut()) {
+        return false;
+    }
+    const bool notKnown = money->isNotKnown();
+    log(notKnown ? "pay screen: a money request's outcome is not known; nothing sent"
+                 : "pay screen: a money request is still awaited; nothing sent");
+    tip(notKnown ? notKnownText() : std::string(kTipPending));
     return true;
 }
 
@@ -139,12 +197,16 @@ void CTelPay::showTip(const std::string& text, float& seconds)
     label->setIgnoreAnchorPointForPosition(false);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
 
+    // Every tip stands at the same place: a newer one replaces the one still up there.
+    while (Node* older = getChildByName(kTipName)) {
+        older->removeFromParentAndCleanup(true);
+    }
     LayerColor* box = LayerColor::createWithColor(kTipBoxColour);
     box->setIgnoreAnchorPointForPosition(false);
     box->setAnchorPoint(Vec2(0.5f, 0.5f));
     const Size labelSize = label->getContentSize();
     box->setContentSize(Size(labelSize.width + kTipPadding.width, labelSize.height + kTipPadding.height));
-    addChild(box, kTipZOrder);
+    addChild(box, kTipZOrder, kTipName);
     box->addChild(label);
 
     const Size visible = Director::getInstance()->getVisibleSize();
@@ -191,9 +253,7 @@ bool CTelPay::placeOrder(int totalFee, int customFeeIndex)
         tip(CTelHttpClient::kTextNotSetUp);
         return false;
     }
-    if (client->isOutcomeUnknown()) {
-        // An earlier card order may have been carried out: the records show it, then orders go again.
-        tip(CTelHttpClient::kTextResultUnknown);
+    if (refuseWhileMoneyOut()) {
         return false;
     }
     if (m_configMissing) {
@@ -266,6 +326,11 @@ bool CTelPay::submitCardOrder(ui::TextField* number, ui::TextField* password, bo
     if (!PayScreenParts::alphanumeric(cardNumber) || !PayScreenParts::alphanumeric(cardPassword)) {
         wipeCopies();
         tip(kTipCardText);
+        return false;
+    }
+    // The card texts are not handed on for an order that cannot go.
+    if (refuseWhileMoneyOut()) {
+        wipeCopies();
         return false;
     }
     tagPayChannel& channel = CTelHttpClient::getInstance()->GetPayChannel(m_channelId);

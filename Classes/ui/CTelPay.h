@@ -33,6 +33,8 @@ public:
     // The tip's box colour.
     static const reef::Color4B kTipBoxColour;
     static constexpr const char* kMarkerName = "pay_item";
+    // The name of the tip's box; one tip is up at a time.
+    static constexpr const char* kTipName = "pay_tip";
     // Tips.
     static constexpr const char* kTipPending = "订单已提交，请耐心等待结果";
     static constexpr const char* kTipUnsupported = "暂不支持此功能！";
@@ -47,6 +49,9 @@ public:
     ~CTelPay() override;
 
     bool init() override;
+    // Every frame: shows a payment outcome kept while no pay screen could show it (one that came
+    // while this screen runs, too).
+    void update(float dt) override;
     // Moves the marker beside the channel's button; other indexes leave it.
     void selectPayItem(int channel);
     // A floating tip over the screen for the given seconds.
@@ -82,6 +87,13 @@ protected:
     static bool chosenAmount(reef::Node* picker, int32_t* yuan);
     // Shows the pending tip when an order is outstanding; true then.
     bool refuseWhilePending();
+    // Shows the pending or the not-known tip while a money request (of any channel or the bank) is
+    // out; true then.
+    bool refuseWhileMoneyOut();
+    // What a screen says of a money request whose outcome is not known, and where to see it.
+    static std::string notKnownText();
+    // Lays the kept payment outcome over this screen when there is one; true then.
+    bool showKeptOutcome();
     // Creates the order and makes this screen the client's pay screen; the pending flag is set only
     // when the request went out (otherwise the network tip shows). Returns whether it went out.
     bool placeOrder(int totalFee, int customFeeIndex);

@@ -1,13 +1,10 @@
 #include "ui/Calipay.h"
 
 #include "base/Log.h"
-#include "handle/ClientPlazz.h"
-#include "handle/TextEncoding.h"
-#include "handle/UserInfo.h"
+#include "handle/MoneyInFlight.h"
 #include "ui/AlipayBridge.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/PayAmounts.h"
-#include "ui/PayResultLayers.h"
 #include "ui/PayScreenParts.h"
 #include "ui/Text.h"
 
@@ -20,7 +17,6 @@ constexpr const char* kCreditName = "alipay_credit";
 constexpr const char* kFieldName = "alipay_othercredit";
 constexpr const char* kGoldName = "alipay_goldtext";
 constexpr const char* kStartAmountText = "10.0";
-constexpr const char* kAlipayPayWay = "ALIPAY";
 constexpr int kFenPerYuan = 100;
 constexpr const char* kTipOverLimit = "单笔支付不能超过5000元";
 
@@ -63,15 +59,13 @@ bool Calipay::init()
     m_amountText = kStartAmountText;
     m_awaitResult = false;
     m_amount = kStartAmount;
-    // A payment placed from an earlier Alipay screen that is still inside the SDK (or whose result
-    // has come and is not shown yet) is this screen's to await.
-    const std::string& tradeNo = client->GetTradeNo();
-    const bool inSdk = isAwaitingPayResult() && getAwaitedTradeNo() == tradeNo;
-    const bool resultHere = getPayResultStatus() != kPayStatusNone && getPayResultTradeNo() == tradeNo;
-    if (!tradeNo.empty() && (inSdk || resultHere)) {
-        m_tradeNoText = tradeNo;
-        m_orderNoText = client->GetOrderNo();
-        m_amountText = std::to_string(client->GetTotalFee() / kFenPerYuan);
+    // A payment placed from an earlier Alipay screen that is still inside the SDK is this screen's
+    // to await (a result that came meanwhile is shown as the screen opens).
+    if (isAwaitingPayResult()) {
+        const MoneyInFlight* money = MoneyInFlight::getInstance();
+        m_tradeNoText = money->tradeNo();
+        m_orderNoText = money->orderNo();
+        m_amountText = std::to_string(money->amount() / kFenPerYuan);
         m_awaitResult = true;
     }
 
@@ -86,7 +80,6 @@ bool Calipay::init()
     field->addEventListener([this](Ref* sender, ui::TextField::EventType type) { otherCreditEvent(sender, type); });
     field->setString(amount);
     Parts::addText(this, goldText(m_amount, m_ratio), Parts::kTextSize, Parts::kBlack, Vec2(610, 335), 4, kGoldName);
-    scheduleUpdate();
     return true;
 }
 
@@ -162,13 +155,9 @@ void Calipay::otherCreditEvent(Ref* sender, ui::TextField::EventType type)
 
 void Calipay::confirmPayTouch(Ref*, TouchType type)
 {
-    if (type != TouchType::ENDED || refuseWhilePending()) {
-        return;
-    }
-    if (isAwaitingPayResult()) {
-        // The last payment is still inside the SDK: a second order could be paid as well.
-        log("Calipay: a payment is still awaited; nothing sent");
-        tip(kTipPending);
+    // While the last payment is inside the SDK (or any money request is out or not known), a
+    // second order could be paid as well.
+    if (type != TouchType::ENDED || refuseWhilePending() || refuseWhileMoneyOut()) {
         return;
     }
     auto* field = dynamic_cast<ui::TextField*>(getChildByName(kFieldName));
@@ -186,9 +175,8 @@ void Calipay::confirmPayTouch(Ref*, TouchType type)
         return;
     }
     m_amount = yuan * kFenPerYuan;
-    // Whatever an earlier payment left (a late result, one still awaited) is not this order's.
+    // Whatever an earlier payment left is not this order's.
     resetPayResultStatus();
-    forgetAwaitedPayment();
     m_tradeNoText.clear();
     if (placeOrder(m_amount, 0)) {
         m_awaitResult = true;
@@ -219,6 +207,7 @@ void Calipay::startAlipay(const std::string& orderString)
 void Calipay::failPayment(const char* why)
 {
     log("Calipay: payment not started: %s", why);
+    MoneyInFlight::getInstance()->ended();
     PayResultInfo info;
     info.outcome = PayOutcome::Failure;
     info.failText = kFailText;
@@ -229,46 +218,25 @@ void Calipay::failPayment(const char* why)
 
 void Calipay::update(float)
 {
-    if (!m_awaitResult) {
+    if (showKeptOutcome()) {
+        m_orderPending = false;
+        m_awaitResult = false;
         return;
     }
-    if (getPayResultStatus() == kPayStatusNone) {
-        if (!m_tradeNoText.empty() && getAwaitedTradeNo() == m_tradeNoText && awaitedPaymentTimedOut()) {
-            // The SDK kept the payment past the bound: whether it was paid is for the records to tell.
-            log("Calipay: no payment result in time; the order's outcome is not known");
-            forgetAwaitedPayment();
-            m_awaitResult = false;
-            tip(CTelHttpClient::kTextResultUnknown);
-        }
+    // Until the order reaches the SDK there is nothing more to watch.
+    if (!m_awaitResult || m_tradeNoText.empty()) {
         return;
     }
-    if (m_tradeNoText.empty() || getPayResultTradeNo() != m_tradeNoText) {
-        // A result of an earlier order (or of none) says nothing about this one.
-        log("Calipay: a payment result of another order dropped");
-        resetPayResultStatus();
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (money->kind() != MoneyInFlight::Kind::WalletPayment || money->tradeNo() != m_tradeNoText) {
+        log("Calipay: the payment awaited is no longer the one in flight");
+        m_awaitResult = false;
         return;
     }
-    PayResultInfo info;
-    switch (getPayResultStatus()) {
-        case kPayStatusSuccess:
-            info.outcome = PayOutcome::Success;
-            info.payWay = kAlipayPayWay;
-            info.orderNo = m_orderNoText;
-            info.account = wa2u(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes);
-            info.amount = m_amountText;
-            break;
-        case kPayStatusProcessing:
-            info.outcome = PayOutcome::Waiting;
-            break;
-        case kPayStatusFailure:
-            info.outcome = PayOutcome::Failure;
-            info.failText = kFailText;
-            break;
-        default:
-            return;
+    if (money->isNotKnown()) {
+        // The SDK kept the payment past the bound: whether it was paid is for the records to tell.
+        log("Calipay: no payment result in time; the order's outcome is not known");
+        m_awaitResult = false;
+        tip(CTelHttpClient::kTextResultUnknown);
     }
-    PayResultLayers::show(info);
-    m_orderPending = false;
-    m_awaitResult = false;
-    resetPayResultStatus();
 }

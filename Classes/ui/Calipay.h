@@ -18,6 +18,8 @@ public:
     static constexpr int32_t kStartAmount = 10;
     static constexpr const char* kAmountPrompt = "请选择金额";
     static constexpr const char* kFailText = "未支付";
+    // The pay way a success names.
+    static constexpr const char* kPayWay = "ALIPAY";
 
     static reef::Scene* scene();
     static Calipay* create();

@@ -5,6 +5,7 @@
 #include "director/Director.h"
 #include "handle/ClientKernel.h"
 #include "handle/GameAssetConstants.h"
+#include "handle/MoneyInFlight.h"
 #include "handle/PopupLayer.h"
 #include "handle/SocketMission.h"
 #include "ui/Button.h"
@@ -26,8 +27,19 @@ const Vec2 kBankTipPosition(640.0f, 350.0f);
 constexpr float kMessageFontSize = 20.0f;
 constexpr int kMessagePaddingX = 50;
 constexpr int kMessagePaddingY = 100;
+// What a bank dialog says while a payment of the recharge screens is out or not known.
+constexpr const char16_t* kPaymentPendingText = u"订单已提交，请耐心等待结果";
+constexpr const char16_t* kPaymentNotKnownText = u"支付结果暂未确认，请在订单记录中查看";
 
-
+// A request that moved gold and was given up on (no answer in time, or its dialog went while
+// waiting) may have been carried out.
+void giveUp(const BankRequestWait& wait)
+{
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (wait.movesGold() && money->isBank() && money->state() == MoneyInFlight::State::Sent) {
+        money->notKnown();
+    }
+}
 
 }  // namespace
 
@@ -40,6 +52,9 @@ CGameBanker::~CGameBanker()
 {
     // A reply after the dialog is gone must not reach it.
     mission()->ReleaseCallbacks(this);
+    if (m_wait.isWaiting()) {
+        giveUp(m_wait);
+    }
 }
 
 bool CGameBanker::init()
@@ -60,13 +75,27 @@ bool CGameBanker::init()
               static_cast<ui::Widget::SEL_TouchEvent>(&CGameBanker::onSubsidizeTab));
     addButton(this, kSubsidizeLogTabName, "ui/banker/subsidizeLog_1.start", "ui/banker/subsidizeLog_0.start", Vec2(868.0f, 566.0f), kFrameButtonZ, this,
               static_cast<ui::Widget::SEL_TouchEvent>(&CGameBanker::onSubsidizeLogTab));
+    if (MoneyInFlight::getInstance()->isNotKnown()) {
+        // Still not known from an earlier dialog, link or launch: where to see what became of it.
+        showTip(moneyOutText());
+    }
     return true;
+}
+
+const char16_t* CGameBanker::moneyOutText()
+{
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (money->isBank()) {
+        return BankRequestWait::kUnknownOutcomeText;
+    }
+    return money->isNotKnown() ? kPaymentNotKnownText : kPaymentPendingText;
 }
 
 void CGameBanker::update(float dt)
 {
     if (m_wait.step(dt)) {
         log("bank: no answer within %.0f s; the dialog is idle again", static_cast<double>(BankRequestWait::kReplySeconds));
+        giveUp(m_wait);
         m_ready = 1;
         showTip(m_wait.noAnswerText());
     }
@@ -90,6 +119,13 @@ bool CGameBanker::mayMoveGold()
 {
     if (m_wait.isWaiting()) {
         log("bank: a request is outstanding; nothing sent");
+        return false;
+    }
+    if (MoneyInFlight::getInstance()->isOut()) {
+        // An earlier deposit, withdrawal, transfer or payment may have been carried out: the bank's
+        // figures (or the order records) tell first, whichever link or dialog asks.
+        log("bank: a money request is out or not known; nothing sent");
+        showTip(moneyOutText());
         return false;
     }
     const uint32_t owed = mission()->BankAnswersOwed();

@@ -73,10 +73,13 @@ protected:
     // A request went out (`movesGold`: a deposit, withdrawal or transfer): the dialog is busy and
     // shows the spinner until its answer or time-out.
     void beginRequest(bool movesGold = false);
-    // True when a request that moves gold may go now: no bank answer is owed on the link (a request
-    // that timed out is owed one until its late answer comes, or a new link after fresh figures).
-    // Otherwise says that the result is not known yet and where to see it.
+    // True when a request that moves gold may go now: no money request is out or not known (a
+    // deposit, withdrawal or transfer given up on stays not known until its late answer or figures
+    // asked for after it came, whatever link or dialog), and no bank answer is owed on the link.
+    // Otherwise says what is out and where to see it.
     bool mayMoveGold();
+    // What the dialog says of the money request out.
+    static const char16_t* moneyOutText();
     // An answer came: the dialog is idle again; true when it came after the time-out (late).
     bool endRequest();
     // Shows the text (NUL-terminated UTF-16) in the dialog's tip.

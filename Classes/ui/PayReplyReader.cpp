@@ -276,3 +276,19 @@ bool PayReplyReader::readReturnUrlMember(const std::string& url, const std::stri
     }
     return false;
 }
+
+std::string tradeNoOfOrderString(const std::string& orderString)
+{
+    // Members are name="value" joined by "&"; the value holds no quote.
+    const std::string key = "trade_no=\"";
+    size_t at = 0;
+    while ((at = orderString.find(key, at)) != std::string::npos) {
+        if (at == 0 || orderString[at - 1] == '&') {
+            const size_t start = at + key.size();
+            const size_t end = orderString.find('"', start);
+            return end == std::string::npos ? std::string() : orderString.substr(start, end - start);
+        }
+        at += key.size();
+    }
+    return std::string();
+}

@@ -54,3 +54,7 @@ public:
     static bool readReturnUrlMember(const std::string& url, const std::string& scheme, const std::string& name,
                                     std::string* value);
 };
+
+// The trade_no="..." of a wallet order string (the cashier's, the SDK's paid copy); empty when it
+// names none.
+std::string tradeNoOfOrderString(const std::string& orderString);

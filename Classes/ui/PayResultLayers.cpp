@@ -5,7 +5,6 @@
 #include "ui/CPayFail.h"
 #include "ui/CPayScuess.h"
 #include "ui/CPayWaiting.h"
-#include "ui/CTelHttpClient.h"
 
 reef::Node* PayResultLayers::make(const PayResultInfo& info)
 {
@@ -35,11 +34,6 @@ bool PayResultLayers::show(const PayResultInfo& info)
     if (layer == nullptr) {
         return false;
     }
-    scene->addChild(layer, CTelHttpClient::kResultLayerZOrder, CTelHttpClient::kResultLayerName);
+    scene->addChild(layer, kZOrder, kName);
     return true;
-}
-
-void PayResultLayers::installInClient()
-{
-    CTelHttpClient::getInstance()->setResultLayerFactory(&PayResultLayers::make);
 }

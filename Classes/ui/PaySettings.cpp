@@ -36,7 +36,7 @@ PaySettings PaySettings::load()
         const int maxChannels = defaults->getIntegerForKey(kMaxChannelsKey, kDefaultMaxChannels);
         settings.maxChannels = maxChannels > 0 ? maxChannels : kDefaultMaxChannels;
         const float sdkSeconds = defaults->getFloatForKey(kSdkResultTimeoutKey, kDefaultSdkResultSeconds);
-        settings.sdkResultSeconds = sdkSeconds > 0.0f ? sdkSeconds : kDefaultSdkResultSeconds;
+        settings.sdkResultSeconds = sdkResultSecondsFrom(sdkSeconds);
     }
     if (const char* url = std::getenv(kBaseUrlEnvironment)) {
         settings.baseUrl = url;
@@ -46,6 +46,15 @@ PaySettings PaySettings::load()
         store->getString(kRsaPrivateKeyKey, &settings.rsaPrivateKey);
     }
     return settings;
+}
+
+float PaySettings::sdkResultSecondsFrom(float stored)
+{
+    // NaN fails the comparison and takes the default too.
+    if (!(stored > 0.0f)) {
+        return kDefaultSdkResultSeconds;
+    }
+    return std::clamp(stored, kMinSdkResultSeconds, kMaxSdkResultSeconds);
 }
 
 bool PaySettings::isAllowedBaseUrl(const std::string& url)

@@ -23,6 +23,10 @@ struct PaySettings {
     // no second payment starts. Past it the player is told to look the result up in the records.
     static constexpr const char* kSdkResultTimeoutKey = "PaySdkResultTimeout";
     static constexpr float kDefaultSdkResultSeconds = 120.0f;
+    // The range a stored value is clamped to (a day at most, as the HTTP bound); zero, a negative
+    // value or one that is not a number gives the default.
+    static constexpr float kMinSdkResultSeconds = 1.0f;
+    static constexpr float kMaxSdkResultSeconds = 86400.0f;
 
     std::string baseUrl;        // scheme and host, no trailing slash
     std::string appId = kDefaultAppId;
@@ -34,6 +38,8 @@ struct PaySettings {
 
     // Reads the settings from the user defaults, the secure store and the environment.
     static PaySettings load();
+    // The SDK result bound for a stored value, clamped as above.
+    static float sdkResultSecondsFrom(float stored);
 
     // True for an https URL with a host, and for plain http only to the loopback host (the local
     // world): the service is never spoken to in the clear over a network. The host is the one the

@@ -123,17 +123,14 @@ RoomLayer::RoomLayer()
 {
     CClientKernel* kernel = CClientKernel::getInstance();
     IClientUserItem* own = kernel->GetSelfUserItem();
-    int64_t score = 0;
     if (own != nullptr) {
         // The first 16 units of the nickname; an empty or unconvertible one keeps the last name.
         const std::string nickname = wa2u(own->GetNickName(), kNameTextBytes);
         if (!nickname.empty()) {
             SelfNickName = nickname;
         }
-        // The whole 64-bit gold; the digit atlas has no minus sign, so a negative score reads 0.
-        score = std::max<int64_t>(own->GetUserScore(), 0);
     }
-    m_scoreText = std::to_string(score);
+    m_scoreText = ownScoreText();
     m_gemText = "0";
     m_roomCount = static_cast<int16_t>(std::clamp(kernel->GetServerCount(), 0, static_cast<int>(INT16_MAX)));
     m_s_room_busy = false;
@@ -180,9 +177,10 @@ bool RoomLayer::init()
         std::string text;
         const char* font;
         Vec2 position;
-    } numbers[] = {{m_scoreText, "number/goldNumber.start", kScorePosition},
-                   {std::string("0"), "number/gemNumber.start", kSecondNumberPosition},
-                   {m_gemText, "number/gemNumber.start", kGemPosition}};
+        const char* name;
+    } numbers[] = {{m_scoreText, "number/goldNumber.start", kScorePosition, kScoreName},
+                   {std::string("0"), "number/gemNumber.start", kSecondNumberPosition, ""},
+                   {m_gemText, "number/gemNumber.start", kGemPosition, ""}};
     for (const auto& number : numbers) {
         LabelAtlas* label =
             LabelAtlas::create(number.text, assetPath(number.font), kDigitCellWidth, kDigitCellHeight, kFirstDigit);
@@ -193,7 +191,7 @@ bool RoomLayer::init()
         label->setAnchorPoint(Vec2(0.0f, 0.5f));
         label->setScaleX(kDigitScaleX);
         label->setPosition(number.position);
-        addChild(label);
+        addChild(label, 0, number.name);
     }
 
     addRoomList();
@@ -334,9 +332,22 @@ void RoomLayer::releaseUnusedCaches()
     Director::getInstance()->purgeCachedData();
 }
 
+std::string RoomLayer::ownScoreText()
+{
+    const IClientUserItem* own = CClientKernel::getInstance()->GetSelfUserItem();
+    return std::to_string(own != nullptr ? std::max<int64_t>(own->GetUserScore(), 0) : 0);
+}
+
 void RoomLayer::update(float dt)
 {
     refreshNetWaiting();
+    const std::string score = ownScoreText();
+    if (score != m_scoreText) {
+        m_scoreText = score;
+        if (auto* gold = dynamic_cast<LabelAtlas*>(getChildByName(kScoreName))) {
+            gold->setString(score);
+        }
+    }
     if (!m_s_room_busy) {
         onLinkEx(dt);
     }

@@ -32,6 +32,7 @@ public:
     static constexpr const char* kBackgroundName = "room_bg";
     static constexpr const char* kTopBarName = "UpFrame";
     static constexpr const char* kNickNameName = "player_name";
+    static constexpr const char* kScoreName = "player_gold";
     static constexpr const char* kRoomListName = "listview";
     static constexpr const char* kRoomButtonName = "btn";
     static constexpr const char* kRetractName = "retract";
@@ -73,6 +74,7 @@ public:
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
+    // The frame step: the gold follows the own record's last figures (a late bank answer's too).
     void update(float dt) override;
 
     // The room entry's results: the room is entered (the table chooser follows), or it could not be.
@@ -114,6 +116,9 @@ protected:
     void onBankProbeAnswer(bool stillDefault);
     // Whether a touch handler acts: on the touch's end, while no room entry is under way.
     bool touchActs(TouchType type) const;
+    // The gold as the top bar shows it: the whole 64-bit value, a negative one as 0 (the digit
+    // atlas has no minus sign); 0 without an own record.
+    static std::string ownScoreText();
 
     std::string m_scoreText;
     std::string m_gemText;

@@ -10,8 +10,8 @@
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 #include "platform/UserDefault.h"
-#include "ui/AlipayBridge.h"
 #include "ui/CTelHttpClient.h"
+#include "ui/PayReplyReader.h"
 #include "ui/PaySettings.h"
 #include "ui/PercentEncoding.h"
 #include "ui/RsaSha1.h"
@@ -35,7 +35,7 @@ bool endsWith(const std::string& text, const std::string& tail)
 }  // namespace
 
 StandInPaySdk::StandInPaySdk(std::string endpoint, std::string publicKeyBase64)
-    : _endpoint(std::move(endpoint)), _publicKey(std::move(publicKeyBase64)), _openUrl(applyPayReturnUrl)
+    : _endpoint(std::move(endpoint)), _publicKey(std::move(publicKeyBase64))
 {
 }
 
@@ -106,10 +106,20 @@ void StandInPaySdk::payOrder(const std::string& signedOrder, const std::string& 
         const std::vector<char>* data = response->getResponseData();
         std::string body(data->begin(), data->end());
         constexpr long kOk = 200;
+        constexpr long kFirstRefusal = 400;
+        constexpr long kLastRefusal = 499;
         Reply reply;
-        if (!response->isSucceeded() || response->getResponseCode() != kOk || !readReply(body, &reply)) {
-            reef::log("StandInPaySdk: the pay endpoint gave no result (code %ld)", response->getResponseCode());
-            finish(scheme, callback, kCodeNetworkError, "network error", asked);
+        const long code = response->getResponseCode();
+        if (response->isSucceeded() && code >= kFirstRefusal && code <= kLastRefusal) {
+            reef::log("StandInPaySdk: the pay endpoint refused the order (code %ld)", code);
+            finish(scheme, callback, kCodeRefused, "refused", asked);
+            return;
+        }
+        if (!response->isSucceeded() || code != kOk || !readReply(body, &reply)) {
+            // The order left for the endpoint, which may have settled it: the outcome is for the
+            // order list to tell.
+            reef::log("StandInPaySdk: the pay endpoint gave no result (code %ld); the outcome is not known", code);
+            finish(scheme, callback, kCodeProcessing, "result not known", asked);
             return;
         }
         // The endpoint's own copy of the order when it names the same trade, else the order asked about.

@@ -16,14 +16,20 @@ public:
     static constexpr const char* kEndpointKey = "PaySdkEndpoint";
     static constexpr const char* kPublicKeyKey = "PayServicePublicKey";
     static constexpr const char* kDefaultEndpointPath = "/sdk/pay";
-    // Result codes of the stand-in's own failures; like every code but "9000" and "8000" they mean failure.
+    // Result codes of the stand-in's own failures, before the order left or refused by the endpoint
+    // (a 4xx); like every code but "9000" and "8000" they mean failure. Once the order has left,
+    // anything but the endpoint's answer or refusal (no answer, a 3xx or 5xx, a body that is not
+    // the answer) is "being processed": the endpoint may have settled it.
     static constexpr const char* kCodeSignRefused = "7001";
     static constexpr const char* kCodeNetworkError = "7002";
+    static constexpr const char* kCodeRefused = "7003";
+    static constexpr const char* kCodeProcessing = "8000";
 
     using OpenUrlHandler = std::function<void(const std::string& url)>;
 
     StandInPaySdk(std::string endpoint, std::string publicKeyBase64);
-    // Built from the settings; the open-URL handler is the pay bridge's return-URL function.
+    // Built from the settings. Its results go to the result callback until the app installs its
+    // open-URL handler.
     static StandInPaySdk* createFromSettings();
 
     // Where results go: the app's open-URL handler. Null sends them to the result callback instead.

@@ -172,6 +172,12 @@ void CSubsidize::onGameIdEvent(Ref* /*sender*/, ui::TextField::EventType type)
     if (type != ui::TextField::EventType::DETACH_WITH_IME) {
         return;
     }
+    if (isWaitingForAnswer()) {
+        // The bank's answers name no request: a look-up's answer (or refusal) would end the wait of
+        // the request out, whose own answer would then go unmentioned.
+        log("CSubsidize: a request is awaited; the look-up is not sent");
+        return;
+    }
     m_targetGameId = childText(kGameIdName);
     if (m_targetGameId.size() < kMinimumGameIdBytes) {
         showTip(kShortGameId);

@@ -133,7 +133,7 @@ class RechargeRun(unittest.TestCase):
         self.assertNotIn("T00000002", log)
         self.assertEqual(log.count("pay_service: POST /sdk/pay -> 200"), 1)
         # The confirm on the new screen sent nothing; the late result was taken for its order.
-        self.assertIn("Calipay: a payment is still awaited; nothing sent", out)
+        self.assertIn("pay screen: a money request is still awaited; nothing sent", out)
         self.assertNotIn("pay return URL ignored", out)
         self.assertEqual(len(re.findall(r"open URL \(\d+ characters\): payment result taken", out)), 1)
         for refused in ("check failure:", "pay refused", " -> 400", " -> 500"):

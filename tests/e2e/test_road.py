@@ -291,7 +291,7 @@ class RoadWithFaults(RoadRun):
     name = "road-faults"
     scale = client_run.SMALL_SURFACE
     # The faults the world file switches on, as the world logs them.
-    ALLOWED = ("fault=close", "create_order -> 500 (14 bytes) scripted")
+    ALLOWED = ("fault=close", "create_order -> 500 (14 bytes) scripted", "sdk/pay -> 502 (11 bytes) scripted")
     # The lost transfer answer's block: 500000 deposited, 100000 transferred (1 % tax) to the friend.
     DEPOSIT, TRANSFER, FRIEND_BANK = 500000, 100000, 99000
 
@@ -319,7 +319,8 @@ class RoadWithFaults(RoadRun):
         unanswered_room = self.texts_before(out, "faults-03-room-logon-unanswered.png")
         lobby = self.texts_before(out, "faults-06-back-in-the-lobby.png")
         refused = self.texts_before(out, "faults-07-payment-answered-500.png")
-        paid = self.texts_before(out, "faults-08-payment-paid.png")
+        not_known = self.texts_before(out, "faults-08b-payment-not-known.png")
+        listed = self.texts_before(out, "faults-08c-records-list-the-payment-as-paid.png")
         # The bank query and the room logon that got no answer: each ended after its ten seconds in
         # its message, and the room was entered on the next try.
         self.assertEqual(world_log.count("bank 404: silenced, no answer"), 1)
@@ -333,11 +334,15 @@ class RoadWithFaults(RoadRun):
         self.assertEqual(world_log.count("bank 402: carried out, answer lost"), 1)
         self.assertEqual(world_log.count("recv main=3 sub=402"), 1)
         self.assertIn("银行没有响应,结果未知,请重新打开银行查看余额", self.texts_before(out, "faults-02b-bank-transfer-not-known.png"))
+        # A failed look-up renewed the login link; the transfer, still not known, was not sent again.
+        self.assertEqual(world_log.count("bank 407: failure"), 1)
+        self.assertIn("银行没有响应,结果未知,请重新打开银行查看余额",
+                      self.texts_before(out, "faults-02c-bank-transfer-after-a-failed-look-up-not-sent.png"))
         gold, bank = FIRST_GOLD - self.DEPOSIT, self.DEPOSIT - self.TRANSFER
         moves = [(m.group(1), m.group(2), int(m.group(3)), int(m.group(4))) for m in BANK_LINE.finditer(world_log)
                  if m.group(1) in ("400", "402")]
         self.assertEqual(moves, [("400", "success", gold, self.DEPOSIT), ("402", "success", gold, bank)])
-        figures = self.texts_before(out, "faults-02c-bank-figures-after-the-transfer.png")
+        figures = self.texts_before(out, "faults-02d-bank-figures-after-the-transfer.png")
         self.assertIn(str(gold), figures)
         self.assertIn(str(bank), figures)
         records = {m.group(1): (int(m.group(2)), int(m.group(3))) for m in ACCOUNT_LINE.finditer(world_log)}
@@ -352,11 +357,15 @@ class RoadWithFaults(RoadRun):
         self.assertEqual(len(orders), 3)
         self.assertIn("order T00000002 status 10 -> 39", world_log)
         self.assertNotIn("order T00000001 status", world_log)
-        self.assertIn(orders[1][1], paid)
+        # The second order was settled and its answer lost: not known, then listed as paid.
+        self.assertIn("pay screen: a money request's outcome is not known; nothing sent", out)
+        self.assertIn("支付结果暂未确认，请在订单记录中查看", not_known)
+        self.assertIn("订单号:" + orders[1][1], listed)
+        self.assertIn("支付完成", listed)
 
         # The double confirm: the second one came while the payment was inside the SDK and sent
         # nothing; the world created and paid one order.
-        self.assertIn("Calipay: a payment is still awaited; nothing sent", out)
+        self.assertIn("pay screen: a money request is still awaited; nothing sent", out)
         self.assertIn("order T00000003 status 10 -> 39", world_log)
         self.assertNotIn("T00000004", world_log)
 

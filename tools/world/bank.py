@@ -4,6 +4,7 @@ with messages of their own; this module decides, they phrase the answer. A reque
 and its answer lost or sent late (AnswerFaults), as the client meets it when a link stalls."""
 
 import logging
+import math
 
 log = logging.getLogger("world")
 
@@ -101,6 +102,9 @@ class AnswerFaults:
     def add(self, sub, kind, count=1, seconds=0.0):
         if kind not in self.KINDS:
             raise ValueError("bank answer fault: unknown kind %r" % kind)
+        if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or not math.isfinite(seconds) \
+                or seconds < 0:
+            raise ValueError("bank answer fault %s: %r is not a finite number of seconds" % (kind, seconds))
         if count > 0:
             self._faults.setdefault(int(sub), []).append([kind, float(seconds), int(count)])
 

@@ -44,6 +44,7 @@ A script file holds a JSON list of rules, or an object with the list under "rule
 
 import argparse
 import json
+import math
 import os
 import posixpath
 import re
@@ -91,6 +92,15 @@ FAULT_MODES = ("close", "throttle", "trickle", "trickle-headers", "flood", "404"
 _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 
+def seconds_member(entry, name, default):
+    """The member `name` of `entry` as seconds (`default` when it is absent): a finite number not
+    below 0, or a ValueError of one line that names the member."""
+    value = entry.get(name, default)
+    if isinstance(value, bool) or not isinstance(value, (int, float)) or not math.isfinite(value) or value < 0:
+        raise ValueError("%s: %r is not a finite number of seconds" % (name, value))
+    return float(value)
+
+
 class Rule:
     """One scripted reply or fault, matched by exact path and optional method."""
 
@@ -109,7 +119,7 @@ class Rule:
         self.cut = entry.get("cut")
         self.rate = int(entry.get("rate", DEFAULT_THROTTLE_BYTES_PER_SECOND))
         self.location = entry.get("location", "/")
-        self.every = float(entry.get("every", DEFAULT_TRICKLE_SECONDS))
+        self.every = seconds_member(entry, "every", DEFAULT_TRICKLE_SECONDS)
         self.length = entry.get("length")
         self.body = None
         self.content_type = None
@@ -557,7 +567,10 @@ def main(argv=None):
     parser.add_argument("--log", help="append the request log to this file instead of stderr")
     args = parser.parse_args(argv)
 
-    rules = load_rules(args.script) if args.script else []
+    try:
+        rules = load_rules(args.script) if args.script else []
+    except ValueError as refused:
+        sys.exit("http_host: %s: %s" % (args.script, refused))
     server_list = None
     if args.server_list:
         with open(args.server_list, "r", encoding="utf-8") as f:

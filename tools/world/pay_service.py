@@ -191,7 +191,7 @@ class PayRule(http_host.Rule):
 
     def __init__(self, entry):
         super().__init__(entry)
-        self.delay = float(entry.get("delay", 0))
+        self.delay = http_host.seconds_member(entry, "delay", 0)
         self.order = entry.get("order")
         if self.delay < 0 or self.order not in (None, "other"):
             raise ValueError("a pay rule's delay must be >= 0 and its order \"other\": %r" % (entry,))
@@ -580,7 +580,10 @@ def main(argv=None):
     args = parser.parse_args(argv)
 
     public_key = pay_rsa.load_public_key(read_secret_file(args.public_key_file)) if args.public_key_file else None
-    rules = http_host.load_rules(args.script, PayRule) if args.script else []
+    try:
+        rules = http_host.load_rules(args.script, PayRule) if args.script else []
+    except ValueError as refused:
+        sys.exit("pay_service: %s: %s" % (args.script, refused))
     log = open(args.log, "a", encoding="utf-8") if args.log else None
     calendar_time = (lockstep_time(world_clock.SharedClock(args.lockstep_time_file)) if args.lockstep_time_file
                      else local_time)

@@ -51,6 +51,7 @@ A world file (JSON) sets the world up for a scripted run; every member is option
 import argparse
 import hashlib
 import json
+import math
 import os
 import shutil
 import signal
@@ -261,7 +262,10 @@ def bank_answer_options(answers):
         options += ["--lost-bank-answer", "%d:%d" % (int(sub), int(count))]
     for sub, late in sorted(answers.get("late", {}).items()):
         seconds, count = late if isinstance(late, list) else (late, 1)
-        options += ["--late-bank-answer", "%d:%g:%d" % (int(sub), float(seconds), int(count))]
+        if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or not math.isfinite(seconds) \
+                or seconds < 0:
+            raise ValueError("bank_answers: late %s: %r is not a finite number of seconds" % (sub, seconds))
+        options += ["--late-bank-answer", "%d:%g:%d" % (int(sub), seconds, int(count))]
     return options
 
 
@@ -410,7 +414,12 @@ def raise_terminated(signum, frame):
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     signal.signal(signal.SIGTERM, raise_terminated)
-    setup = read_world_file(args.world) if args.world else {}
+    try:
+        setup = read_world_file(args.world) if args.world else {}
+        bank_options = bank_answer_options(setup.get("bank_answers", {}))
+    except ValueError as refused:
+        sys.stderr.write("play: %s\n" % refused)
+        return 2
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
     world = None
     client = None
@@ -430,7 +439,7 @@ def main(argv=None):
         world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
                       world_args=[str(option) for option in setup.get("table_options", ())]
                       + silence_options(setup.get("silences", {}))
-                      + bank_answer_options(setup.get("bank_answers", {}))
+                      + bank_options
                       + (["--room-relogon", setup["room_relogon"]] if "room_relogon" in setup else []),
                       table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
                       pay_rules=setup.get("pay_rules", ()),

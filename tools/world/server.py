@@ -445,7 +445,11 @@ def bank_answers_of(args):
         faults.add(int(sub), "lost", int(count) if count else 1)
     for text in args.late_bank_answer:
         sub, seconds, *count = text.split(":")
-        faults.add(int(sub), "late", int(count[0]) if count else 1, float(seconds))
+        try:
+            seconds = float(seconds)
+        except ValueError:
+            raise ValueError("--late-bank-answer %s: %r is not a number of seconds" % (text, seconds)) from None
+        faults.add(int(sub), "late", int(count[0]) if count else 1, seconds)
     return faults
 
 
@@ -461,6 +465,10 @@ def main(argv=None):
                    max_lifetime=args.max_lifetime, port_file=args.port_file,
                    lockstep_port_file=args.lockstep_port_file)
     if args.service == "login":
+        try:
+            bank_answers = bank_answers_of(args)
+        except ValueError as refused:
+            sys.exit("server: %s" % refused)
         from world import fish_table, realm  # the login server's world builds on this module
         table = fish_table.TableSettings(seed=args.seed, catch_factor=args.catch_factor,
                                          trace_interval=args.trace_interval,
@@ -468,7 +476,7 @@ def main(argv=None):
                                          script=args.table_script, clock=clock)
         world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
                                   accounts=args.account, room_ports=args.room_port, table=table,
-                                  silences=silences_of(args), bank_answers=bank_answers_of(args),
+                                  silences=silences_of(args), bank_answers=bank_answers,
                                   relogon=relogon_of(args), **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)

@@ -5,6 +5,7 @@ import io
 import json
 import os
 import socket
+import subprocess
 import sys
 import tempfile
 import time
@@ -184,6 +185,23 @@ class ScriptedRepliesTest(HostTestCase):
             with self.subTest(entry=entry):
                 with self.assertRaises(ValueError):
                     http_host.Rule(entry)
+
+    def test_seconds_that_are_no_finite_number_are_refused_in_one_line_naming_the_member(self):
+        # NaN would trickle at once and infinity never; a text is no number at all.
+        for value in [float("nan"), float("inf"), -float("inf"), -1, "0.5", None, True]:
+            with self.subTest(value=value):
+                with self.assertRaises(ValueError) as refused:
+                    http_host.Rule({"path": "/x", "fault": "trickle", "every": value})
+                self.assertIn("every", str(refused.exception))
+                self.assertNotIn("\n", str(refused.exception))
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+            f.write('[{"path": "/x", "fault": "trickle", "every": NaN}]')
+        self.addCleanup(os.unlink, f.name)
+        run = subprocess.run([sys.executable, http_host.__file__, "--script", f.name], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, timeout=30)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+        self.assertIn("every: nan is not a finite number of seconds", run.stderr)
 
     def test_script_file_forms(self):
         with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:

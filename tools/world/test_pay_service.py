@@ -214,6 +214,14 @@ class PayServiceTest(unittest.TestCase):
         self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[0], 404)
         self.assertEqual(self.signed_get("/recharge/pay_config", [("app_id", "7251")])[0], 200)
 
+    def test_a_delay_that_is_no_finite_number_is_refused_naming_the_member(self):
+        for value in [float("nan"), float("inf"), -0.5, "2", None]:
+            with self.subTest(value=value):
+                with self.assertRaises(ValueError) as refused:
+                    pay_service.PayRule({"path": "/pay/cashier", "delay": value})
+                self.assertIn("delay", str(refused.exception))
+                self.assertNotIn("\n", str(refused.exception))
+
     def test_a_trickled_reply_sends_its_status_and_then_a_byte_now_and_then(self):
         self.start(rules=[{"path": "/recharge/pay_config", "fault": "trickle", "every": 0.1, "times": 1}])
         pairs = [("app_id", "7251")]

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "2d/EventDispatcher.h"
+#include "2d/LabelAtlas.h"
 #include "2d/LabelTTF.h"
 #include "2d/Scene.h"
 #include "ScreensTestSupport.h"
@@ -30,10 +31,12 @@
 #include "handle/BankMessages.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
+#include "handle/MoneyInFlight.h"
 #include "handle/PopupLayer.h"
 #include "handle/TextEncoding.h"
 #include "2d/Menu.h"
 #include "support/AssetPack.h"
+#include "support/FreshMoneyRecord.h"
 #include "support/HeadlessDirector.h"
 #include "ui/BankLog.h"
 #include "ui/BankPasswordDigest.h"
@@ -71,6 +74,7 @@ protected:
         }
         ASSERT_TRUE(reef::test::useAssetPack()) << "the asset pack is not built";
         capture = std::make_unique<LogCapture>();
+        reef::test::forgetMoneyInFlight();
         reef::Director::getInstance()->setClock([](reef::Director::TimeOfDay*) { return false; });
         design = std::make_unique<screens_test::GameDesignSize>();
         kernel = handle_test::resetKernel(*reef::Director::getInstance()->getScheduler());
@@ -112,6 +116,7 @@ protected:
         reef::test::drawFrame();
         mission->ReleaseCallbacks(&login);
         handle_test::releaseKernel();
+        reef::test::forgetMoneyInFlight();
         reef::Director::getInstance()->setClock(nullptr);
         design.reset();
         ::unsetenv(reef::CSocketMission::kLoginHostVariable);
@@ -672,6 +677,12 @@ TEST_F(SilentBank, EveryRequestWithoutAnAnswerEndsAfterTenSecondsAndALateAnswerO
     EXPECT_EQ(running<CDeposit>(), deposit);
     lateSuccess(kStartGold - 20000, 20000);
     EXPECT_EQ(text(deposit, CDeposit::kBankName), "20000");
+    // The lobby's gold under the dialog follows the late figures.
+    frame();
+    EXPECT_EQ(deposit->getScoreText(), std::to_string(kStartGold - 20000));
+    auto* gold = dynamic_cast<reef::LabelAtlas*>(deposit->getChildByName(RoomLayer::kScoreName));
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->getString(), std::to_string(kStartGold - 20000));
     EXPECT_EQ(takeMessage(deposit), "");
     EXPECT_TRUE(deposit->isReady());
 
@@ -839,6 +850,104 @@ TEST_F(LostTransferAnswer, ATransferWithoutAnAnswerIsNotKnownAndNotSentAgainUnti
     frame();
     EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
     EXPECT_EQ(transfersSent(), 2u);
+}
+
+TEST_F(LostTransferAnswer, ATransferNotKnownSurvivesALookUpANewLinkTheDialogLeftAndARestart)
+{
+    CSubsidize* dialog = openTransfer();
+    ASSERT_NE(dialog, nullptr);
+    transfer(dialog, "150000", kBankPassword);
+    // A look-up while the transfer waits is not sent: its answer would end the transfer's wait.
+    const size_t lookUps = worldCount("recv main=3 sub=407");
+    type(dialog, CSubsidize::kGameIdName, "100002");
+    dialog->onGameIdEvent(dialog->getChildByName(CSubsidize::kGameIdName),
+                          reef::ui::TextField::EventType::DETACH_WITH_IME);
+    EXPECT_TRUE(dialog->isTransferPending());
+    expectTimeOutAfter(dialog, [&] { return dialog->isTransferPending(); }, "bank 402: carried out, answer lost",
+                       BankRequestWait::kUnknownOutcomeText);
+    EXPECT_EQ(worldCount("recv main=3 sub=407"), lookUps);
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+
+    // A look-up that fails: the bank's refusal renews the login link, which owes nothing.
+    size_t before = logons();
+    type(dialog, CSubsidize::kGameIdName, "999999");
+    dialog->onGameIdEvent(dialog->getChildByName(CSubsidize::kGameIdName),
+                          reef::ui::TextField::EventType::DETACH_WITH_IME);
+    ASSERT_TRUE(poll([&] { return tipText(dialog) == u8"用户不存在"; })) << world.log();
+    awaitLogonAfter(before);
+    lookUpFriend(dialog);
+    transfer(dialog, "150000", kBankPassword);
+    frame();
+    EXPECT_EQ(tipText(dialog), utf8(BankRequestWait::kUnknownOutcomeText));
+    EXPECT_EQ(transfersSent(), 1u);
+
+    // A dropped link, restored.
+    before = logons();
+    mission->RecoverSocketConnect();
+    awaitLogonAfter(before);
+    transfer(dialog, "150000", kBankPassword);
+    frame();
+    EXPECT_EQ(transfersSent(), 1u);
+
+    // The dialog left and opened again, then a new launch: each says so, and no dialog moves gold.
+    dialog = show<CSubsidize>(CSubsidize::scene());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(tipText(dialog), utf8(BankRequestWait::kUnknownOutcomeText));
+    MoneyInFlight::destroyInstance();
+    lookUpFriend(dialog);
+    transfer(dialog, "150000", kBankPassword);
+    frame();
+    EXPECT_EQ(tipText(dialog), utf8(BankRequestWait::kUnknownOutcomeText));
+    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    type(deposit, CDeposit::kAmountFieldName, "20000");
+    tapNode(deposit->getChildByName(CDeposit::kConfirmName));
+    EXPECT_TRUE(deposit->isReady());
+    CWithdrawingMoney* withdrawal = show<CWithdrawingMoney>(CWithdrawingMoney::scene());
+    type(withdrawal, CWithdrawingMoney::kPasswordFieldName, kBankPassword);
+    type(withdrawal, CDeposit::kAmountFieldName, "10000");
+    tapNode(withdrawal->getChildByName(CWithdrawingMoney::kGetOutName));
+    EXPECT_TRUE(withdrawal->isReady());
+    EXPECT_EQ(tipText(withdrawal), utf8(BankRequestWait::kUnknownOutcomeText));
+    for (int i = 0; i < 30; ++i) {
+        frame(0.0f);
+    }
+    EXPECT_EQ(transfersSent(), 1u);
+    EXPECT_EQ(worldCount(kDeposits), 1u);  // the million put in before
+    EXPECT_EQ(worldCount(kWithdrawals), 0u);
+
+    // The bank button's query brings the figures asked for after the transfer: it was carried out.
+    before = logons();
+    BankQueryPending = 1;
+    deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
+    EXPECT_EQ(text(deposit, CDeposit::kBankName), "850000");
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    awaitLogonAfter(before);
+}
+
+TEST_F(LostTransferAnswer, ATransferWhoseDialogWentWhileItWaitedIsNotKnownAndARefusalDoesNotEndIt)
+{
+    CSubsidize* dialog = openTransfer();
+    ASSERT_NE(dialog, nullptr);
+    transfer(dialog, "150000", kBankPassword);
+    ASSERT_TRUE(dialog->isTransferPending());
+    ASSERT_TRUE(poll([&] { return worldCount("bank 402: carried out, answer lost") == 1; })) << world.log();
+    // The player leaves before the time-out: the dialog gave the transfer up, which may be done.
+    dialog = show<CSubsidize>(CSubsidize::scene());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+    // A refusal that comes now may be anything's (here a look-up's): the transfer stays not known.
+    const size_t before = logons();
+    type(dialog, CSubsidize::kGameIdName, "999999");
+    dialog->onGameIdEvent(dialog->getChildByName(CSubsidize::kGameIdName),
+                          reef::ui::TextField::EventType::DETACH_WITH_IME);
+    ASSERT_TRUE(poll([&] { return tipText(dialog) == u8"用户不存在"; })) << world.log();
+    awaitLogonAfter(before);
+    lookUpFriend(dialog);
+    transfer(dialog, "150000", kBankPassword);
+    frame();
+    EXPECT_EQ(tipText(dialog), utf8(BankRequestWait::kUnknownOutcomeText));
+    EXPECT_EQ(transfersSent(), 1u);
 }
 
 TEST_F(LateTransferAnswer, ALateAnswerIsFiguresOnlyAndTheAnswersAfterItAreTheirRequestsOwn)

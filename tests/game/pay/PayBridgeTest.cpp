@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <chrono>
+#include <limits>
 #include <thread>
 
 #include "PaySupport.h"
+#include "handle/MoneyInFlight.h"
+#include "platform/UserDefault.h"
+#include "support/FreshMoneyRecord.h"
 #include "ui/AlipayBridge.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/IPaySdk.h"
@@ -79,23 +84,24 @@ protected:
         settings.rsaPrivateKey = keys->privateKey;
         CTelHttpClient::getInstance()->setSettings(settings);
         IPaySdk::setDefaultService(&sdk);
-        // Ending a payment an earlier test left awaited writes a status: clear it afterwards.
-        drainAwaiting();
+        reef::test::forgetMoneyInFlight();
         resetPayResultStatus();
     }
     void TearDown() override
     {
         IPaySdk::setDefaultService(nullptr);
         CTelHttpClient::destroyInstance();
+        reef::test::forgetMoneyInFlight();
         resetPayResultStatus();
     }
 
-    // Ends any payment a previous test left awaited.
-    static void drainAwaiting()
+    // The wallet payment the pay client has out once the service named its order: the one whose
+    // result the bridge takes.
+    static void walletOrderNamed(const std::string& tradeNo)
     {
-        if (isAwaitingPayResult()) {
-            onAlipayResult({});
-        }
+        MoneyInFlight* money = MoneyInFlight::getInstance();
+        money->sent(MoneyInFlight::Kind::WalletPayment, CTelHttpClient::kAlipayChannel, 1000);
+        money->named("O-" + tradeNo, tradeNo, 1000);
     }
 
     static KeyPair* keys;
@@ -166,6 +172,7 @@ TEST_F(PayBridgeTest, ResultStatusTable)
 
 TEST_F(PayBridgeTest, SdkResultReachesTheStatusOnTheMainThreadOnly)
 {
+    walletOrderNamed("T1");
     payWithAlipay("trade_no=\"T1\"");
     ASSERT_EQ(sdk.orders.size(), 1u);
     EXPECT_EQ(sdk.schemes[0], "reedPay");
@@ -213,24 +220,32 @@ TEST_F(PayBridgeTest, ReturnUrlTable)
 #undef NAMES_T1
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        drainAwaiting();
+        reef::test::forgetMoneyInFlight();
         resetPayResultStatus();
         if (c.awaited) {
+            walletOrderNamed("T1");
             payWithAlipay("trade_no=\"T1\"");
             ASSERT_TRUE(isAwaitingPayResult());
         }
         EXPECT_EQ(applyPayReturnUrl(c.url), c.status != 0);
         EXPECT_EQ(getPayResultStatus(), c.status);
-        EXPECT_EQ(getPayResultTradeNo(), c.status != 0 ? "T1" : "");
+        // Success and failure end the payment; "being processed" leaves it not known; a URL not
+        // taken leaves it sent.
+        const MoneyInFlight::State states[] = {MoneyInFlight::State::Sent, MoneyInFlight::State::Free,
+                                               MoneyInFlight::State::NotKnown, MoneyInFlight::State::Free};
+        MoneyInFlight* money = MoneyInFlight::getInstance();
+        EXPECT_EQ(money->state(), c.awaited ? states[c.status] : MoneyInFlight::State::Free);
+        EXPECT_EQ(money->keptOutcome() != MoneyInFlight::Outcome::None, c.status != 0);
     }
 }
 
 TEST_F(PayBridgeTest, AResultCountsOnlyForThePaymentStillAwaited)
 {
+    walletOrderNamed("T1");
     payWithAlipay("app_id=\"7251\"&trade_no=\"T1\"&total_fee=\"100\"");
     IPaySdk::ResultCallback first = sdk.lastCallback;
     // A new order: whatever the first payment still reports is not its result.
-    forgetAwaitedPayment();
+    walletOrderNamed("T2");
     payWithAlipay("app_id=\"7251\"&trade_no=\"T2\"&total_fee=\"100\"");
     first({{"resultStatus", reef::Value("9000")}});
     reef::Director::getInstance()->getScheduler()->update(1.0f / 30);
@@ -239,9 +254,8 @@ TEST_F(PayBridgeTest, AResultCountsOnlyForThePaymentStillAwaited)
     sdk.lastCallback({{"resultStatus", reef::Value("8000")}});
     reef::Director::getInstance()->getScheduler()->update(1.0f / 30);
     EXPECT_EQ(getPayResultStatus(), 2);
-    EXPECT_EQ(getPayResultTradeNo(), "T2");
-    resetPayResultStatus();
-    EXPECT_EQ(getPayResultTradeNo(), "");
+    EXPECT_EQ(MoneyInFlight::getInstance()->tradeNo(), "T2");
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
 
     const std::pair<const char*, const char*> orders[] = {
         {"trade_no=\"T9\"", "T9"}, {"a=\"1\"&trade_no=\"T 9&x\"&b=\"2\"", "T 9&x"},
@@ -250,6 +264,54 @@ TEST_F(PayBridgeTest, AResultCountsOnlyForThePaymentStillAwaited)
     for (const auto& [order, trade] : orders) {
         EXPECT_EQ(tradeNoOfOrderString(order), trade) << order;
     }
+}
+
+TEST_F(PayBridgeTest, AResultPastTheBoundIsStillThePaymentsAndIsKeptForThePayScreens)
+{
+    PaySettings settings = CTelHttpClient::getInstance()->getSettings();
+    settings.sdkResultSeconds = 0.05f;
+    CTelHttpClient::getInstance()->setSettings(settings);
+    walletOrderNamed("T1");
+    ASSERT_TRUE(payWithAlipay("trade_no=\"T1\""));
+    EXPECT_TRUE(isAwaitingPayResult());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Past the bound: no longer awaited as sent, not known, and still the one money request out.
+    EXPECT_FALSE(isAwaitingPayResult());
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    EXPECT_TRUE(money->isNotKnown());
+    // Its own late result is the evidence: taken, and kept until a pay screen shows it.
+    sdk.lastCallback({{"resultStatus", reef::Value("9000")}});
+    reef::Director::getInstance()->getScheduler()->update(1.0f / 30);
+    EXPECT_EQ(getPayResultStatus(), 1);
+    EXPECT_FALSE(money->isOut());
+    EXPECT_EQ(money->keptOutcome(), MoneyInFlight::Outcome::Success);
+    EXPECT_EQ(money->orderNo(), "O-T1");
+}
+
+TEST_F(PayBridgeTest, TheSdkBoundReadFromTheUserDefaultsIsClampedToADay)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {
+        {120.0f, 120.0f}, {30.0f, 30.0f},     {1.0f, 1.0f},         {0.5f, 1.0f},         {86400.0f, 86400.0f},
+        {86401.0f, 86400.0f}, {9.3e9f, 86400.0f}, {kInf, 86400.0f}, {0.0f, 120.0f},       {-5.0f, 120.0f},
+        {-kInf, 120.0f},  {kNaN, 120.0f},
+    };
+    reef::UserDefault* defaults = reef::UserDefault::getInstance();
+    ASSERT_NE(defaults, nullptr);
+    for (const auto& [stored, seconds] : cases) {
+        SCOPED_TRACE(stored);
+        defaults->setFloatForKey(PaySettings::kSdkResultTimeoutKey, stored);
+        PaySettings settings = CTelHttpClient::getInstance()->getSettings();
+        settings.sdkResultSeconds = PaySettings::load().sdkResultSeconds;
+        EXPECT_EQ(settings.sdkResultSeconds, seconds);
+        // The payment's deadline is that far off: not passed at once, whatever was stored.
+        CTelHttpClient::getInstance()->setSettings(settings);
+        walletOrderNamed("T1");
+        ASSERT_TRUE(payWithAlipay("trade_no=\"T1\""));
+        EXPECT_TRUE(isAwaitingPayResult());
+    }
+    defaults->deleteValueForKey(PaySettings::kSdkResultTimeoutKey);
 }
 
 TEST_F(PayBridgeTest, StandInRefusesAnOrderWhoseSignatureDoesNotVerify)

@@ -16,9 +16,11 @@
 #include "network/HttpClient.h"
 #include "platform/FileUtils.h"
 #include "base/Log.h"
+#include "support/FreshMoneyRecord.h"
 #include "ui/AlipayBridge.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/IPaySdk.h"
+#include "ui/PercentEncoding.h"
 #include "ui/StandInPaySdk.h"
 
 using namespace pay_test;
@@ -154,6 +156,7 @@ protected:
         ASSERT_FALSE(keys->privateKey.empty());
         ASSERT_TRUE(world.start(keys->publicKey, rules, extra));
         CTelHttpClient::destroyInstance();
+        reef::test::forgetMoneyInFlight();
         client = CTelHttpClient::getInstance();
         PaySettings settings;
         settings.baseUrl = world.baseUrl();
@@ -175,6 +178,7 @@ protected:
         // Replies still on their way belong to this test: they are dropped, not handed to the next.
         reef::network::HttpClient::destroyInstance();
         CTelHttpClient::destroyInstance();
+        reef::test::forgetMoneyInFlight();
         world.stop();
     }
 
@@ -270,15 +274,17 @@ TEST_F(PayClientWorldTest, OrderListKeepsTheFirstHundredAndSurvivesABadReply)
 {
     startWorld(R"([{"path": "/recharge/order_list", "body": "<html>busy</html>", "times": 1}])",
                {"--seed-orders", std::to_string(kUserId) + ":120"});
-    // The first reply is not JSON: the records scene still opens and there are no orders.
+    // The first reply is a page, not the list: the screen says that the records could not be read
+    // rather than open them as if they were current.
     RecordingScreen screen;
     client->setRecordsScreen(&screen);
     ASSERT_TRUE(client->RequestOrderList());
-    ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
+    ASSERT_TRUE(pump([&] { return !screen.tips.empty(); }));
+    EXPECT_EQ(screen.tips, std::vector<std::string>{"订单记录获取失败，请稍后再试"});
+    EXPECT_EQ(recordScenes, 0);
     EXPECT_EQ(client->GetOrderCount(), 0);
-    client->setRecordsScreen(&screen);
     ASSERT_TRUE(client->RequestOrderList());
-    ASSERT_TRUE(pump([this] { return recordScenes == 2; }));
+    ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
     EXPECT_EQ(count(world.log(), "check failure"), 0u);
     ASSERT_EQ(client->GetOrderCount(), 100);
     // Newest first: orders 120 down to 21 are kept.
@@ -323,6 +329,8 @@ TEST_F(PayClientWorldTest, CreateOrderBodyHasTheMemberOrderAndTypes)
     EXPECT_EQ(screen.amountText, "19");
     EXPECT_EQ(screen.orderNo, client->GetOrderNo());
     EXPECT_EQ(client->GetTotalFee(), 1999);
+    // This screen hands the order string to no SDK: say that the SDK answered, for the next order.
+    MoneyInFlight::getInstance()->ended();
 
     // A card channel: the custom fee is sent 1-based and the inputs joined; both are cleared once
     // the body is built.
@@ -386,7 +394,7 @@ TEST_F(PayClientWorldTest, CashierOutcomesOfCardChannels)
     EXPECT_EQ(results[1].amount, "50");                   // the current amount, in yuan
     EXPECT_EQ(results[2].outcome, PayOutcome::Waiting);
     EXPECT_EQ(screen.tips, std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
-    EXPECT_TRUE(client->isOutcomeUnknown());
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
     EXPECT_EQ(count(world.log(), "check failure"), 0u);
 }
 
@@ -412,6 +420,9 @@ TEST_F(PayClientWorldTest, FailuresClearThePendingFlag)
          nullptr, false},
         {"cashier 500", R"([{"path": "/pay/cashier", "status": 500, "json": {"result": "SUCCESS"}}])", kUnknown, true},
         {"cashier 403", R"([{"path": "/pay/cashier", "status": 403, "body": "no"}])", kNetwork, true},
+        {"cashier 399", R"([{"path": "/pay/cashier", "status": 399, "body": "no"}])", kUnknown, true},
+        {"cashier 400", R"([{"path": "/pay/cashier", "status": 400, "body": "no"}])", kNetwork, true},
+        {"cashier 499", R"([{"path": "/pay/cashier", "status": 499, "body": "no"}])", kNetwork, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,7 +436,7 @@ TEST_F(PayClientWorldTest, FailuresClearThePendingFlag)
         ASSERT_TRUE(pump([&] { return !screen.pending; }));
         EXPECT_EQ(screen.tips, c.tip ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
         EXPECT_FLOAT_EQ(screen.tipSeconds, c.tip ? 3.0f : 0.0f);
-        EXPECT_EQ(client->isOutcomeUnknown(), c.tip == kUnknown);
+        EXPECT_EQ(MoneyInFlight::getInstance()->isNotKnown(), c.tip == kUnknown);
         ASSERT_EQ(results.size(), c.tip ? 0u : 1u);
         if (!c.tip) {
             EXPECT_EQ(results[0].outcome, PayOutcome::Failure);
@@ -503,14 +514,13 @@ TEST_F(PayClientWorldTest, ChannelsSixAndNine)
     EXPECT_EQ(count(world.log(), "check failure"), 0u);
 }
 
-TEST_F(PayClientWorldTest, RepliesAfterTheScreenWentAreDroppedAndTheNextOrderShowsItsOwnResult)
+TEST_F(PayClientWorldTest, ACardBeingChargedIsAwaitedAfterItsScreenWentAndItsResultKept)
 {
-    // The first order's cashier answers late; the player leaves before it does and orders again
-    // from a new screen. The late reply opens nothing; the new order shows its own outcome.
+    // The first order's cashier charges the card and answers late; the player leaves before it
+    // does and orders again from a new screen. That order is not sent while the card is being
+    // charged; the late reply is the first order's result, kept for the next pay screen.
     startWorld(R"([{"path": "/pay/cashier", "delay": 0.5, "times": 1}])");
     loadChannels();
-    reef::Director::getInstance();  // its console installs its own sink when first made
-    reef::setLogSink(keepLogLine);
     auto* first = new RecordingScreen();
     ASSERT_TRUE(createPhoneCardOrder(0));
     client->setPayLayer(first);
@@ -519,29 +529,49 @@ TEST_F(PayClientWorldTest, RepliesAfterTheScreenWentAreDroppedAndTheNextOrderSho
     const std::string firstOrder = client->GetOrderNo();
     delete first;  // the player left the screen before the reply
     EXPECT_EQ(client->getPayLayer(), nullptr);
-    EXPECT_FALSE(client->isOrderOutstanding());
+    EXPECT_TRUE(client->isOrderOutstanding());
+    EXPECT_FALSE(createPhoneCardOrder(0));
+
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    ASSERT_TRUE(pump([&] { return !money->isOut(); }));
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(money->keptOutcome(), MoneyInFlight::Outcome::Success);
+    EXPECT_EQ(money->keptPayWay(), "OFPAY");
+    EXPECT_EQ(money->orderNo(), firstOrder);
 
     RecordingScreen second;
     ASSERT_TRUE(createPhoneCardOrder(0));
     client->setPayLayer(&second);
     second.pending = true;
     ASSERT_TRUE(pump([&] { return !second.pending; }));
-    ASSERT_TRUE(waitForLog("GET /pay/cashier -> 200", 2));
-    pump([] { return false; }, 30);
-    reef::setLogSink(nullptr);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].outcome, PayOutcome::Success);
     EXPECT_EQ(results[0].orderNo, client->GetOrderNo());
     EXPECT_NE(results[0].orderNo, firstOrder);
     EXPECT_TRUE(second.tips.empty());
-    std::lock_guard<std::mutex> lock(s_logMutex);
-    EXPECT_EQ(std::count_if(s_logLines.begin(), s_logLines.end(),
-                            [](const std::string& line) {
-                                return line.find("cashier reply dropped: it belongs to an order no longer awaited") !=
-                                       std::string::npos;
-                            }),
-              1);
-    s_logLines.clear();
+    EXPECT_EQ(count(world.log(), "POST /recharge/create_order"), 2u);
+}
+
+TEST_F(PayClientWorldTest, AnOrderWhoseScreenWentBeforeItsCardWasChargedEndsWithIt)
+{
+    // The create step charges nothing: an order whose screen goes while it waits is over, its late
+    // reply dropped, and the next screen may order.
+    startWorld(R"([{"path": "/recharge/create_order", "delay": 0.5, "times": 1}])");
+    loadChannels();
+    auto* first = new RecordingScreen();
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(first);
+    delete first;
+    EXPECT_FALSE(client->isOrderOutstanding());
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    ASSERT_TRUE(waitForLog("POST /recharge/create_order -> 200"));
+    pump([] { return false; }, 30);
+    EXPECT_EQ(count(world.log(), "/pay/cashier"), 0u);
+    RecordingScreen second;
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(&second);
+    ASSERT_TRUE(pump([this] { return results.size() == 1; }));
+    EXPECT_EQ(results[0].outcome, PayOutcome::Success);
 }
 
 TEST_F(PayClientWorldTest, OneOrderAtATimeAndACreateReplyOfAnEarlierRequestIsDropped)
@@ -585,6 +615,46 @@ TEST_F(PayClientWorldTest, OneOrderAtATimeAndACreateReplyOfAnEarlierRequestIsDro
     EXPECT_EQ(results[1].orderNo, client->GetOrderNo());
 }
 
+TEST_F(PayClientWorldTest, AFailedCreateStepIsNotKnownOnlyForTheCardChannelsAndOnlyPastTheRefusals)
+{
+    // The card channels (3, 4, 5) may charge once their order is sent: a create step that failed
+    // with anything but a refusal (4xx) is not known. The wallet (7), the cashier-address (6) and
+    // the pay-URL (9) channels charge nothing at this step: their failures are failures.
+    constexpr const char* kNetwork = "网络错误，请稍后再试";
+    struct Case {
+        int channel;
+        int status;
+        bool unknown;
+    };
+    const Case cases[] = {
+        {3, 399, true}, {3, 400, false}, {3, 499, false}, {3, 500, true}, {4, 500, true},  {5, 500, true},
+        {6, 399, false}, {6, 500, false}, {7, 399, false}, {7, 500, false}, {9, 399, false}, {9, 500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("channel " + std::to_string(c.channel) + ", " + std::to_string(c.status));
+        startWorld(R"([{"path": "/recharge/create_order", "status": )" + std::to_string(c.status) +
+                   R"(, "body": "no", "times": 1}])");
+        world.expectRefusals();
+        loadChannels();
+        tagPayChannel& channel = client->GetPayChannel(c.channel);
+        ASSERT_EQ(channel.id, c.channel);
+        for (int i = 0; i < channel.customInputCount && i < kMaxPayCustomInputs; ++i) {
+            channel.customInput[i].value = "5555";
+        }
+        RecordingScreen screen;
+        ASSERT_TRUE(client->RequestCreateOrder(c.channel, 5000, 0));
+        client->setPayLayer(&screen);
+        screen.pending = true;
+        ASSERT_TRUE(pump([&] { return !screen.pending; }));
+        EXPECT_EQ(screen.tips, std::vector<std::string>{c.unknown ? CTelHttpClient::kTextResultUnknown : kNetwork});
+        EXPECT_EQ(MoneyInFlight::getInstance()->isNotKnown(), c.unknown);
+        EXPECT_EQ(MoneyInFlight::getInstance()->isOut(), c.unknown);
+        EXPECT_EQ(count(world.log(), "check failure"), 0u) << world.log();
+        reef::network::HttpClient::destroyInstance();
+        world.stop();
+    }
+}
+
 TEST_F(PayClientWorldTest, ACardOrderOfUnknownOutcomeGoesAgainOnlyAfterTheOrderList)
 {
     // The cashier charged the card but its reply names another order: the outcome is not known,
@@ -600,7 +670,7 @@ TEST_F(PayClientWorldTest, ACardOrderOfUnknownOutcomeGoesAgainOnlyAfterTheOrderL
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(screen.tips, std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
     EXPECT_EQ(count(world.log(), "status 0 -> 19"), 1u) << "the world settled it";
-    EXPECT_TRUE(client->isOutcomeUnknown());
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
     EXPECT_FALSE(createPhoneCardOrder(0));
 
     // A failed order list brings no figures; the next one does.
@@ -608,10 +678,10 @@ TEST_F(PayClientWorldTest, ACardOrderOfUnknownOutcomeGoesAgainOnlyAfterTheOrderL
     ASSERT_TRUE(client->RequestOrderList());
     ASSERT_TRUE(waitForLog("GET /recharge/order_list -> 500"));
     pump([] { return false; }, 20);
-    EXPECT_TRUE(client->isOutcomeUnknown());
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
     EXPECT_FALSE(createPhoneCardOrder(0));
     ASSERT_TRUE(client->RequestOrderList());
-    ASSERT_TRUE(pump([this] { return !client->isOutcomeUnknown(); }));
+    ASSERT_TRUE(pump([] { return !MoneyInFlight::getInstance()->isNotKnown(); }));
     ASSERT_EQ(client->GetOrderCount(), 1);
     EXPECT_EQ(client->GetOrder(0).status, 19);
     EXPECT_EQ(count(world.log(), "POST /recharge/create_order"), 1u);
@@ -669,9 +739,49 @@ TEST_F(PayClientWorldTest, RedirectsAreFailuresAndAreNotFollowed)
     standIn.setOpenUrlHandler([&urls](const std::string& url) { urls.push_back(url); });
     standIn.payOrder(buildSignedOrderString("trade_no=\"T1\"", keys->privateKey), "reedPay", nullptr);
     ASSERT_TRUE(pump([&] { return urls.size() == 1; }));
-    EXPECT_EQ(urls[0].rfind("reedPay://pay-result?resultStatus=7002&", 0), 0u) << urls[0];
+    // The order left: the endpoint may have settled it before it redirected.
+    EXPECT_EQ(urls[0].rfind("reedPay://pay-result?resultStatus=8000&", 0), 0u) << urls[0];
     EXPECT_EQ(count(world.log(), "POST /sdk/pay -> 307"), 1u);
     EXPECT_EQ(target.log(), "");
+}
+
+TEST_F(PayClientWorldTest, TheStandInSdkCallsAPaymentWithoutAUsableAnswerBeingProcessedAndNamesItsOrder)
+{
+    // Once the order has left for the pay endpoint only a refusal (4xx) is a failure: anything else
+    // that is not the answer leaves the payment being processed, for the order list to tell. Each
+    // answer names the order, so that the bridge takes it for the payment it awaits.
+    struct Case {
+        const char* rule;
+        const char* code;
+    };
+    const Case cases[] = {
+        {R"({"path": "/sdk/pay", "status": 500, "body": "busy"})", "8000"},
+        {R"({"path": "/sdk/pay", "status": 503, "body": "busy"})", "8000"},
+        {R"({"path": "/sdk/pay", "body": "<html><body>gateway</body></html>"})", "8000"},
+        {R"({"path": "/sdk/pay", "fault": "redirect", "status": 302, "location": "http://127.0.0.1:9/"})", "8000"},
+        {R"({"path": "/sdk/pay", "fault": "redirect", "status": 399, "location": "http://127.0.0.1:9/"})", "8000"},
+        {R"({"path": "/sdk/pay", "fault": "trickle", "every": 0.5})", "8000"},
+        {R"({"path": "/sdk/pay", "status": 400, "body": "no"})", "7003"},
+        {R"({"path": "/sdk/pay", "fault": "404"})", "7003"},
+        {R"({"path": "/sdk/pay", "status": 499, "body": "no"})", "7003"},
+    };
+    const std::string order = "app_id=\"7251\"&trade_no=\"T1\"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        startWorld(std::string("[") + c.rule + "]");
+        world.expectRefusals();
+        // The trickle ends at the HTTP client's total time, a second here (a fresh client each time).
+        reef::network::HttpClient::getInstance()->setTimeoutForRead(1);
+        StandInPaySdk standIn(world.baseUrl() + "/sdk/pay", keys->publicKey);
+        std::vector<std::string> urls;
+        standIn.setOpenUrlHandler([&urls](const std::string& url) { urls.push_back(url); });
+        standIn.payOrder(buildSignedOrderString(order, keys->privateKey), "reedPay", nullptr);
+        ASSERT_TRUE(pump([&] { return urls.size() == 1; }));
+        EXPECT_EQ(urls[0].rfind(std::string("reedPay://pay-result?resultStatus=") + c.code + "&", 0), 0u) << urls[0];
+        EXPECT_EQ(urls[0].substr(urls[0].find("&result=")), "&result=" + percentEncode(order)) << urls[0];
+        reef::network::HttpClient::destroyInstance();
+        world.stop();
+    }
 }
 
 TEST_F(PayClientWorldTest, WithoutTheSigningKeyNothingIsSentAndTheMissingKeyIsLoggedOnce)

@@ -3,8 +3,15 @@
 // and the failure paths that must leave the screen usable.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "RechargeSupport.h"
 #include "extension/TableView.h"
+#include "handle/MoneyInFlight.h"
+#include "network/HttpClient.h"
+#include "support/FreshMoneyRecord.h"
+#include "ui/CGameCard.h"
 #include "ui/AlipayBridge.h"
 #include "ui/CBankCard.h"
 #include "ui/CChosePayLayer.h"
@@ -215,6 +222,8 @@ TEST_F(AlipayScreenTest, ConfirmPaysThroughTheSdkAndTheResultLayerFollowsTheStat
     const Case cases[] = {{"9000", PayOutcome::Success}, {"8000", PayOutcome::Waiting}, {"6001", PayOutcome::Failure}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
+        // Each case starts with nothing in flight ("being processed" leaves its payment not known).
+        test::forgetMoneyInFlight();
         screen = open<Calipay>(Calipay::scene());
         ASSERT_NE(screen, nullptr);
         AnsweringSdk sdk(c.code);
@@ -248,6 +257,7 @@ TEST_F(AlipayScreenTest, ConfirmPaysThroughTheSdkAndTheResultLayerFollowsTheStat
                 break;
             case PayOutcome::Waiting:
                 ASSERT_NE(dynamic_cast<CPayWaiting*>(layer), nullptr);
+                EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
                 tap(layer, "PayWaiting_btn");
                 frame();
                 EXPECT_EQ(Director::getInstance()->getRunningScene()->getName(), "RoomLayer");
@@ -375,13 +385,138 @@ TEST_F(AlipayScreenTest, APaymentWithoutResultPastTheBoundSaysWhereToLookAndFree
     EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
     EXPECT_FALSE(screen->isAwaitingResult());
     EXPECT_FALSE(isAwaitingPayResult());
-    // The answer that comes after the bound is not taken; a new payment can start.
-    sdk.answer(0, "9000");
+    // It may still be paid: a confirm sends nothing and says where to look.
+    tap(screen, "pay_confirm_btn");
     pumpFrames([] { return false; }, 5);
-    EXPECT_EQ(resultLayer(), nullptr);
+    EXPECT_EQ(sdk.orders.size(), 1u);
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+    // Its own answer after the bound is its result; then a new payment can start.
+    sdk.answer(0, "9000");
+    ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
+    EXPECT_NE(dynamic_cast<CPayScuess*>(resultLayer()), nullptr);
     tap(screen, "pay_confirm_btn");
     EXPECT_TRUE(pumpFrames([&] { return sdk.orders.size() == 2; }));
     client->setSettings(kept);
+}
+
+TEST_F(AlipayScreenTest, APaymentWhoseAnswerWasLostIsNotKnownUntilTheRecordsListIt)
+{
+    // The world settles the order and its answer is lost on the way (an error page, a redirect, an
+    // answer that never ends): the screen shows the payment being processed, a confirm pays
+    // nothing more, and the order list that lists the order frees the next payment.
+    const char* rules[] = {
+        R"([{"path": "/sdk/pay", "status": 502, "body": "bad gateway", "times": 1}])",
+        R"([{"path": "/sdk/pay", "body": "<html>maintenance</html>", "times": 1}])",
+        R"([{"path": "/sdk/pay", "fault": "redirect", "status": 302, "location": "http://127.0.0.1:9/", "times": 1}])",
+        R"([{"path": "/sdk/pay", "fault": "trickle", "every": 0.5, "times": 1}])",
+    };
+    for (const char* rule : rules) {
+        SCOPED_TRACE(rule);
+        pay_test::PayWorld lossy;
+        ASSERT_TRUE(lossy.start(keys->publicKey, rule));
+        lossy.expectRefusals();
+        useService(lossy.baseUrl());
+        network::HttpClient::getInstance()->setTimeoutForRead(2);
+        StandInPaySdk standIn(lossy.baseUrl() + "/sdk/pay", keys->publicKey);
+        IPaySdk::setDefaultService(&standIn);
+        screen = open<Calipay>(Calipay::scene());
+        tap(screen, "pay_confirm_btn");
+        ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
+        EXPECT_NE(dynamic_cast<CPayWaiting*>(resultLayer()), nullptr);
+        const std::string tradeNo = CTelHttpClient::getInstance()->GetTradeNo();
+        EXPECT_EQ(pay_test::count(lossy.log(), "order " + tradeNo + " status 10 -> 39"), 1u) << lossy.log();
+        EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+
+        // Paying again would pay twice.
+        Director::getInstance()->getRunningScene()->removeChildByName(CTelHttpClient::kResultLayerName);
+        tap(screen, "pay_confirm_btn");
+        pumpFrames([] { return false; }, 20);
+        EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+        EXPECT_EQ(pay_test::count(lossy.log(), "POST /recharge/create_order"), 1u);
+
+        // The records list the order as paid: the next payment goes.
+        tap(screen, "record_btn");
+        ASSERT_TRUE(pumpFrames([] { return Director::getInstance()->getRunningScene()->getName() == "CPayRecords"; }));
+        EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+        screen = open<Calipay>(Calipay::scene());
+        tap(screen, "pay_confirm_btn");
+        ASSERT_TRUE(pumpFrames([&] { return pay_test::count(lossy.log(), "status 10 -> 39") == 2; }));
+        ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
+        EXPECT_NE(dynamic_cast<CPayScuess*>(resultLayer()), nullptr);
+        IPaySdk::setDefaultService(nullptr);
+        network::HttpClient::destroyInstance();
+    }
+}
+
+TEST_F(AlipayScreenTest, ACardOrderWhileAWalletPaymentIsInTheSdkSendsNothingAndTheWalletResultShows)
+{
+    HoldingSdk sdk;
+    IPaySdk::setDefaultService(&sdk);
+    tap(screen, "pay_confirm_btn");
+    ASSERT_TRUE(pumpFrames([&] { return sdk.orders.size() == 1; }));
+    const std::string walletOrder = CTelHttpClient::getInstance()->GetOrderNo();
+    const size_t created = orders();
+    tap(screen, "pay_gamecard_btn");
+    frame();
+    auto* card = dynamic_cast<CGameCard*>(Director::getInstance()->getRunningScene()->getChildByName("mainLayer"));
+    ASSERT_NE(card, nullptr);
+    type(card, "GameCard_numberId", "5555");
+    type(card, "GameCard_password", "pw1");
+    tap(card, "pay_confirm_btn");
+    EXPECT_FALSE(card->isOrderPending());
+    EXPECT_EQ(tips(card), std::vector<std::string>{CTelPay::kTipPending});
+    // The card's texts were not handed on to stay in the channel's inputs.
+    const tagPayChannel& channel = CTelHttpClient::getInstance()->GetPayChannel(card->getChannelId());
+    EXPECT_EQ(channel.customInput[0].value, "");
+    EXPECT_EQ(channel.customInput[1].value, "");
+    pumpFrames([] { return false; }, 20);
+    EXPECT_EQ(orders(), created);
+    // The wallet's result is shown over the screen that is open when it comes.
+    sdk.answer(0, "9000");
+    ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
+    auto* layer = dynamic_cast<CPayScuess*>(resultLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(textOf(layer, "payscuss_creditId"), walletOrder);
+    EXPECT_EQ(textOf(layer, "payscuss_payway"), "支付宝");
+}
+
+TEST_F(AlipayScreenTest, AWalletPaymentPastItsBoundAwayFromTheScreenIsNotKnownAndItsLateResultShowsOnTheNextScreen)
+{
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    PaySettings settings = client->getSettings();
+    settings.sdkResultSeconds = 0.3f;
+    useSettings(settings);
+    HoldingSdk sdk;
+    IPaySdk::setDefaultService(&sdk);
+    tap(screen, "pay_confirm_btn");
+    ASSERT_TRUE(pumpFrames([&] { return sdk.orders.size() == 1; }));
+    const std::string walletOrder = client->GetOrderNo();
+    tap(screen, "pay_return");
+    frame();
+    ASSERT_EQ(Director::getInstance()->getRunningScene()->getName(), "RoomLayer");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    // Past the bound, away from the wallet screen: the next pay screen says so, and pays nothing.
+    const size_t created = orders();
+    screen = open<Calipay>(Calipay::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+    tap(screen, "pay_confirm_btn");
+    pumpFrames([] { return false; }, 20);
+    EXPECT_EQ(orders(), created);
+    EXPECT_EQ(sdk.orders.size(), 1u);
+
+    // Its result comes while no pay screen is open: kept, and shown when one opens.
+    tap(screen, "pay_return");
+    frame();
+    sdk.answer(0, "9000");
+    pumpFrames([] { return false; }, 5);
+    auto* card = open<CGameCard>(CGameCard::scene());
+    ASSERT_NE(card, nullptr);
+    frame();
+    auto* layer = dynamic_cast<CPayScuess*>(resultLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(textOf(layer, "payscuss_creditId"), walletOrder);
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "RechargeSupport.h"
+#include "handle/MoneyInFlight.h"
 #include "2d/LayerColor.h"
 #include "support/HeadlessDirector.h"
 #include "ui/CBankCard.h"
@@ -96,18 +97,23 @@ TEST_F(RechargeFrameTest, WhileAnOrderIsPendingOnlyReturnAndRecordsAct)
     auto* screen = open<Calipay>(Calipay::scene());
     // What a confirm leaves until the reply: the flag the client clears through the frame's hook.
     screen->setOrderPending(true);
-    size_t shown = 0;
+    // Each touch shows the tip anew, in the place of the one before.
+    Node* lastTip = nullptr;
+    auto expectFreshPendingTip = [&] {
+        EXPECT_EQ(tips(screen), std::vector<std::string>{CTelPay::kTipPending});
+        Node* tip = screen->getChildByName(CTelPay::kTipName);
+        EXPECT_NE(tip, lastTip);
+        lastTip = tip;
+    };
     for (const ChannelCase& c : kChannels) {
         SCOPED_TRACE(c.button);
         tap(screen, c.button);
         frame();
         EXPECT_EQ(runningScreen(), screen);
-        EXPECT_EQ(tips(screen).size(), ++shown);
-        EXPECT_EQ(tips(screen).back(), CTelPay::kTipPending);
+        expectFreshPendingTip();
     }
     tap(screen, "pay_confirm_btn");
-    EXPECT_EQ(tips(screen).size(), ++shown);
-    EXPECT_EQ(tips(screen).back(), CTelPay::kTipPending);
+    expectFreshPendingTip();
 
     tap(screen, "pay_return");
     frame();
@@ -186,35 +192,49 @@ TEST_F(RechargeFrameTest, EveryFailurePathClearsThePendingFlag)
     }
 }
 
-TEST_F(RechargeFrameTest, ACardResultAfterItsScreenWentIsDroppedAndTheNextOrderShowsItsOwn)
+TEST_F(RechargeFrameTest, ACardOrderWhoseScreenWentDuringTheCashierStepIsAwaitedAndItsResultShownOnTheNextScreen)
 {
-    // The cashier answers the first order late; the player has gone back to the lobby by then.
+    // The cashier charges the first card and answers late; the player has gone back to the lobby by
+    // then and comes back to order again.
     pay_test::PayWorld slow;
-    ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/pay/cashier", "delay": 0.5, "times": 1}])"));
+    ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/pay/cashier", "delay": 1.0, "times": 1}])"));
     CTelHttpClient* client = CTelHttpClient::getInstance();
     useService(slow.baseUrl());
-    auto order = [this] {
-        auto* screen = open<CGameCard>(CGameCard::scene());
+    auto order = [](CGameCard* screen) {
         type(screen, "GameCard_numberId", "5555");
         type(screen, "GameCard_password", "pw1");
         tap(screen, "pay_confirm_btn");
-        EXPECT_TRUE(screen->isOrderPending());
-        return screen;
     };
-    order();
+    auto* screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    EXPECT_TRUE(screen->isOrderPending());
     ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "status 0 -> 19") == 1; }));
     const std::string firstOrder = client->GetOrderNo();
-    tap(Director::getInstance()->getRunningScene()->getChildByName("mainLayer"), "pay_return");
+    tap(screen, "pay_return");
     frame();
     ASSERT_EQ(runningScene(), "RoomLayer");
-    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "GET /pay/cashier -> 200") == 1; }));
-    pumpFrames([] { return false; }, 30);
-    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
 
-    // A new screen's order shows its own result, over its own screen.
-    CGameCard* screen = order();
-    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    // The card is being charged: a new screen's order sends nothing and says so.
+    screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    EXPECT_FALSE(screen->isOrderPending());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelPay::kTipPending});
+    // The cashier's answer is shown over the screen open when it comes.
+    ASSERT_TRUE(pumpFrames([] {
+        return Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName) != nullptr;
+    }));
     auto* layer = dynamic_cast<CPayScuess*>(
+        Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(textOf(layer, "payscuss_creditId"), firstOrder);
+    EXPECT_EQ(textOf(layer, "payscuss_money"), std::to_string(client->GetTotalFee() / 100) + " 元");
+    EXPECT_EQ(pay_test::count(slow.log(), "POST /recharge/create_order"), 1u);
+
+    // Then the next order goes and shows its own result.
+    screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    layer = dynamic_cast<CPayScuess*>(
         Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName));
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(textOf(layer, "payscuss_creditId"), client->GetOrderNo());
@@ -247,7 +267,8 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextO
     // Far below the days the reply would take; the slack is for a loaded machine.
     EXPECT_LT(std::chrono::steady_clock::now() - confirmed, std::chrono::seconds(kBoundSeconds + 8));
     // The order was sent and its answer never came: its outcome is not known, not a failure.
-    EXPECT_EQ(tips(screen), (std::vector<std::string>{CTelPay::kTipCardSubmitted, CTelHttpClient::kTextResultUnknown}));
+    // The newer tip replaces the submitted one, which it would otherwise be drawn over.
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
 
     // Nothing is held up past the records: once they came, the next order goes through to its result.
@@ -345,7 +366,6 @@ TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTh
     // The cashier charged the card and answered 500: not a failure, an outcome not known yet.
     pay_test::PayWorld busy;
     ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/pay/cashier", "status": 500, "body": "oops", "times": 1}])"));
-    CTelHttpClient* client = CTelHttpClient::getInstance();
     useService(busy.baseUrl());
     auto order = [](CGameCard* screen) {
         type(screen, "GameCard_numberId", "5555");
@@ -362,10 +382,18 @@ TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTh
     order(screen);
     EXPECT_EQ(tips(screen).back(), CTelHttpClient::kTextResultUnknown);
     EXPECT_FALSE(screen->isOrderPending());
+    // Nor after the app was ended and started again: the next launch's pay screen says so first.
+    MoneyInFlight::destroyInstance();
+    screen = open<CGameCard>(CGameCard::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+    order(screen);
+    EXPECT_FALSE(screen->isOrderPending());
+    pumpFrames([] { return false; }, 20);
+    EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), 1u);
     tap(screen, "record_btn");
     ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
     EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), 1u);
-    EXPECT_FALSE(client->isOutcomeUnknown());
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
     screen = open<CGameCard>(CGameCard::scene());
     order(screen);
     EXPECT_TRUE(screen->isOrderPending());
@@ -384,14 +412,14 @@ TEST_F(RechargeFrameTest, WithoutTheSigningKeyTheScreenSaysPaymentsAreNotSetUp)
     EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextNotSetUp});
     tap(screen, "pay_confirm_btn");
     tap(screen, "record_btn");
-    EXPECT_EQ(tips(screen), std::vector<std::string>(3, CTelHttpClient::kTextNotSetUp));
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextNotSetUp});
     EXPECT_FALSE(screen->isOrderPending());
     pumpFrames([] { return false; }, 20);
     EXPECT_EQ(worldLog(), before) << "nothing was sent";
     EXPECT_EQ(runningScene(), "Calipay");
 }
 
-TEST_F(RechargeFrameTest, TipsFadeInHoldFadeOutAndStack)
+TEST_F(RechargeFrameTest, TipsFadeInHoldFadeOutAndTheNewestReplacesTheOneUp)
 {
     auto* screen = open<CSMS>(CSMS::scene());
     ASSERT_EQ(tips(screen).size(), 1u);
@@ -413,14 +441,15 @@ TEST_F(RechargeFrameTest, TipsFadeInHoldFadeOutAndStack)
         EXPECT_NEAR(first->getOpacity(), opacity, 2) << at;
         EXPECT_NEAR(first->getChildren().at(0)->getOpacity(), opacity, 2) << at;
     }
+    // A second tip at the same place would be drawn over the first one's fading text: it takes its
+    // place and keeps its own three seconds.
     float seconds = CTelPay::kTipSeconds;
     screen->showTip("second", seconds);
-    EXPECT_EQ(tips(screen), (std::vector<std::string>{CTelPay::kTipUnsupported, "second"}));
-    screens_test::stepActions(3.05f - now);
     EXPECT_EQ(tips(screen), std::vector<std::string>{"second"});
-    screens_test::stepActions(2.3f);
+    screens_test::stepActions(0.01f);  // its action's first tick, which counts no time
+    screens_test::stepActions(2.9f);
     EXPECT_EQ(tips(screen), std::vector<std::string>{"second"});
-    screens_test::stepActions(0.7f);
+    screens_test::stepActions(0.2f);
     EXPECT_TRUE(tips(screen).empty());
 }
 

@@ -8,6 +8,7 @@
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
 #include "network/HttpClient.h"
+#include "support/FreshMoneyRecord.h"
 #include "support/HeadlessDirector.h"
 #include "ui/AlipayBridge.h"
 #include "ui/CTelHttpClient.h"
@@ -67,6 +68,7 @@ void RechargeTest::SetUp()
     }
     ASSERT_FALSE(screens_test::resourceRoot().empty()) << "the test pictures could not be made";
     ASSERT_FALSE(keys->privateKey.empty());
+    test::forgetMoneyInFlight();
     // A configuration the world refused (a wrong signing key) fails every test at once, not only
     // the first one that saw the refusal: the others ask again and stop at the failed request.
     CTelHttpClient* client = CTelHttpClient::getInstance();
@@ -91,8 +93,8 @@ void RechargeTest::TearDown()
     // The next test starts from an empty scene, with no pay screen left over.
     frame(Scene::create());
     CTelHttpClient::getInstance()->setPayLayer(nullptr);
-    // No payment of this test stays inside the SDK for the next one.
-    forgetAwaitedPayment();
+    // No payment of this test stays in flight for the next one.
+    test::forgetMoneyInFlight();
     resetPayResultStatus();
     if (_suiteSettings) {
         CTelHttpClient::getInstance()->setSettings(*_suiteSettings);

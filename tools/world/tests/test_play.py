@@ -51,6 +51,24 @@ STAND_IN_CLIENT = textwrap.dedent("""\
 """)
 
 
+class WorldFileTest(unittest.TestCase):
+    def test_a_late_bank_answer_that_is_no_finite_number_of_seconds_is_refused_in_one_line(self):
+        # NaN would answer at once and infinity never; a text is no number at all.
+        for late in [float("nan"), float("inf"), -1, "3", [None, 1]]:
+            with self.subTest(late=late):
+                with self.assertRaises(ValueError) as refused:
+                    play.bank_answer_options({"late": {"402": late}})
+                self.assertIn("bank_answers: late 402", str(refused.exception))
+        with tempfile.TemporaryDirectory() as folder:
+            world = os.path.join(folder, "world.json")
+            with open(world, "w") as f:
+                f.write('{"bank_answers": {"late": {"402": NaN}}}')
+            run = subprocess.run([sys.executable, PLAY, "--client", "/bin/true", "--world", world, "--log-dir", folder],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr, "play: bank_answers: late 402: nan is not a finite number of seconds\n")
+
+
 class ClientOptionsTest(unittest.TestCase):
     class NoWorld:
         def client_options(self):
