@@ -23,7 +23,9 @@ using Phase = ui::Widget::TouchEventType;
 const Size kViewSize(60.0f, 40.0f);
 
 // A node that notes when it is freed: added to a view, it tells that the view went too, without
-// anything holding the view to look.
+// anything holding the view to look. The leak check at exit does not see a leaked view: pointers of
+// earlier frames stay in the spare room of the renderer's queues and the autorelease pool, in the
+// event dispatcher's node lists and in the GL driver's vertex array state, so it still looks reachable.
 class FreedFlagNode : public Node {
 public:
     static FreedFlagNode* create(std::shared_ptr<bool> freed)
