@@ -2,9 +2,10 @@
 // their clamp events, the bounce back, inertia and its cap, a press that stops a glide or a bounce,
 // programmed scrolling to a percentage (including a time of zero and a zero distance), drags that start
 // on a widget inside against the 5-point threshold, cancelled touches, the inner container's size, and
-// a view removed from inside its own callbacks.
+// a view removed from inside its own callbacks (and freed with the frame).
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,26 @@ using Phase = ui::Widget::TouchEventType;
 
 // The view is 60 x 40 points at the window's origin.
 const Size kViewSize(60.0f, 40.0f);
+
+// A node that notes when it is freed: added to a view, it tells that the view went too, without
+// anything holding the view to look. The leak check at exit does not see a leaked view: pointers of
+// earlier frames stay in the spare room of the renderer's queues and the autorelease pool, in the
+// event dispatcher's node lists and in the GL driver's vertex array state, so it still looks reachable.
+class FreedFlagNode : public Node {
+public:
+    static FreedFlagNode* create(std::shared_ptr<bool> freed)
+    {
+        auto* node = new FreedFlagNode(std::move(freed));
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    ~FreedFlagNode() override { *_freed = true; }
+
+private:
+    explicit FreedFlagNode(std::shared_ptr<bool> freed) : _freed(std::move(freed)) {}
+    std::shared_ptr<bool> _freed;
+};
 
 class ScrollViewWidgetTest : public test::ScrollWidgetTest {
 protected:
@@ -442,10 +463,11 @@ TEST_F(ScrollViewWidgetTest, TheInnerContainerIsAtLeastTheViewAndASizeChangeShow
     EXPECT_EQ(view->getChildrenCount(), 0);
 }
 
-TEST_F(ScrollViewWidgetTest, AViewRemovedInItsOwnCallbackLivesUntilItsHandlerReturns)
+TEST_F(ScrollViewWidgetTest, AViewRemovedInItsOwnCallbackLivesUntilItsHandlerReturnsAndGoesWithTheFrame)
 {
     // The scene holds the only reference to the view: a callback that removes it would free it under
-    // the handler still running (caught by the address sanitizer).
+    // the handler still running (caught by the address sanitizer). Once the frame's pool is drained
+    // nothing holds it any more, and it goes.
     const Event kNoEvent = static_cast<Event>(-1);
     struct Case {
         const char* name;
@@ -455,6 +477,8 @@ TEST_F(ScrollViewWidgetTest, AViewRemovedInItsOwnCallbackLivesUntilItsHandlerRet
         std::function<void(ScrollView*)> act;
     };
     const Phase kNoPhase = static_cast<Phase>(-1);
+    // The widget dragged inside one view is held for its handler as the view is.
+    auto buttonFreed = std::make_shared<bool>(false);
     auto drag = [](float dy) {
         return [dy](ScrollView*) {
             test::sendTouch(Code::BEGAN, 30, 20);
@@ -485,10 +509,11 @@ TEST_F(ScrollViewWidgetTest, AViewRemovedInItsOwnCallbackLivesUntilItsHandlerRet
              test::step(20);
          }},
         {"scrolling while a widget inside is dragged", false, Event::SCROLLING, kNoPhase,
-         [](ScrollView* view) {
+         [buttonFreed](ScrollView* view) {
              test::TouchLog log;
              ui::Widget* button = test::touchableWidget(Size(60, 40), &log);
              button->setPosition(Vec2(30, 100));
+             button->addChild(FreedFlagNode::create(buttonFreed));
              view->addChild(button);
              test::drawFrame();  // the widget is held by the view alone
              test::sendTouch(Code::BEGAN, 30, 20);
@@ -531,6 +556,8 @@ TEST_F(ScrollViewWidgetTest, AViewRemovedInItsOwnCallbackLivesUntilItsHandlerRet
                 removeView();
             }
         });
+        auto freed = std::make_shared<bool>(false);
+        view->addChild(FreedFlagNode::create(freed));
         test::drawFrame();  // the view is held by the scene alone
         c.act(view);
         EXPECT_TRUE(removed);
@@ -539,7 +566,9 @@ TEST_F(ScrollViewWidgetTest, AViewRemovedInItsOwnCallbackLivesUntilItsHandlerRet
         }
         EXPECT_EQ(scene->getChildrenCount(), others);
         test::drawFrame();  // anything kept for the rest of the frame goes now
+        EXPECT_TRUE(*freed) << "the view outlived the frame it was removed in";
     }
+    EXPECT_TRUE(*buttonFreed) << "the dragged widget outlived its view";
 }
 
 }  // namespace

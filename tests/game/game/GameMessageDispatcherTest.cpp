@@ -282,7 +282,12 @@ TEST_F(Dispatch, PathsAndTurnStepsThatAreNotNumbersOrOutOfRangeDropTheirRecord)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    const float fullTurn = GameMessageDispatcher::kTurnStepMax;
     // A trace's point (x at 8 * i, y at 8 * i + 4), a school's point (the same) or turn step (at 128).
+    // One fish of a school, named by its shape, turning by `step`.
+    auto school = [](int32_t shape, float step) {
+        return Message(132).at<int32_t>(48, 1).at<int32_t>(124, shape).at<float>(128, step).bytes;
+    };
     struct Case {
         uint16_t sub;
         Bytes bytes;
@@ -305,6 +310,13 @@ TEST_F(Dispatch, PathsAndTurnStepsThatAreNotNumbersOrOutOfRangeDropTheirRecord)
                  Message(132).at<int32_t>(48, 1).at<int32_t>(124, 6).at<float>(128, 1.0e30f).bytes,
                  Message(132).at<int32_t>(48, 1).at<int32_t>(124, 7).at<float>(0, 2.0e6f).bytes}),
          {"school 5"}},
+        // A turn step of up to a full turn either way is taken; anything beyond, the path bound included.
+        {123,
+         concat({school(0, 6.28f), school(1, fullTurn), school(2, -fullTurn),
+                 school(3, std::nextafter(fullTurn, inf)), school(4, -std::nextafter(fullTurn, inf)),
+                 school(5, 7.0f), school(6, 360.0f), school(7, GameMessageDispatcher::kPathCoordinateMax),
+                 school(8, -GameMessageDispatcher::kPathCoordinateMax)}),
+         {"school 0", "school 1", "school 2"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(send(c.sub, c.bytes), c.events) << "sub " << c.sub;
