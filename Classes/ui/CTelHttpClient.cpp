@@ -75,6 +75,7 @@ CTelHttpClient* CTelHttpClient::getInstance()
     if (!s_client) {
         s_client = new CTelHttpClient();
         s_client->m_settings = PaySettings::load();
+        IPayScreen::setGoneListener(&CTelHttpClient::payScreenGone);
     }
     return s_client;
 }

@@ -54,8 +54,6 @@ public:
     static CTelHttpClient* getInstance();
     // Drops the client (tests); the next getInstance makes a fresh one.
     static void destroyInstance();
-    // Called by a pay screen as it goes: the client forgets it if it is the current one.
-    static void payScreenGone(IPayScreen* screen);
 
     virtual ~CTelHttpClient();
 
@@ -135,6 +133,10 @@ private:
     enum class PayConfigState { NotAsked, Pending, Ready, Failed };
 
     CTelHttpClient();
+
+    // Hears of every pay screen as it goes (from the client's making on): the client forgets the
+    // screen if it is the current one.
+    static void payScreenGone(IPayScreen* screen);
 
     // Builds "<base><path>?a=v&...&sign=S" with percent-encoded values; the signature is over the raw values.
     std::string signedUrl(const char* path, const SignParams& params) const;

@@ -2,11 +2,23 @@
 
 #include "2d/Scene.h"
 #include "director/Director.h"
-#include "ui/CTelHttpClient.h"
+
+namespace {
+
+IPayScreen::GoneListener s_goneListener = nullptr;
+
+}  // namespace
 
 IPayScreen::~IPayScreen()
 {
-    CTelHttpClient::payScreenGone(this);
+    if (s_goneListener) {
+        s_goneListener(this);
+    }
+}
+
+void IPayScreen::setGoneListener(GoneListener listener)
+{
+    s_goneListener = listener;
 }
 
 void IPayScreen::showTip(const std::string&, float&) {}

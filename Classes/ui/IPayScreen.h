@@ -1,6 +1,7 @@
 // What the payment web-service client asks of the pay screen that placed the current order. The
 // recharge screens implement the hooks they need; the rest do nothing. A screen that goes away
-// tells the client, so that no late reply reaches a destroyed screen.
+// tells whoever listens (the pay client, once it exists), so that no late reply reaches a
+// destroyed screen.
 #pragma once
 
 #include <string>
@@ -12,6 +13,10 @@ class Node;
 class IPayScreen {
 public:
     virtual ~IPayScreen();
+
+    // Hears of every pay screen as it goes; null hears nothing.
+    using GoneListener = void (*)(IPayScreen* screen);
+    static void setGoneListener(GoneListener listener);
 
     // The pending-order flag: set on confirm, cleared when the order's reply has been handled.
     virtual void setOrderPending(bool pending) = 0;

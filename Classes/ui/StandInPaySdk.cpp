@@ -1,6 +1,7 @@
 #include "ui/StandInPaySdk.h"
 
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "base/Log.h"
@@ -32,7 +33,29 @@ bool endsWith(const std::string& text, const std::string& tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The service installed by the app, and the stand-in that serves when none is.
+IPaySdk* s_installed = nullptr;
+std::unique_ptr<StandInPaySdk> s_standIn;
+
 }  // namespace
+
+// The interface's default service is defined with the stand-in, so that the interface needs no
+// header of the implementation it falls back to.
+IPaySdk* IPaySdk::defaultService()
+{
+    if (s_installed) {
+        return s_installed;
+    }
+    if (!s_standIn) {
+        s_standIn.reset(StandInPaySdk::createFromSettings());
+    }
+    return s_standIn.get();
+}
+
+void IPaySdk::setDefaultService(IPaySdk* service)
+{
+    s_installed = service;
+}
 
 StandInPaySdk::StandInPaySdk(std::string endpoint, std::string publicKeyBase64)
     : _endpoint(std::move(endpoint)), _publicKey(std::move(publicKeyBase64))

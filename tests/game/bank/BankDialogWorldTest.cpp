@@ -793,6 +793,17 @@ protected:
 class LostTransferAnswer : public TransferAnswerFault {
 protected:
     std::vector<std::string> bankAnswerFaults() const override { return {"--lost-bank-answer", "402"}; }
+    // Looks up a game id nobody has: the bank answers "用户不存在" and ends the link, which the
+    // mission restores with a new logon.
+    void failLookUp(CSubsidize* dialog)
+    {
+        const size_t before = logons();
+        type(dialog, CSubsidize::kGameIdName, "999999");
+        dialog->onGameIdEvent(dialog->getChildByName(CSubsidize::kGameIdName),
+                              reef::ui::TextField::EventType::DETACH_WITH_IME);
+        ASSERT_TRUE(poll([&] { return tipText(dialog) == u8"用户不存在"; })) << world.log();
+        awaitLogonAfter(before);
+    }
 };
 
 class LateTransferAnswer : public TransferAnswerFault {
@@ -869,12 +880,7 @@ TEST_F(LostTransferAnswer, ATransferNotKnownSurvivesALookUpANewLinkTheDialogLeft
     EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
 
     // A look-up that fails: the bank's refusal renews the login link, which owes nothing.
-    size_t before = logons();
-    type(dialog, CSubsidize::kGameIdName, "999999");
-    dialog->onGameIdEvent(dialog->getChildByName(CSubsidize::kGameIdName),
-                          reef::ui::TextField::EventType::DETACH_WITH_IME);
-    ASSERT_TRUE(poll([&] { return tipText(dialog) == u8"用户不存在"; })) << world.log();
-    awaitLogonAfter(before);
+    failLookUp(dialog);
     lookUpFriend(dialog);
     transfer(dialog, "150000", kBankPassword);
     frame();
@@ -882,7 +888,7 @@ TEST_F(LostTransferAnswer, ATransferNotKnownSurvivesALookUpANewLinkTheDialogLeft
     EXPECT_EQ(transfersSent(), 1u);
 
     // A dropped link, restored.
-    before = logons();
+    size_t before = logons();
     mission->RecoverSocketConnect();
     awaitLogonAfter(before);
     transfer(dialog, "150000", kBankPassword);
@@ -937,12 +943,7 @@ TEST_F(LostTransferAnswer, ATransferWhoseDialogWentWhileItWaitedIsNotKnownAndARe
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
     // A refusal that comes now may be anything's (here a look-up's): the transfer stays not known.
-    const size_t before = logons();
-    type(dialog, CSubsidize::kGameIdName, "999999");
-    dialog->onGameIdEvent(dialog->getChildByName(CSubsidize::kGameIdName),
-                          reef::ui::TextField::EventType::DETACH_WITH_IME);
-    ASSERT_TRUE(poll([&] { return tipText(dialog) == u8"用户不存在"; })) << world.log();
-    awaitLogonAfter(before);
+    failLookUp(dialog);
     lookUpFriend(dialog);
     transfer(dialog, "150000", kBankPassword);
     frame();
