@@ -247,15 +247,9 @@ class ClientRun(unittest.TestCase):
         run_secrets.update_store(os.path.join(settings, run_secrets.USER_DEFAULTS),
                                  {"HotUpdateFloorBytesPerSecond": FLOOR_BYTES_PER_SECOND,
                                   "HotUpdateFloorWindowSeconds": FLOOR_WINDOW_SECONDS})
-        run = self.client("--headless", "--headless-scale", "0.5")
-        try:
-            output, _ = run.communicate(timeout=HOT_UPDATE_BOUND_SECONDS)
-        except subprocess.TimeoutExpired:
-            run.kill()
-            output, _ = run.communicate()
-            self.fail("the hot update still ran after %d s:\n%s" % (HOT_UPDATE_BOUND_SECONDS, output))
+        status, output, _ = self.run_within(HOT_UPDATE_BOUND_SECONDS, "--headless", "--headless-scale", "0.5")
         world.stop()
-        self.assertEqual(run.returncode, 1, output)
+        self.assertEqual(status, 1, output)
         self.assertIn("start-up failed: hot update: Update failed.", output)
         self.assertEqual(output.count("is larger than its bound"), 2 * (UPDATE_RETRIES + 1), output)
         partial = [os.path.join(where, name) for where, _, files in os.walk(self.folder)
