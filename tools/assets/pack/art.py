@@ -100,9 +100,9 @@ TITLES = {
 }
 
 # Pictures the game writes its own text over: left plain so that its text reads.
-PLAIN_ROWS = ("room_list", "sms_item", "record_item", "input", "chose_table", "bagBox", "banker_ui_farme",
-              "deposit_farme", "withdrawing_money_farme", "subsidize_farme", "mburselog_bg", "changepwd",
-              "alipay_content", "tel_content", "gamecard_content")
+# (The login, registration, bank and wallet panels are drawn on their own, below, with captions.)
+PLAIN_ROWS = ("room_list", "sms_item", "record_item", "input", "chose_table", "bagBox", "mburselog_bg", "changepwd",
+              "tel_content", "gamecard_content")
 
 # The login panel (ui/logon_bg.start), drawn centred at design point LOGIN_PANEL_CENTRE: the game's
 # two text fields lie on it with their left ends and middles at the points below (design points,
