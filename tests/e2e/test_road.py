@@ -23,7 +23,7 @@ import tempfile
 import time
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageFilter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -65,6 +65,81 @@ OCR_LIGHT = 140  # the glyphs are light on a dark outline and ground: lighter pi
 ACCOUNT_BOX = (564, 418, 812, 456)
 TYPED_SHOT, TYPED_ACCOUNT = "road-02-login-typed.png", "demo"
 TABLE_SHOT = "road-23-leave-the-table.png"
+# What the player reads on the screens the pack draws (pictures at full size): boxes in design points
+# (x0, y0, x1, y1; origin bottom left, as the screens place their nodes). Text that reads stands out
+# of its box's background by at least LEGIBLE_CONTRAST (the contrast ratio of two colours' relative
+# luminances) on at least TEXT_SHARE of the box's pixels, in strokes: a row that crosses it crosses
+# STROKES_PER_ROW runs of it on average, where the edge or the fill of a box crossing the region
+# gives one or two.
+LEGIBLE_CONTRAST = 4.5
+TEXT_SHARE = 0.03
+STROKES_PER_ROW = 3
+# A picture shown whole: its opaque pixels on the screenshot within PICTURE_TOLERANCE per channel,
+# all but PICTURE_MISSES of them, both blurred over PICTURE_BLUR pixels around (the drawing samples a
+# picture a fraction of a pixel off its grid, which moves sharp edges such as a caption's by a pixel).
+PICTURE_TOLERANCE, PICTURE_MISSES, PICTURE_BLUR = 32, 0.02, 4
+DESIGN_HEIGHT = 720
+# The login screens' title (centred at (200, 560)), and what each screen must show readable: the
+# captions the pack draws before the fields and figures the screens place, and those texts.
+TITLE = ("ui/dl_title.start", (200, 560))
+LEGIBLE = {
+    "road-01-login-after-the-update.png": {
+        "the login panel's header": (470, 432, 810, 484),
+    },
+    "road-10-register.png": {
+        # Before the four fields whose left ends are at x 605, middles at y 346, 290, 235, 180.
+        "the account's caption": (470, 336, 596, 358),
+        "the password's caption": (470, 280, 596, 302),
+        "the confirmation's caption": (470, 225, 596, 247),
+        "the ID card's caption": (470, 170, 596, 192),
+    },
+    "road-13-bank-deposit.png": {
+        # The figures at (414, 440) and (414, 378), brown; the rate line centred at (640, 350),
+        # white, up to the figure above it (the buttons from x 720 aside).
+        "the carried gold's caption": (276, 428, 402, 452),
+        "the carried gold": (414, 429, 560, 452),
+        "the bank gold's caption": (276, 366, 402, 390),
+        "the bank gold": (414, 367, 540, 390),
+        "the rate line": (372, 341, 700, 362),
+        "the amount's caption": (276, 218, 398, 242),
+    },
+    "road-14-bank-withdrawal.png": {
+        "the carried gold's caption": (276, 428, 402, 452),
+        "the carried gold": (414, 429, 560, 452),
+        "the bank gold's caption": (276, 366, 402, 390),
+        "the bank gold": (414, 367, 540, 390),
+        "the amount's caption": (276, 288, 398, 312),
+        "the password's caption": (276, 218, 398, 242),
+    },
+    "road-16-bank-transfer-done.png": {
+        # The bank figure from (412, 338) in white (the message box covers it from x 470), its
+        # caption above it; the fields at (412, 290), (412, 220) and (776, 216) (the nickname's, at
+        # (776, 290), lies under the message box here).
+        "the bank gold's caption": (410, 398, 530, 420),
+        "the bank gold": (414, 360, 468, 377),
+        "the game id's caption": (226, 284, 392, 308),
+        "the amount's caption": (226, 214, 392, 238),
+        "the password's caption": (642, 214, 756, 238),
+    },
+    "road-24-recharge.png": {
+        # The chosen channel (the wallet, its button from (0, 477)) under the marker, the account
+        # name in black from (650, 610), the rows of the amount panel and the gold figure in black
+        # from (610, 335).
+        "the chosen channel's caption": (40, 505, 210, 562),
+        "the account name's caption": (540, 616, 634, 646),
+        "the account name": (650, 618, 740, 644),
+        "the amount's caption": (352, 492, 592, 518),
+        "the typed amount's caption": (352, 407, 592, 433),
+        "the gold's caption": (352, 342, 592, 366),
+        "the gold": (610, 340, 760, 368),
+    },
+}
+# Pictures the screens lay under others that must still show whole: the records button (from
+# (1090, 590), under the amount panel's top before).
+WHOLE = {"road-24-recharge.png": [("ui/pay/rec/record_btn_0.start", (1090, 590))]}
+# The chosen channel's button under its marker: no one colour covers FLAT_SHARE of it.
+CHOSEN_TAB = ("road-24-recharge.png", (4, 481, 246, 583))
+FLAT_SHARE = 0.8
 GOLD_RISE_LINE = re.compile(r"CGameScene: the gold label rises from (\d+) to (\d+)")
 SCREENSHOT_LINE = "written to " + TABLE_SHOT
 
@@ -189,13 +264,67 @@ class RoadRun(unittest.TestCase):
         self.assertEqual(len(shown), 1, "the texts before %s" % screenshot)
         return shown[0]
 
-    def picture_pixel(self, name):
+    def pack_picture(self, name):
+        """The pack's picture of this name as the run had it."""
         if not os.access(ASSETS_TOOL, os.X_OK):
             self.skipTest("REEF_ASSETS_TOOL does not name the asset tool")
         plain = os.path.join(self.home, os.path.basename(name) + ".png")
         subprocess.run([ASSETS_TOOL, "unscramble", play.pack_file(self.resources, "vesk/" + name), plain], check=True,
                        stdout=subprocess.DEVNULL)
-        return Image.open(plain).convert("RGB").getpixel(BACKGROUND_POINT)
+        return Image.open(plain).convert("RGBA")
+
+    def picture_pixel(self, name):
+        return self.pack_picture(name).convert("RGB").getpixel(BACKGROUND_POINT)
+
+    def assert_shown_whole(self, shot, name, corner):
+        """The picture `name`, its foot-left corner at design point `corner`, shows whole on the screenshot:
+        nothing is laid over it."""
+        picture = self.pack_picture(name)
+        w, h = picture.size
+        left, top = corner[0], DESIGN_HEIGHT - corner[1] - h
+        drawn = Image.open(os.path.join(self.shots, shot)).convert("RGB").crop((left, top, left + w, top + h))
+        blur = ImageFilter.BoxBlur(PICTURE_BLUR)
+        # Only where the picture and its neighbourhood are opaque: its own pixels, whatever lies under it.
+        inside = picture.getchannel("A").filter(ImageFilter.MinFilter(2 * PICTURE_BLUR + 1)).getdata()
+        opaque = [(p, d) for p, d, a in zip(picture.convert("RGB").filter(blur).getdata(), drawn.filter(blur).getdata(),
+                                            inside) if a == 255]
+        misses = sum(1 for p, d in opaque if max(abs(a - b) for a, b in zip(p, d)) > PICTURE_TOLERANCE)
+        self.assertLess(misses, PICTURE_MISSES * len(opaque), "%s on %s: %d of %d pixels covered"
+                        % (name, shot, misses, len(opaque)))
+
+
+def relative_luminance(colour):
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in colour[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((relative_luminance(a), relative_luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def design_region(path, box):
+    """The part of a screenshot in a design box (x0, y0, x1, y1; origin bottom left)."""
+    x0, y0, x1, y1 = box
+    return Image.open(path).convert("RGB").crop((x0, DESIGN_HEIGHT - y1, x1, DESIGN_HEIGHT - y0))
+
+
+def text_in(region):
+    """(share, strokes) of the text in a region: the share of its pixels that stand out of its most
+    common colour (the background) enough to read, and the runs of them per row that has any."""
+    pixels = list(region.getdata())
+    background = max(set(pixels), key=pixels.count)
+    ink = [contrast(p, background) >= LEGIBLE_CONTRAST for p in pixels]
+    w = region.size[0]
+    runs = []
+    for row in (ink[y:y + w] for y in range(0, len(ink), w)):
+        count = sum(1 for x, on in enumerate(row) if on and (x == 0 or not row[x - 1]))
+        if count:
+            runs.append(count)
+    return sum(ink) / len(ink), (sum(runs) / len(runs) if runs else 0.0)
 
 
 def read_figure(path, box, characters="0123456789", light=True):
@@ -258,6 +387,30 @@ class Road(RoadRun):
         self.assertIn("支付完成", orders)
         self.assertRegex(out, r"open URL \(\d+ characters\): payment result taken")
         self.check_figures_read_back(out, world_log, records)
+        self.check_screens_read()
+
+    def check_screens_read(self):
+        """The screens the pack draws read as their layout means: the title beside the login panels
+        and the records button show whole, the chosen channel's button shows its caption through the
+        marker, and each caption the pack draws before a field or figure, and the figures themselves,
+        stand out of their backgrounds."""
+        for shot in ("road-01-login-after-the-update.png", "road-02-login-typed.png", "road-10-register.png"):
+            name, (x, y) = TITLE
+            w, h = self.pack_picture(name).size
+            self.assert_shown_whole(shot, name, (x - w // 2, y - h // 2))
+        for shot, pictures in WHOLE.items():
+            for name, corner in pictures:
+                self.assert_shown_whole(shot, name, corner)
+        shot, box = CHOSEN_TAB
+        pixels = list(design_region(os.path.join(self.shots, shot), box).getdata())
+        flat = max(pixels.count(p) for p in set(pixels)) / len(pixels)
+        self.assertLess(flat, FLAT_SHARE, "the chosen channel's button is one flat colour")
+        for shot, boxes in LEGIBLE.items():
+            for what, box in boxes.items():
+                share, strokes = text_in(design_region(os.path.join(self.shots, shot), box))
+                self.assertTrue(share >= TEXT_SHARE and strokes >= STROKES_PER_ROW,
+                                "%s on %s does not read: %.3f of it text, %.1f strokes a row" % (what, shot, share,
+                                                                                              strokes))
 
     def check_figures_read_back(self, out, world_log, records):
         """The gold and score figures as a player reads them: tesseract on each label's region of the

@@ -27,7 +27,6 @@ PANEL = (28, 52, 92)          # panels and dialogs
 PANEL_EDGE = (150, 200, 240)
 ROW = (226, 232, 240)         # pictures the game writes its own (dark) text over
 ROW_EDGE = (120, 140, 170)
-BANK_PANEL = (150, 172, 205)
 # The payment result screens: a success in green, a failure in red.
 RESULT_PANELS = {"tick": (24, 70, 52), "cross": (84, 30, 36)}
 
@@ -101,9 +100,9 @@ TITLES = {
 }
 
 # Pictures the game writes its own text over: left plain so that its text reads.
-PLAIN_ROWS = ("room_list", "item", "sms_item", "record_item", "input", "chose_table", "bagBox", "banker_ui_farme",
-              "deposit_farme", "withdrawing_money_farme", "subsidize_farme", "mburselog_bg", "changepwd",
-              "alipay_content", "tel_content", "gamecard_content")
+# (The login, registration, bank and wallet panels are drawn on their own, below, with captions.)
+PLAIN_ROWS = ("room_list", "sms_item", "record_item", "input", "chose_table", "bagBox", "mburselog_bg", "changepwd",
+              "tel_content", "gamecard_content")
 
 # The login panel (ui/logon_bg.start), drawn centred at design point LOGIN_PANEL_CENTRE: the game's
 # two text fields lie on it with their left ends and middles at the points below (design points,
@@ -111,12 +110,68 @@ PLAIN_ROWS = ("room_list", "item", "sms_item", "record_item", "input", "chose_ta
 # caption before it, around the one line a field writes at its top: from LOGIN_BOX_SPAN[0] points
 # above the field's middle to LOGIN_BOX_SPAN[1] below it (the remember check box stands just under
 # the password field). The game writes the check box's label in white: the panel is a dark one.
+# The panel's body reaches up to LOGIN_PANEL_TOP only, the picture above it left clear: the title
+# beside it stays whole, and the close button (at design point (870, 450)) stands at the right end
+# of the body's header band, which says what the panel is for.
 LOGIN_PANEL_CENTRE = (640, 380)
 LOGIN_FIELDS = (("账号", (570, 272)), ("密码", (570, 190)))
 LOGIN_FIELD_WIDTH = 250
 LOGIN_BOX_SPAN = (32, 10)
+LOGIN_PANEL_TOP = 492
+LOGIN_HEADER = ("账号登录", 420)  # its caption and the design y of the band's lower edge
 FIELD = (255, 253, 246)       # a text field's box (the game types into it in brown)
 FIELD_EDGE = (96, 110, 140)
+# The captions of the registration, bank and recharge screens' boxes, at most this large.
+FORM_CAPTION_PX = 26
+
+# The registration panel (ui/logo_bg.start), centred at REGISTER_PANEL_CENTRE: four fields of
+# REGISTER_FIELD_WIDTH points from x REGISTER_FIELD_X, their middles at the heights below, each
+# boxed with its caption before it as on the login panel (the field is 47 points high: its line
+# runs from REGISTER_BOX_SPAN[0] above the middle to REGISTER_BOX_SPAN[1] below). The body runs
+# from the picture's foot up to REGISTER_PANEL_TOP, with a header band; the title stays whole.
+REGISTER_PANEL_CENTRE = (640, 390)
+REGISTER_FIELDS = (("账号", 346), ("密码", 290), ("确认密码", 235), ("身份证号", 180))
+REGISTER_FIELD_X = 605
+REGISTER_FIELD_WIDTH = 240
+REGISTER_BOX_SPAN = (28, 8)
+REGISTER_PANEL_TOP = 448
+REGISTER_HEADER = ("注册账号", 392)
+
+# The bank's dialogs (ui/banker/*_farme.start, centred at BANK_FRAME_CENTRE), in design points.
+# The dialogs write their two figures in brown at the left ends of BANK_FIGURES' plates, which are
+# light; the bank's messages (the rate line after the query, refusals) come in white along y 350,
+# just under the second figure, so the panel is dark and the second plate ends above that line.
+# Each input box (ui/banker/banker_ui_farme.start) and figure has its caption before it.
+BANK_FRAME_CENTRE = (640, 360)
+BANK_FIGURES = (("携带金币", (404, 421, 706, 459)), ("银行金币", (404, 363, 706, 394)))
+BANK_CAPTION_LEFT = 270
+BANK_BOX_SIZE = (240, 56)
+BANK_BOXES = {
+    "deposit_farme": (("存入金额", (520, 230)),),
+    "withdrawing_money_farme": (("取出金额", (520, 300)), ("银行密码", (520, 230))),
+}
+# The transfer dialog: the bank figure (white, from (412, 338) up) in a dark display box captioned
+# above it (the bank's messages along y 350 cross the box's foot and the room before it), and four
+# input boxes in two columns, the right column's captions between the columns.
+TRANSFER_FIGURE = ("银行金币", (402, 344, 680, 392), (404, 394, 534, 424))
+TRANSFER_BOXES = (("好友ID", (516, 296)), ("资助金额", (516, 226)), ("好友昵称", (880, 296)),
+                  ("银行密码", (880, 226)))
+TRANSFER_CAPTION_LEFT = 220
+BANK_BOX = (24, 36, 64)        # the bank's input boxes and its dark figure box (white text on them)
+
+# The recharge screens. The frame's background (ui/pay/paybg_kq58.start) shows the account name's
+# plate (the game writes the name in black from (650, 610)) with its caption; the wallet screen's
+# panel (ui/pay/alipay_content.start, its foot-left corner at PAY_PANEL_ORIGIN) captions the two
+# input rows and holds a light plate for the gold figure (black, from (610, 335)). The panel stays
+# below the records button (from y 590) and the name.
+PAY_NAME = ("账号", (640, 606, 1078, 656))
+PAY_PANEL_ORIGIN = (340, 320)
+PAY_ROWS = (("充值金额", (600, 480, 1190, 530)), ("其他金额", (600, 395, 1190, 445)))
+PAY_GOLD = ("可得金币", (600, 330, 1190, 378))
+PAY_CAPTION_LEFT = 352
+# The marker beside the chosen channel's button (ui/pay/item.start, laid over the button): a ring
+# with a pointer, clear inside, so that the chosen button shows its own caption.
+MARKER = (255, 214, 70)
 
 _fonts = {}
 
@@ -135,7 +190,7 @@ def is_cjk(text):
     return any(ord(c) > 0x2e80 for c in text)
 
 
-def fitted(draw, text, width, height, cjk):
+def fitted(draw, text, width, height, cjk, largest=LARGEST_FONT_PX):
     """The largest font (within bounds) at which text fits the box: (font, (w, h, left, top))."""
     def box(px):
         left, top, right, bottom = draw.textbbox((0, 0), text, font=font(px, cjk))
@@ -145,7 +200,7 @@ def fitted(draw, text, width, height, cjk):
         w, h, _, _ = box(px)
         return w <= width and h <= height
 
-    low, high = SMALLEST_FONT_PX, min(LARGEST_FONT_PX, max(SMALLEST_FONT_PX, height))
+    low, high = SMALLEST_FONT_PX, min(largest, max(SMALLEST_FONT_PX, height))
     if not fits(low):
         return None
     while low < high:  # the largest size that fits
@@ -157,15 +212,16 @@ def fitted(draw, text, width, height, cjk):
     return font(low, cjk), box(low)
 
 
-def caption(image, box, text, fill=WHITE, outline=INK, share=0.6):
-    """Text centred in box at the largest size that fits share of its height, outlined."""
+def caption(image, box, text, fill=WHITE, outline=INK, share=0.6, largest=LARGEST_FONT_PX):
+    """Text centred in box at the largest size (up to largest pixels) that fits share of its height,
+    outlined."""
     if not text:
         return
     draw = ImageDraw.Draw(image)
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     cjk = is_cjk(text)
-    fit = fitted(draw, text, int(w * 0.86), int(h * share), cjk)
+    fit = fitted(draw, text, int(w * 0.86), int(h * share), cjk, largest)
     if not fit:
         return
     f, (tw, th, ox, oy) = fit
@@ -294,6 +350,47 @@ def panel(size, plain=False):
     return image
 
 
+def picture_box(size, origin, box):
+    """A design box (x0, y0, x1, y1; origin bottom left) in the pixels of a picture of this size whose
+    foot-left corner the game puts at design point origin."""
+    h = size[1]
+    x0, y0, x1, y1 = box
+    return (int(round(x0 - origin[0])), int(round(h - (y1 - origin[1]))), int(round(x1 - origin[0])),
+            int(round(h - (y0 - origin[1]))))
+
+
+def centred_origin(size, centre):
+    return (centre[0] - size[0] / 2, centre[1] - size[1] / 2)
+
+
+def form_caption(image, box, text, caption_left):
+    """The caption of a box (picture pixels) before it, from caption_left to the box, centred on the
+    box's middle row (and as large for a low box as for the others)."""
+    middle, half = (box[1] + box[3]) / 2, max(box[3] - box[1], FORM_CAPTION_PX * 1.5) / 2
+    caption(image, (caption_left, int(middle - half), box[0] - 6, int(middle + half)), text, share=0.75,
+            largest=FORM_CAPTION_PX)
+
+
+def captioned_box(image, box, text, caption_left, fill=FIELD, edge=FIELD_EDGE, radius=8):
+    """A box (picture pixels) with its caption before it, from caption_left to the box."""
+    rounded_panel(image, box, fill, edge, radius=radius, border=2)
+    form_caption(image, box, text, caption_left)
+
+
+def form_panel(size, origin, top, header):
+    """A dark panel from the picture's foot up to design y top, clear above, with a header band
+    along its top: header is (caption, design y of the band's lower edge)."""
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    _, y_top, _, _ = picture_box(size, origin, (0, top, 0, top))
+    rounded_panel(image, (0, y_top, w, h), PANEL, PANEL_EDGE, radius=24)
+    text, band = header
+    _, y_band, _, _ = picture_box(size, origin, (0, band, 0, band))
+    ImageDraw.Draw(image).line([(24, y_band), (w - 24, y_band)], fill=PANEL_EDGE + (255,), width=2)
+    caption(image, (w // 4, y_top, 3 * w // 4, y_band), text, share=0.6)
+    return image
+
+
 def login_field_boxes(size):
     """(caption, box) of each login field in the picture of the login panel of this size (pixels,
     origin top left), a little wider at its left than the field for the text's margin."""
@@ -308,11 +405,82 @@ def login_field_boxes(size):
 def login_panel(size):
     """The login panel with the account and password fields' boxes where the game puts the fields,
     each with its caption before it."""
-    image = panel(size)
+    image = form_panel(size, centred_origin(size, LOGIN_PANEL_CENTRE), LOGIN_PANEL_TOP, LOGIN_HEADER)
     for text, (x0, y0, x1, y1) in login_field_boxes(size):
         rounded_panel(image, (x0, y0, x1, y1), FIELD, FIELD_EDGE, radius=8, border=2)
         caption(image, (x0 - 110, y0, x0 - 10, y1), text, share=0.75)
     return image
+
+
+def register_panel(size):
+    """The registration panel: the four fields' boxes where the game puts them, captioned."""
+    origin = centred_origin(size, REGISTER_PANEL_CENTRE)
+    image = form_panel(size, origin, REGISTER_PANEL_TOP, REGISTER_HEADER)
+    above, below = REGISTER_BOX_SPAN
+    for text, y in REGISTER_FIELDS:
+        box = picture_box(size, origin, (REGISTER_FIELD_X - 8, y - below, REGISTER_FIELD_X + REGISTER_FIELD_WIDTH,
+                                         y + above))
+        captioned_box(image, box, text, box[0] - 130)
+    return image
+
+
+def bank_frame(size, name):
+    """A bank dialog's panel: dark, with the captions of what the dialog writes and types on it."""
+    w, h = size
+    origin = centred_origin(size, BANK_FRAME_CENTRE)
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    rounded_panel(image, (0, 0, w, h), PANEL, PANEL_EDGE, radius=min(24, min(w, h) // 6))
+    bw, bh = BANK_BOX_SIZE
+    if name == "subsidize_farme":
+        text, figure, above = TRANSFER_FIGURE
+        rounded_panel(image, picture_box(size, origin, figure), BANK_BOX, PANEL_EDGE, radius=8, border=2)
+        caption(image, picture_box(size, origin, above), text, share=0.9, largest=FORM_CAPTION_PX)
+        for text, (x, y) in TRANSFER_BOXES:
+            box = picture_box(size, origin, (x - bw / 2, y - bh / 2, x + bw / 2, y + bh / 2))
+            left = TRANSFER_CAPTION_LEFT - origin[0] if x < BANK_FRAME_CENTRE[0] else box[0] - 122
+            form_caption(image, box, text, left)
+        return image
+    for text, plate in BANK_FIGURES:
+        captioned_box(image, picture_box(size, origin, plate), text, BANK_CAPTION_LEFT - origin[0])
+    for text, (x, y) in BANK_BOXES.get(name, ()):
+        box = picture_box(size, origin, (x - bw / 2, y - bh / 2, x + bw / 2, y + bh / 2))
+        form_caption(image, box, text, BANK_CAPTION_LEFT - origin[0])
+    return image
+
+
+def pay_background(size):
+    """The recharge frame's background: water, and the plate of the account name."""
+    image = water(size, 1, rays=False)
+    text, plate = PAY_NAME
+    box = picture_box(size, (0, 0), plate)
+    captioned_box(image, box, text, box[0] - 110)
+    return image
+
+
+def pay_panel(size):
+    """The wallet screen's panel: the input rows' captions and the gold figure's light plate (the
+    rows' own boxes are ui/pay/input.start, laid over it)."""
+    image = panel(size)
+    left = PAY_CAPTION_LEFT - PAY_PANEL_ORIGIN[0]
+    for text, row in PAY_ROWS:
+        form_caption(image, picture_box(size, PAY_PANEL_ORIGIN, row), text, left)
+    text, plate = PAY_GOLD
+    captioned_box(image, picture_box(size, PAY_PANEL_ORIGIN, plate), text, left)
+    return image
+
+
+def channel_marker(size):
+    """The marker of the chosen channel: a ring round the button with a pointer at its right, clear
+    inside so the button's caption shows through."""
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        ring = max(4, size[1] // 18) * s
+        right = w - 10 * s
+        draw.rounded_rectangle([ring / 2, ring / 2, right - ring / 2, h - ring / 2], radius=h // 3,
+                               outline=MARKER + (255,), width=ring)
+        draw.polygon([(right - ring, h / 2 - 12 * s), (w - 1, h / 2), (right - ring, h / 2 + 12 * s)],
+                     fill=MARKER + (255,))
+    return smooth(size, paint)
 
 
 def bar(size, fill, edge):
@@ -440,7 +608,7 @@ def make_picture(name, size, index):
     w, h = size
     if name.startswith("scene/bg"):
         return water(size, index)
-    if base in ("paybg_kq58", "recordkq58_bg"):
+    if base == "recordkq58_bg":
         return full_screen(size, 1)
     if s in ("sucess", "fail"):
         return full_screen(size, 2, TITLES[s], "tick" if s == "sucess" else "cross")
@@ -477,18 +645,20 @@ def make_picture(name, size, index):
     if s == "logon_bg":
         return login_panel(size)
     if s == "logo_bg":
-        return panel(size, plain=True)
+        return register_panel(size)
     if s == "banker_ui_farme":
         # The bank's amount and password fields: the game types into them in white.
-        return bar(size, (24, 36, 64), PANEL_EDGE)
+        return bar(size, BANK_BOX, PANEL_EDGE)
     if s in ("deposit_farme", "withdrawing_money_farme", "subsidize_farme"):
-        # The bank writes its figures in brown and its notes in white over these: a middle tone
-        # that both read on.
-        image = Image.new("RGBA", size, (0, 0, 0, 0))
-        rounded_panel(image, (0, 0, w, h), BANK_PANEL, PANEL_EDGE, radius=min(24, min(w, h) // 6))
-        return image
+        return bank_frame(size, s)
+    if base == "paybg_kq58":
+        return pay_background(size)
+    if s == "alipay_content":
+        return pay_panel(size)
+    if name.endswith("ui/pay/item.start"):
+        return channel_marker(size)
     if any(s.startswith(p) for p in PLAIN_ROWS):
-        return panel(size, plain=s in ("room_list", "item", "sms_item", "record_item", "input", "chose_table",
+        return panel(size, plain=s in ("room_list", "sms_item", "record_item", "input", "chose_table",
                                        "bagBox"))
     if w >= 120 and h >= 50:
         return panel(size)

@@ -163,7 +163,7 @@ class DrawingTest(unittest.TestCase):
         image = make_pack.make_picture(entry).convert("RGB")
         w, h = image.size
         left, top = art.LOGIN_PANEL_CENTRE[0] - w // 2, art.LOGIN_PANEL_CENTRE[1] + h // 2
-        panel = image.getpixel((w // 2, h // 6))
+        panel = art.PANEL
         for text, (x, y) in art.LOGIN_FIELDS:
             with self.subTest(text):
                 # The field's touch area (design points) lies on the panel, inside its border; its
