@@ -239,8 +239,13 @@ TEST_F(StartupHotUpdate, TheFifthFailedUpdateEndsStartUpAfterFourSeconds)
     ASSERT_TRUE(_run.runUntil([] { return UpdateFailCount == AssetsManagerExLoaderScene::kMaxUpdateRetries; }));
     expectEndAfterFourSeconds("Update failed. ", [] { return UpdateFailCount == 0; });
     EXPECT_EQ(UpdateFailCount, 0);
-    // The failed asset's temporary file was kept for a resume until the update gave up.
-    EXPECT_FALSE(hotupdate_test::fileExists(hotupdate_test::writableRoot() + "img/a.png.temp"));
+    // The failed asset's temporary file was kept for a resume until the update gave up; nothing of
+    // the update stays: no saved download states naming the host, no version file, no folder made
+    // for the asset.
+    const std::string root = hotupdate_test::writableRoot();
+    for (const char* left : {"img/a.png.temp", "img", "project.manifest.temp", "version.manifest"}) {
+        EXPECT_FALSE(hotupdate_test::fileExists(root + left)) << left;
+    }
 }
 
 struct BoundDefaults {
