@@ -288,6 +288,11 @@ TEST_F(AssetsManagerScenario, FreshInstallDownloadsEverythingAndCachesTheManifes
     remote.push_back({"pack.zip", packageZip, true});
     publish("2", remote);
     builtIn("1", {});
+    // A link where the package unpacks a file: replaced, never written through.
+    const std::string outside = freshFolder("outside") + "kept.txt";
+    writeFile(outside, "not the storage folder's");
+    std::filesystem::create_directories(_storage + "pack");
+    std::filesystem::create_symlink(outside, _storage + "pack/one.txt");
     makeManager();
     ASSERT_TRUE(_manager->getLocalManifest()->isLoaded());
     EXPECT_EQ(_manager->getState(), AssetsManagerEx::State::IDLE);
@@ -308,6 +313,8 @@ TEST_F(AssetsManagerScenario, FreshInstallDownloadsEverythingAndCachesTheManifes
         EXPECT_FALSE(fileExists(_storage + a.key + ".temp"));
     }
     EXPECT_EQ(readFile(_storage + "pack/one.txt"), "unpacked one");
+    EXPECT_FALSE(std::filesystem::is_symlink(_storage + "pack/one.txt"));
+    EXPECT_EQ(readFile(outside), "not the storage folder's");
     EXPECT_FALSE(fileExists(_storage + "pack.zip"));  // unpacked, then deleted
     EXPECT_EQ(readFile(_storage + "project.manifest"), manifestJson("2", remote));
     EXPECT_EQ(readFile(_storage + "version.manifest"), "{\"version\": \"2\"}");

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,6 +315,9 @@ TEST_F(FileUtilsTest, FilesOpenedForWritingNeverGoThroughALinkOrASecondName)
     writeFile(writable + "other.txt", "other");
     ASSERT_EQ(link((writable + "other.txt").c_str(), (writable + "second.temp").c_str()), 0);
     ASSERT_EQ(mkfifo((writable + "fifo.temp").c_str(), 0600), 0);
+    // A reader on the FIFO: without one, opening it for writing would fail by itself.
+    const int reader = open((writable + "fifo.temp").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     mkdir((writable + "dir.temp").c_str(), 0755);
 
     struct Case {
@@ -345,6 +349,9 @@ TEST_F(FileUtilsTest, FilesOpenedForWritingNeverGoThroughALinkOrASecondName)
         }
         EXPECT_EQ(readFile(outside + "target.txt"), "outside, untouched");
     }
+    char piped[8];
+    EXPECT_LE(read(reader, piped, sizeof(piped)), 0);  // nothing went into the FIFO
+    close(reader);
     EXPECT_EQ(readFile(writable + "plain.temp"), "kept+");
     EXPECT_EQ(readFile(writable + "other.txt"), "other");  // its second name became a file of its own
     EXPECT_EQ(readFile(writable + "second.temp"), "+");
