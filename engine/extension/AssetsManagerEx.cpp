@@ -511,21 +511,14 @@ void AssetsManagerEx::downloadFailedAssets()
 
 void AssetsManagerEx::abandonFailedAssets()
 {
-    std::vector<const Downloader::DownloadUnit*> units;
-    for (const auto* list : {&_failedUnits, &_downloadUnits}) {
-        for (const auto& entry : *list) {
-            // A refused unit's target lies outside the storage folder: nothing there is this update's.
-            if (isSafeUnit(entry.second)) {
-                units.push_back(&entry.second);
-            }
+    for (const auto& entry : _failedUnits) {
+        // A refused unit's target lies outside the storage folder: nothing there is this update's.
+        if (!isSafeUnit(entry.second)) {
+            continue;
         }
-    }
-    for (const Downloader::DownloadUnit* unit : units) {
-        _fileUtils->removeFile(Downloader::temporaryPathOf(unit->storagePath));
-    }
-    // The folders made for assets that never came, from the deepest up, as far as they are empty.
-    for (const Downloader::DownloadUnit* unit : units) {
-        std::string folder = folderOf(unit->storagePath);
+        _fileUtils->removeFile(Downloader::temporaryPathOf(entry.second.storagePath));
+        // The folders made for it, from the deepest up, as far as they are left empty.
+        std::string folder = folderOf(entry.second.storagePath);
         while (folder.size() > _storagePath.size() && _fileUtils->removeEmptyDirectory(folder)) {
             folder = folderOf(folder.substr(0, folder.size() - 1));
         }
