@@ -683,8 +683,9 @@ TEST_F(DownloaderTest, ALinkInPlaceOfATemporaryFileIsNeverWrittenThrough)
     _downloader->batchDownloadAsync(units, "@batch");
     ASSERT_TRUE(waitFor("success", "@batch"));
 
-    EXPECT_EQ(readFile(outside), kept);
-    EXPECT_EQ(readFile(_folder + "inside.bin"), kept);
+    // Compared as truth values: a file written through would print kilobytes of bytes.
+    EXPECT_TRUE(readFile(outside) == kept);
+    EXPECT_TRUE(readFile(_folder + "inside.bin") == kept);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string target = _folder + (c.id[0] == '@' ? c.id + 1 : c.id) + (c.single ? ".single" : ".batch");
@@ -693,7 +694,7 @@ TEST_F(DownloaderTest, ALinkInPlaceOfATemporaryFileIsNeverWrittenThrough)
         if (c.arrives) {
             ASSERT_EQ(lstat(target.c_str(), &st), 0);
             EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_EQ(readFile(target), body);
+            EXPECT_TRUE(readFile(target) == body);
         } else {
             EXPECT_NE(lstat(target.c_str(), &st), 0);
         }
