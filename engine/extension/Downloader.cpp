@@ -648,7 +648,8 @@ void Downloader::downloadGroup(const std::vector<const DownloadUnit*>& group)
             continue;
         }
         setCommonOptions(curl, *fDesc, *pData);
-        pData->floorBytes = static_cast<uint64_t>(_assetFloorBytesPerSecond) * static_cast<uint64_t>(_assetFloorWindowSeconds);
+        pData->floorBytes =
+            static_cast<uint64_t>(_assetFloorBytesPerSecond) * static_cast<uint64_t>(_assetFloorWindowSeconds);
         pData->floorWindowSeconds = _assetFloorWindowSeconds;
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, _assetFloorBytesPerSecond);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, _assetFloorWindowSeconds);

@@ -799,7 +799,8 @@ TEST_F(AssetsManagerScenario, AVersionFileOrManifestAnsweredWithARedirectIsNotDo
         _host.stop();
         std::error_code ignored;
         std::filesystem::remove_all(_storage, ignored);
-        _host.setRules(R"([{"path": "/hot/)" + file + R"(", "fault": "redirect", "location": "/hot/)" + file + R"("}])");
+        _host.setRules(R"([{"path": "/hot/)" + file + R"(", "fault": "redirect", "location": "/hot/)" + file +
+                       R"("}])");
         ASSERT_TRUE(_host.start());
         publish("2", kVersion2);
         builtIn("1", {});
