@@ -12,6 +12,7 @@
 #include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
 #include "ui/LoginLayer.h"
+#include "ui/RangedSetting.h"
 #include "ui/SceneFactory.h"
 #include "ui/StartupFailure.h"
 
@@ -32,24 +33,32 @@ constexpr const char* kLogErrorUpdating = "EventAssetsManagerEx::EventCode::ERRO
 constexpr const char* kLogUpdateFailed = "EventAssetsManagerEx::EventCode::UPDATE_FAILED";
 constexpr const char* kLogDecompress = "EventAssetsManagerEx::EventCode::ERROR_DECOMPRESS";
 
-// A user default that is a positive whole number, else the fallback.
-int64_t positiveDefault(reef::UserDefault* defaults, const char* key, int64_t fallback)
-{
-    const int value = defaults != nullptr ? defaults->getIntegerForKey(key, 0) : 0;
-    return value > 0 ? value : fallback;
-}
-
 void applyDownloadBounds(reef::extension::AssetsManagerEx* manager)
 {
-    using reef::extension::Downloader;
-    reef::UserDefault* defaults = reef::UserDefault::getInstance();
-    manager->setMaxAssetBytes(static_cast<uint64_t>(positiveDefault(
-        defaults, AssetsManagerExLoaderScene::kMaxAssetBytesKey, reef::extension::AssetsManagerEx::kDefaultMaxAssetBytes)));
-    manager->setAssetLowSpeedFloor(
-        positiveDefault(defaults, AssetsManagerExLoaderScene::kFloorBytesKey, Downloader::kDefaultAssetFloorBytesPerSecond),
-        positiveDefault(defaults, AssetsManagerExLoaderScene::kFloorWindowKey, Downloader::kDefaultAssetFloorWindowSeconds));
+    const AssetsManagerExLoaderScene::DownloadBounds bounds =
+        AssetsManagerExLoaderScene::downloadBoundsFrom(reef::UserDefault::getInstance());
+    manager->setMaxAssetBytes(bounds.maxAssetBytes);
+    manager->setAssetLowSpeedFloor(bounds.floorBytesPerSecond, bounds.floorWindowSeconds);
 }
 }  // namespace
+
+AssetsManagerExLoaderScene::DownloadBounds AssetsManagerExLoaderScene::downloadBoundsFrom(reef::UserDefault* defaults)
+{
+    using reef::extension::AssetsManagerEx;
+    using reef::extension::Downloader;
+    DownloadBounds bounds;
+    // Whole bytes and seconds: what a setting gives is rounded down, never below 1.
+    bounds.maxAssetBytes = static_cast<uint64_t>(RangedSetting::read(
+        defaults, kMaxAssetBytesKey, static_cast<double>(AssetsManagerEx::kDefaultMaxAssetBytes), 1.0,
+        static_cast<double>(AssetsManagerEx::kMaxMaxAssetBytes)));
+    bounds.floorBytesPerSecond = static_cast<long>(
+        RangedSetting::read(defaults, kFloorBytesKey, Downloader::kDefaultAssetFloorBytesPerSecond, 1.0,
+                            Downloader::kMaxAssetFloorBytesPerSecond));
+    bounds.floorWindowSeconds = static_cast<long>(
+        RangedSetting::read(defaults, kFloorWindowKey, Downloader::kDefaultAssetFloorWindowSeconds, 1.0,
+                            Downloader::kMaxAssetFloorWindowSeconds));
+    return bounds;
+}
 
 reef::Scene* AssetsManagerExLoaderScene::scene() { return SceneFactory::holding<AssetsManagerExLoaderScene>("AssetsManagerExLoaderScene"); }
 

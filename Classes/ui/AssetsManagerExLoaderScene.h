@@ -12,6 +12,7 @@
 
 namespace reef {
 class Label;
+class UserDefault;
 namespace extension {
 class AssetsManagerEx;
 class EventAssetsManagerEx;
@@ -37,12 +38,21 @@ public:
     static constexpr float kLabelRaise = 50.0f;
     // The listener's fixed priority with the director's event dispatcher.
     static constexpr int kListenerPriority = 1;
-    // User defaults that bound the asset downloads: the most bytes of an asset file whose size the
-    // manifest does not give, and the low-speed floor of asset files (bytes per second over a
-    // window in seconds). Missing or not positive: the engine's defaults.
+    // User defaults that bound the asset downloads: the most bytes of an asset file (a size its
+    // manifest gives can only lower it), and the low-speed floor of asset files (bytes per second
+    // over a window in seconds). Read as ranges: missing, not positive or not a number gives the
+    // engine's default, anything else is clamped to 1 .. the engine's largest value.
     static constexpr const char* kMaxAssetBytesKey = "HotUpdateMaxAssetBytes";
     static constexpr const char* kFloorBytesKey = "HotUpdateFloorBytesPerSecond";
     static constexpr const char* kFloorWindowKey = "HotUpdateFloorWindowSeconds";
+
+    struct DownloadBounds {
+        uint64_t maxAssetBytes = 0;
+        long floorBytesPerSecond = 0;
+        long floorWindowSeconds = 0;
+    };
+    // The bounds the user defaults give (the engine's defaults without a store).
+    static DownloadBounds downloadBoundsFrom(reef::UserDefault* defaults);
 
     // A scene holding a new hot-update layer under the child name "mainLayer".
     static reef::Scene* scene();

@@ -5,6 +5,7 @@
 
 #include "platform/UserDefault.h"
 #include "platform/linux/SecureStore.h"
+#include "ui/RangedSetting.h"
 
 namespace {
 
@@ -50,11 +51,8 @@ PaySettings PaySettings::load()
 
 float PaySettings::sdkResultSecondsFrom(float stored)
 {
-    // NaN fails the comparison and takes the default too.
-    if (!(stored > 0.0f)) {
-        return kDefaultSdkResultSeconds;
-    }
-    return std::clamp(stored, kMinSdkResultSeconds, kMaxSdkResultSeconds);
+    return static_cast<float>(
+        RangedSetting::from(stored, kDefaultSdkResultSeconds, kMinSdkResultSeconds, kMaxSdkResultSeconds));
 }
 
 bool PaySettings::isAllowedBaseUrl(const std::string& url)

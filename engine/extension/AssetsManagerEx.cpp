@@ -1,5 +1,6 @@
 #include "extension/AssetsManagerEx.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -399,8 +400,10 @@ void AssetsManagerEx::boundUnits(Downloader::DownloadUnits& units) const
     const auto& assets = _tempManifest->getAssets();
     for (auto& entry : units) {
         const auto asset = assets.find(entry.first);
+        // The manifest comes from the same host as the file: its size can only lower the cap.
         const bool sized = asset != assets.end() && asset->second.size != Manifest::kSizeNotGiven;
-        entry.second.maxBytes = sized ? static_cast<uint64_t>(asset->second.size) : _maxAssetBytes;
+        entry.second.maxBytes =
+            sized ? std::min(static_cast<uint64_t>(asset->second.size), _maxAssetBytes) : _maxAssetBytes;
     }
 }
 
@@ -510,10 +513,20 @@ void AssetsManagerEx::abandonFailedAssets()
 {
     for (const auto& entry : _failedUnits) {
         // A refused unit's target lies outside the storage folder: nothing there is this update's.
-        if (isSafeUnit(entry.second)) {
-            _fileUtils->removeFile(Downloader::temporaryPathOf(entry.second.storagePath));
+        if (!isSafeUnit(entry.second)) {
+            continue;
+        }
+        _fileUtils->removeFile(Downloader::temporaryPathOf(entry.second.storagePath));
+        // The folders made for it, from the deepest up, as far as they are left empty.
+        std::string folder = folderOf(entry.second.storagePath);
+        while (folder.size() > _storagePath.size() && _fileUtils->removeEmptyDirectory(folder)) {
+            folder = folderOf(folder.substr(0, folder.size() - 1));
         }
     }
+    // Without the saved download states (and the host they name) a later run starts afresh; the
+    // version file is fetched again by every update.
+    _fileUtils->removeFile(_tempManifestPath);
+    _fileUtils->removeFile(_cacheVersionPath);
 }
 
 void AssetsManagerEx::setAssetLowSpeedFloor(long bytesPerSecond, long windowSeconds)

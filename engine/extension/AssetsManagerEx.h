@@ -51,9 +51,13 @@ public:
     // Limits on what one downloaded package may unpack to; past them the package fails to unpack.
     static constexpr uint64_t kDefaultMaxPackageBytes = 256ull * 1024 * 1024;
     static constexpr uint64_t kDefaultMaxPackageEntries = 10000;
-    // The most bytes an asset file may have when the manifest does not give its size; the version
-    // file and the manifest are held to the manifests' own cap.
+    // The most bytes an asset file may have; a size the manifest gives can only lower it. The
+    // version file and the manifest are held to the manifests' own cap.
     static constexpr uint64_t kDefaultMaxAssetBytes = 64ull * 1024 * 1024;
+    // The largest cap a setting may give: at the least floor's 256 B/s a host could hold one
+    // attempt at such a file for about seven weeks, at the 5 KiB/s a weak link carries two and a
+    // half days.
+    static constexpr uint64_t kMaxMaxAssetBytes = 1024ull * 1024 * 1024;
 
     // Autoreleased; null when it cannot be allocated. Check getLocalManifest()->isLoaded() after
     // creation: the missing-manifest event of the constructor reaches no listener.
@@ -66,8 +70,10 @@ public:
     void update();
     // Downloads the units whose download failed again.
     void downloadFailedAssets();
-    // Ends an incomplete update that will not be retried: removes the temporary files its failed
-    // assets kept for resuming, so that nothing of them is left in the storage folder.
+    // Ends an update that will not be retried, leaving the storage folder as a new update finds it:
+    // removes the temporary files its assets kept for resuming, the folders made for them that are
+    // left empty, the saved download states (the temporary manifest) and the version file. The
+    // files that arrived whole stay, as do the last finished update's manifest and files.
     void abandonFailedAssets();
 
     State getState() const { return _updateState; }
@@ -114,7 +120,8 @@ private:
     std::vector<std::string> refuseUnsafeUnits(Downloader::DownloadUnits& units);
     // Reports each refused asset as a failed one.
     void reportRefused(const std::vector<std::string>& keys);
-    // Gives each unit its asset's byte bound: the size the temporary manifest gives, else the cap.
+    // Gives each unit its asset's byte bound: the cap, or the size the temporary manifest gives when
+    // that is smaller.
     void boundUnits(Downloader::DownloadUnits& units) const;
 
     // Unpacks and deletes the downloaded packages; a package that fails becomes a failed unit, not

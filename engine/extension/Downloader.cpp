@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -30,6 +31,7 @@ constexpr const char* kAllowedProtocols = "http,https";
 // The resume probe asks for the whole file as a range, so that servers which support ranges
 // answer 206 (asking for offset 0 through the resume option sends no Range header at all).
 constexpr const char* kProbeRange = "0-";
+constexpr long kHttpOk = 200;
 constexpr long kHttpPartialContent = 206;
 constexpr size_t kMd5HexLength = 32;
 constexpr size_t kHashChunkBytes = 8192;
@@ -156,6 +158,11 @@ CURLcode resultOf(const Downloader::FileDescriptor& fDesc, CURLcode result)
     return fDesc.pastBound ? CURLE_FILESIZE_EXCEEDED : result;
 }
 
+void logNotTheFile(const std::string& url, long responseCode)
+{
+    reef::log("Downloader: %s was answered with HTTP status %ld, not the file", url.c_str(), responseCode);
+}
+
 void logPastBound(const std::string& url, uint64_t maxBytes)
 {
     reef::log("Downloader: %s is larger than its bound of %llu bytes; its partial file is removed", url.c_str(),
@@ -167,10 +174,40 @@ size_t discardCallback(void*, size_t size, size_t nmemb, void*)
     return size * nmemb;
 }
 
+// Whether a unit with a floor has brought fewer than its floor's bytes within a full window; starts
+// the next window otherwise. libcurl's own low-speed rule (also set, which makes it call the
+// progress function at least once a second) judges a momentary speed that any burst resets.
+bool fellBelowFloor(Downloader::ProgressData& data, double nowDownloaded)
+{
+    if (data.floorBytes == 0) {
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!data.windowStarted) {
+        data.windowStarted = true;
+        data.windowStart = now;
+        data.windowStartBytes = nowDownloaded;
+        return false;
+    }
+    if (now - data.windowStart < std::chrono::seconds(data.floorWindowSeconds)) {
+        return false;
+    }
+    if (nowDownloaded - data.windowStartBytes < static_cast<double>(data.floorBytes)) {
+        return true;
+    }
+    data.windowStart = now;
+    data.windowStartBytes = nowDownloaded;
+    return false;
+}
+
 int downloadProgressFunc(void* userdata, curl_off_t totalToDownload, curl_off_t nowDownloaded, curl_off_t,
                          curl_off_t)
 {
     auto* data = static_cast<Downloader::ProgressData*>(userdata);
+    if (fellBelowFloor(*data, static_cast<double>(nowDownloaded))) {
+        data->belowFloor = true;
+        return 1;  // libcurl ends the transfer
+    }
     if (data->total == 0) {
         data->total = static_cast<double>(totalToDownload);
     }
@@ -181,7 +218,7 @@ int downloadProgressFunc(void* userdata, curl_off_t totalToDownload, curl_off_t 
             downloader->notifyProgress(*data, static_cast<double>(totalToDownload), now);
         }
     }
-    // Progress aborts a transfer only when the application stops every transfer.
+    // Otherwise progress aborts a transfer only when the application stops every transfer.
     return s_stoppingTransfers.load() ? 1 : 0;
 }
 
@@ -348,14 +385,22 @@ void Downloader::prepareTransfer(const DownloadUnit& unit, FileDescriptor& fDesc
                     format("Can not create file %s: errno %d", outFileName.c_str(), EACCES), unit.customId);
         return;
     }
-    const int64_t kept = _supportResuming && unit.resumeDownload ? _fileUtils->getFileSize(outFileName) : -1;
-    // A temporary file that already holds the whole bound is no base to resume from: a host sent it
-    // more than the file may have, or there is nothing left to ask for.
-    if (kept >= 0 && static_cast<uint64_t>(kept) < unit.maxBytes) {
-        fDesc.fp = fopen(outFileName.c_str(), "ab");
-        fDesc.resumedBytes = fDesc.size = static_cast<uint64_t>(kept);
-    } else {
-        fDesc.fp = fopen(outFileName.c_str(), "wb");
+    // Temporary files are opened without following links: a link in place of one is removed, never
+    // written through, truncated or appended to, and only a plain file is resumed.
+    if (_supportResuming && unit.resumeDownload) {
+        int64_t kept = 0;
+        fDesc.fp = _fileUtils->openFileForWriting(outFileName, true, &kept);
+        // A temporary file that already holds the whole bound is no base to resume from: a host sent
+        // it more than the file may have, or there is nothing left to ask for.
+        if (fDesc.fp && static_cast<uint64_t>(kept) >= unit.maxBytes) {
+            fclose(fDesc.fp);
+            fDesc.fp = nullptr;
+        } else if (fDesc.fp) {
+            fDesc.resumedBytes = fDesc.size = static_cast<uint64_t>(kept);
+        }
+    }
+    if (!fDesc.fp) {
+        fDesc.fp = _fileUtils->openFileForWriting(outFileName, false);
     }
     if (!fDesc.fp) {
         notifyError(ErrorCode::CANNOT_CREATE_FILE,
@@ -431,9 +476,17 @@ void Downloader::download(const std::string& srcUrl, const std::string& customId
     if (_fileTimeout > 0) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(_fileTimeout));
     }
-    const CURLcode res = resultOf(fDesc, curl_easy_perform(curl));
+    CURLcode res = resultOf(fDesc, curl_easy_perform(curl));
+    long responseCode = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
     fclose(fDesc.fp);
     curl_easy_cleanup(curl);
+    // Anything but the file itself (a redirect, which a single transfer does not follow, an empty
+    // 204, ...) is a failed download, not an empty file.
+    if (res == CURLE_OK && responseCode != kHttpOk) {
+        logNotTheFile(srcUrl, responseCode);
+        res = CURLE_HTTP_RETURNED_ERROR;
+    }
 
     if (res != CURLE_OK) {
         if (res == CURLE_FILESIZE_EXCEEDED) {
@@ -517,7 +570,7 @@ bool Downloader::requestHeaderOnly(const std::string& url) const
     return supported;
 }
 
-void Downloader::finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, int curlResult)
+void Downloader::finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, int curlResult, long responseCode)
 {
     if (fDesc.fp) {
         fclose(fDesc.fp);
@@ -532,8 +585,20 @@ void Downloader::finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData,
         notifyError(ErrorCode::TRANSFER_FAILED, "Unable to download file", pData.customId);
         return;
     }
+    if (pData.belowFloor) {
+        reef::log("Downloader: %s brought fewer than %llu bytes in %ld s, below its floor", pData.url.c_str(),
+                  static_cast<unsigned long long>(pData.floorBytes), pData.floorWindowSeconds);
+    }
     // A failed unit keeps its temporary file: a later run may resume from it.
     if (result != CURLE_OK) {
+        notifyError(ErrorCode::TRANSFER_FAILED, "Unable to download file", pData.customId);
+        return;
+    }
+    // The last answer (after the redirects a batch follows) must be the file, or the requested rest
+    // of it: what else came is no file and no base to resume from.
+    if (responseCode != (fDesc.resumedBytes > 0 ? kHttpPartialContent : kHttpOk)) {
+        logNotTheFile(pData.url, responseCode);
+        _fileUtils->removeFile(pData.path + tempName);
         notifyError(ErrorCode::TRANSFER_FAILED, "Unable to download file", pData.customId);
         return;
     }
@@ -583,6 +648,9 @@ void Downloader::downloadGroup(const std::vector<const DownloadUnit*>& group)
             continue;
         }
         setCommonOptions(curl, *fDesc, *pData);
+        pData->floorBytes =
+            static_cast<uint64_t>(_assetFloorBytesPerSecond) * static_cast<uint64_t>(_assetFloorWindowSeconds);
+        pData->floorWindowSeconds = _assetFloorWindowSeconds;
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, _assetFloorBytesPerSecond);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, _assetFloorWindowSeconds);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -621,7 +689,9 @@ void Downloader::downloadGroup(const std::vector<const DownloadUnit*>& group)
             const size_t index = reinterpret_cast<size_t>(tag);
             if (index < finished.size() && !finished[index]) {
                 finished[index] = true;
-                finishBatchTransfer(*_files[index], *_progDatas[index], msg->data.result);
+                long responseCode = 0;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &responseCode);
+                finishBatchTransfer(*_files[index], *_progDatas[index], msg->data.result, responseCode);
             }
         }
     };
@@ -658,7 +728,7 @@ void Downloader::downloadGroup(const std::vector<const DownloadUnit*>& group)
     // Transfers that never reported completion (the loop was cut short) failed.
     for (size_t i = 0; i < _files.size(); ++i) {
         if (!finished[i]) {
-            finishBatchTransfer(*_files[i], *_progDatas[i], CURLE_PARTIAL_FILE);
+            finishBatchTransfer(*_files[i], *_progDatas[i], CURLE_PARTIAL_FILE, 0);
         }
         curl_multi_remove_handle(multi, _files[i]->curl);
         curl_easy_cleanup(static_cast<CURL*>(_files[i]->curl));

@@ -3,6 +3,7 @@
 // every result handed back on the main thread through the scheduler.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -73,6 +74,15 @@ public:
         std::string md5;
         double downloaded = 0;
         double total = 0;  // announced size; 0 until known
+        // A batch unit's low-speed floor: at least floorBytes must arrive within every window of
+        // floorWindowSeconds, however they are spread over it (0: no floor). A window runs from the
+        // transfer's first progress call, then from the end of the one before.
+        uint64_t floorBytes = 0;
+        long floorWindowSeconds = 0;
+        bool windowStarted = false;
+        std::chrono::steady_clock::time_point windowStart;
+        double windowStartBytes = 0;
+        bool belowFloor = false;  // the transfer was stopped for falling below its floor
     };
 
     using ErrorCallback = std::function<void(const Error&)>;
@@ -89,13 +99,19 @@ public:
     // A transfer slower than kLowSpeedLimitBytes per second for kLowSpeedTimeSeconds is aborted.
     static constexpr long kLowSpeedLimitBytes = 1;
     static constexpr long kLowSpeedTimeSeconds = 5;
-    // Batch units (asset files, which have no total time) are held to a floor instead: slower than
-    // this many bytes per second for the whole window, a unit fails. A host that trickles an asset
-    // must then send at least the floor, so the file's byte bound ends it within bound / floor. Up
-    // to 20 units share the link: 256 B/s each is 5 KiB/s in all, which a weak 2G data link still
+    // Batch units (asset files, which have no total time) are held to a floor instead: a unit that
+    // brings fewer than floor x window bytes within a window fails, however it spreads them (a
+    // burst now and then does not carry it over the gaps). A host that trickles an asset must then
+    // send at least the floor, so the file's byte bound ends it within bound / floor. Up to 20
+    // units share the link: 256 B/s each is 5 KiB/s in all, which a weak 2G data link still
     // carries; the 30 s window rides out a mobile link's stalls.
     static constexpr long kDefaultAssetFloorBytesPerSecond = 256;
     static constexpr long kDefaultAssetFloorWindowSeconds = 30;
+    // The largest floor and window a setting may give: a megabyte a second asks more than a mobile
+    // link gives, and a window of ten minutes is the longest a stalled asset may hold an update up
+    // (a longer one would let a host send nothing for as long as it liked).
+    static constexpr long kMaxAssetFloorBytesPerSecond = 1024 * 1024;
+    static constexpr long kMaxAssetFloorWindowSeconds = 600;
     static constexpr long kMaxRedirects = 2;
     // The longest a single-file transfer (the version file, the manifest) or a batch's resume probe
     // may take in all: a peer that sends a byte now and then passes the low-speed rule for ever.
@@ -167,9 +183,9 @@ private:
                   ProgressData pData);
     void downloadGroup(const std::vector<const DownloadUnit*>& group);
     bool requestHeaderOnly(const std::string& url) const;
-    // Ends one batch transfer with libcurl's result: keeps the file when it arrived whole (and matches
-    // its MD5), else reports.
-    void finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, int curlResult);
+    // Ends one batch transfer with libcurl's result and the HTTP status of its last answer: keeps the
+    // file when it arrived whole as the file itself (and matches its MD5), else reports.
+    void finishBatchTransfer(FileDescriptor& fDesc, ProgressData& pData, int curlResult, long responseCode);
     void setCommonOptions(void* curl, FileDescriptor& fDesc, ProgressData& pData) const;
 
     Scheduler* _scheduler = nullptr;

@@ -343,7 +343,8 @@ void Manifest::saveToFile(const std::string& filepath) const
     writer.SetIndent(' ', kSaveIndentSpaces);
     _json.Accept(writer);
 
-    FILE* fp = fopen(filepath.c_str(), "wb");
+    // A new file, never written through a link left in its place.
+    FILE* fp = _fileUtils != nullptr ? _fileUtils->openFileForWriting(filepath, false) : nullptr;
     if (!fp) {
         return;
     }

@@ -65,7 +65,7 @@ bool PackageUnpacker::unpack(const std::string& zipPath) const
                 ok = false;
                 break;
             }
-            FILE* out = fopen(fullPath.c_str(), "wb");
+            FILE* out = _fileUtils->openFileForWriting(fullPath, false);
             if (!out) {
                 unzCloseCurrentFile(zipfile);
                 ok = false;

@@ -1,6 +1,7 @@
 #include "platform/FileUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@ constexpr size_t kZipMemberNameBytes = 260;
 // Open descriptors nftw may hold while removing a tree.
 constexpr int kRemoveTreeMaxFds = 64;
 constexpr mode_t kCreateDirectoryMode = 0777;
+constexpr mode_t kCreateFileMode = 0666;
 // The missing-name list stops growing here: names can come from downloaded manifests.
 constexpr size_t kMaxMissingFilenames = 4096;
 
@@ -607,6 +609,61 @@ bool FileUtils::renameFile(const std::string& path, const std::string& oldname, 
         return false;
     }
     return rename(oldPath.c_str(), newPath.c_str()) == 0;
+}
+
+FILE* FileUtils::openFileForWriting(const std::string& filepath, bool append, int64_t* keptBytes)
+{
+    if (filepath.empty() || filepath.back() == '/' || !isInsideWritablePath(filepath, false)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    int fd = -1;
+    if (append) {
+        // Not blocking on a FIFO; the checks below turn anything but a plain file away.
+        fd = open(filepath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+                        fcntl(fd, F_SETFL, O_WRONLY | O_APPEND) != 0)) {
+            close(fd);
+            errno = EINVAL;
+            return nullptr;
+        }
+        if (fd >= 0 && keptBytes) {
+            *keptBytes = static_cast<int64_t>(st.st_size);
+        }
+    } else {
+        // A new file: truncating in place would empty whatever a link or a second name points at.
+        if (unlink(filepath.c_str()) != 0 && errno != ENOENT) {
+            return nullptr;
+        }
+        fd = open(filepath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kCreateFileMode);
+        if (fd >= 0 && keptBytes) {
+            *keptBytes = 0;
+        }
+    }
+    if (fd < 0) {
+        return nullptr;
+    }
+    FILE* fp = fdopen(fd, append ? "ab" : "wb");
+    if (!fp) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return fp;
+}
+
+bool FileUtils::removeEmptyDirectory(const std::string& dirPath)
+{
+    std::string path = dirPath;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path.empty() || path == "/" || !isInsideWritablePath(path, false)) {
+        return false;
+    }
+    // rmdir() takes only an empty directory and never follows a link in the last component.
+    return rmdir(path.c_str()) == 0;
 }
 
 int64_t FileUtils::getFileSize(const std::string& filepath) const

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -96,6 +97,14 @@ public:
     virtual bool renameFile(const std::string& path, const std::string& oldname, const std::string& name);
     // Size in bytes; 0 for a relative name that resolves to nothing, -1 when the file cannot be queried.
     virtual int64_t getFileSize(const std::string& filepath) const;
+    // Opens a file of the writable folder for writing without ever going through a symbolic link
+    // in its last component. With append, only an existing regular file with no other name is
+    // opened (for appending; *keptBytes gets its size); otherwise whatever stands at the path (a
+    // link, not what it names) is removed and a new empty file made. Null, with errno set, when
+    // that cannot be done.
+    FILE* openFileForWriting(const std::string& filepath, bool append, int64_t* keptBytes = nullptr);
+    // Removes a directory of the writable folder only when it is empty (never through a link).
+    bool removeEmptyDirectory(const std::string& dirPath);
 
     // True when the path, with symbolic links resolved, is the writable folder or lies below it.
     // followLast: whether a link in the last component counts (it does when the operation goes

@@ -9,6 +9,7 @@ play after a run whose world published a hot update still reaches the login scre
 Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -39,6 +40,10 @@ FRAMES = 300
 # (shortened for the run) and the message's 4 s, with room for a loaded machine.
 FLOOR_BYTES_PER_SECOND = 4096
 FLOOR_WINDOW_SECONDS = 1
+# The cap of an asset file, set small for the run, and the size the manifest gives for the endless
+# flood: far above the cap, which bounds it all the same.
+MAX_ASSET_BYTES = 1 << 20
+MANIFEST_SIZE_ABOVE_THE_CAP = 10 ** 12
 HOT_UPDATE_BOUND_SECONDS = 90
 TRICKLE_BYTES_PER_SECOND = 100
 # Updates after the first failed one (the hot-update scene's retries).
@@ -227,34 +232,54 @@ class ClientRun(unittest.TestCase):
 
     def test_hot_update_downloads_stop_at_their_bounds_and_leave_no_partial_file(self):
         # The world publishes three changed pack files, their sizes in the manifest. The host floods
-        # the first without end, announces a gigabyte for the second and trickles the third (its
-        # true size, a kilobyte every ten seconds). Each download stops at its bound: the trickle
-        # at the low-speed floor, set by the user defaults to 4 KiB/s over 1 s so that the run is
-        # short. The update fails and is retried four times, and start-up ends with its message and
-        # status 1, leaving no partial file (the saved download states stay, as for any failed
-        # update).
+        # the first without end (its manifest giving a size far above the cap), announces a
+        # gigabyte for the second and trickles the third (its true size, a kilobyte every ten
+        # seconds); it answers the version file with a redirect, which is no version file. Each
+        # download stops at its bound: the flood at the cap, the trickle at the low-speed floor, set
+        # by the user defaults to 4 KiB/s over 1 s so that the run is short. The update fails and is
+        # retried four times, and start-up ends with its message and status 1, leaving the storage
+        # folder as a new update finds it: no partial file, no saved download states, no version
+        # file, no empty asset folder.
         if not PACK:
             self.skipTest("FISHCLIENT_PACK does not name a built asset pack")
         names = ["vesk/scene/bg1.start", "vesk/scene/bg2.start", "vesk/scene/bg3.start"]
         rules = [{"path": "/hotupdate/" + names[0], "method": "GET", "fault": "flood"},
                  {"path": "/hotupdate/" + names[1], "method": "GET", "fault": "flood", "length": 1 << 30},
                  {"path": "/hotupdate/" + names[2], "method": "GET", "fault": "throttle",
-                  "rate": TRICKLE_BYTES_PER_SECOND}]
+                  "rate": TRICKLE_BYTES_PER_SECOND},
+                 {"path": "/hotupdate/version.manifest", "fault": "redirect",
+                  "location": "/hotupdate/version.manifest"}]
         world = self.start_world(download_rules=rules, hot_update={
             "version": "1.0.1", "assets": {name: "vesk/scene/bg0.start" for name in names}})
+        manifest_path = os.path.join(world.http_root, "hotupdate", "project.manifest")
+        with open(manifest_path, encoding="utf-8") as f:
+            manifest = json.load(f)
+        manifest["assets"][names[0]]["size"] = MANIFEST_SIZE_ABOVE_THE_CAP
+        with open(manifest_path, "w", encoding="utf-8") as f:
+            json.dump(manifest, f)
         settings = run_secrets.client_settings_folder(self.env)
         os.makedirs(settings, exist_ok=True)
         run_secrets.update_store(os.path.join(settings, run_secrets.USER_DEFAULTS),
                                  {"HotUpdateFloorBytesPerSecond": FLOOR_BYTES_PER_SECOND,
-                                  "HotUpdateFloorWindowSeconds": FLOOR_WINDOW_SECONDS})
+                                  "HotUpdateFloorWindowSeconds": FLOOR_WINDOW_SECONDS,
+                                  "HotUpdateMaxAssetBytes": MAX_ASSET_BYTES})
         status, output, _ = self.run_within(HOT_UPDATE_BOUND_SECONDS, "--headless", "--headless-scale", "0.5")
         world.stop()
         self.assertEqual(status, 1, output)
         self.assertIn("start-up failed: hot update: Update failed.", output)
+        self.assertIn("version.manifest was answered with HTTP status 302, not the file", output)
+        self.assertEqual(output.count("is larger than its bound of %d bytes" % MAX_ASSET_BYTES), UPDATE_RETRIES + 1,
+                         output)
         self.assertEqual(output.count("is larger than its bound"), 2 * (UPDATE_RETRIES + 1), output)
         partial = [os.path.join(where, name) for where, _, files in os.walk(self.folder)
-                   for name in files if name.endswith(".temp") and name != "project.manifest.temp"]
+                   for name in files if name.endswith(".temp")]
         self.assertEqual(partial, [])
+        storage = output.split("Storage path : ", 1)[1].splitlines()[0]
+        self.assertTrue(storage.startswith(self.folder), storage)
+        self.assertFalse(os.path.exists(os.path.join(storage, "version.manifest")))
+        empty = [where for where, folders, files in os.walk(storage)
+                 if not folders and not files and os.path.normpath(where) != os.path.normpath(storage)]
+        self.assertEqual(empty, [])
         with open(world.log_path) as log:
             floods = [line for line in log if "fault=flood" in line]
         self.assertEqual(len(floods), 2 * (UPDATE_RETRIES + 1), floods)

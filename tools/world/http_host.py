@@ -14,7 +14,8 @@ It serves, on 127.0.0.1 only:
     byte of a body announced as a megabyte now and then, until the client gives up), "flood" (the
     body, then filler bytes as fast as the client takes them: a given length in all, or no end),
     "trickle-headers" (the status line and the headers themselves a byte now and then, in a header
-    block that never ends), "404" and "redirect".
+    block that never ends), "burst" (the body in bursts of a given size now and then, each burst
+    fast, the gaps long), "404" and "redirect".
 
 Every request is logged as one line (method, path, range, status, bytes sent); bodies are never
 logged. The host stops by itself after a time without requests and after a maximum run time.
@@ -29,13 +30,16 @@ A rule is a JSON object:
    "status": 200,                  reply status (default 200)
    "json": {...} | "body": "text", reply body (absent: the path's own content, e.g. a static file)
    "headers": {"Name": "value"},   extra reply headers
-   "fault": "close" | "throttle" | "trickle" | "trickle-headers" | "flood" | "404" | "redirect" | "unsized",
+   "fault": "close" | "throttle" | "trickle" | "trickle-headers" | "flood" | "burst" | "404" | "redirect"
+            | "unsized",
    "cut": 100,                     close: bytes sent before closing (default half the body)
    "rate": 4096,                   throttle: bytes per second (default 4096)
    "every": 0.9,                   trickle, trickle-headers: seconds between two bytes (default 0.9:
                                    faster than one byte a second, so a low-speed rule never ends a
                                    body trickle; the client's transfer library counts no header
-                                   bytes toward a transfer's speed)
+                                   bytes toward a transfer's speed); burst: seconds between two
+                                   bursts, the first sent at once
+   "burst": 1600,                  burst: bytes of the body in each burst (default 1600)
    "length": 1073741824,           flood: bytes sent in all, announced as the Content-Length (absent:
                                    no Content-Length and no end until the client hangs up)
    "location": "/other"}           redirect: target (default "/")
@@ -88,7 +92,8 @@ FLOOD_CHUNK_BYTES = 65536
 # the header block never ends.
 TRICKLE_FILLER_HEADER = "X-Trickle-%d: 0\r\n"
 
-FAULT_MODES = ("close", "throttle", "trickle", "trickle-headers", "flood", "404", "redirect", "unsized")
+FAULT_MODES = ("close", "throttle", "trickle", "trickle-headers", "flood", "burst", "404", "redirect", "unsized")
+DEFAULT_BURST_BYTES = 1600
 _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 
 
@@ -121,6 +126,7 @@ class Rule:
         self.location = entry.get("location", "/")
         self.every = seconds_member(entry, "every", DEFAULT_TRICKLE_SECONDS)
         self.length = entry.get("length")
+        self.burst = entry.get("burst", DEFAULT_BURST_BYTES)
         self.body = None
         self.content_type = None
         if "json" in entry:
@@ -135,6 +141,8 @@ class Rule:
             raise ValueError("trickle interval must be positive")
         if self.length is not None and (not isinstance(self.length, int) or self.length < 0):
             raise ValueError("flood length must be a whole number of bytes")
+        if isinstance(self.burst, bool) or not isinstance(self.burst, int) or self.burst <= 0:
+            raise ValueError("burst must be a positive whole number of bytes")
 
     def matches(self, method, path):
         if self.path != path:
@@ -373,6 +381,8 @@ class Handler(BaseHTTPRequestHandler):
         try:
             if fault == "throttle":
                 sent = self._write_throttled(payload, rule.rate)
+            elif fault == "burst":
+                sent = self._write_bursts(payload, rule.burst, rule.every)
             else:
                 self.wfile.write(payload)
                 sent = len(payload)
@@ -464,6 +474,20 @@ class Handler(BaseHTTPRequestHandler):
                 self.state.touch()
         except (BrokenPipeError, ConnectionResetError):
             pass
+        return sent
+
+    def _write_bursts(self, payload, burst, every):
+        """`burst` bytes of the payload at once, then the next after `every` seconds, until the end,
+        the client's hang-up or the host's stop. Returns the bytes sent."""
+        sent = 0
+        while sent < len(payload):
+            chunk = payload[sent:sent + burst]
+            self.wfile.write(chunk)
+            self.wfile.flush()
+            sent += len(chunk)
+            self.state.touch()
+            if sent < len(payload) and self.server.stopping.wait(every):
+                break
         return sent
 
     def _write_throttled(self, payload, rate):

@@ -256,6 +256,32 @@ class FaultModesTest(HostTestCase):
         self.assertEqual((status, data), (200, b"z" * 2048))
         self.assertIn("fault=throttle", self.log_lines(1)[0])
 
+    def test_burst_sends_the_body_in_bursts_with_gaps_between_them(self):
+        # 10240 bytes in bursts of 4000: three bursts, two gaps of 0.3 s.
+        self.state.rules.insert(0, http_host.Rule({"path": "/bursts", "fault": "burst", "burst": 4000, "every": 0.3,
+                                                   "body": "b" * 10240}))
+        conn = http.client.HTTPConnection("127.0.0.1", self.host.port, timeout=CLIENT_TIMEOUT_SECONDS)
+        try:
+            conn.request("GET", "/bursts")
+            response = conn.getresponse()
+            started = time.monotonic()
+            arrivals = []
+            while len(arrivals) < 10240:
+                chunk = response.read1(65536)
+                self.assertTrue(chunk)
+                arrivals += [time.monotonic() - started] * len(chunk)
+        finally:
+            conn.close()
+        self.assertLess(arrivals[3999], 0.2)
+        self.assertGreaterEqual(arrivals[4000], 0.25)
+        self.assertLess(arrivals[7999], 0.5)
+        self.assertGreaterEqual(arrivals[8000], 0.55)
+        self.assertIn("fault=burst", self.log_lines(1)[0])
+        for entry in [{"burst": 0}, {"burst": 1.5}, {"burst": True}]:
+            with self.subTest(entry=entry):
+                with self.assertRaises(ValueError):
+                    http_host.Rule(dict(entry, path="/x", fault="burst"))
+
     def test_trickle_sends_the_status_then_a_byte_now_and_then_until_the_client_goes(self):
         self.state.rules.append(http_host.Rule({"path": "/down/plov.txt", "fault": "trickle", "every": 0.1}))
         with socket.create_connection(("127.0.0.1", self.host.port), CLIENT_TIMEOUT_SECONDS) as sock:

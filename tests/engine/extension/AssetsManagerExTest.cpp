@@ -288,6 +288,11 @@ TEST_F(AssetsManagerScenario, FreshInstallDownloadsEverythingAndCachesTheManifes
     remote.push_back({"pack.zip", packageZip, true});
     publish("2", remote);
     builtIn("1", {});
+    // A link where the package unpacks a file: replaced, never written through.
+    const std::string outside = freshFolder("outside") + "kept.txt";
+    writeFile(outside, "not the storage folder's");
+    std::filesystem::create_directories(_storage + "pack");
+    std::filesystem::create_symlink(outside, _storage + "pack/one.txt");
     makeManager();
     ASSERT_TRUE(_manager->getLocalManifest()->isLoaded());
     EXPECT_EQ(_manager->getState(), AssetsManagerEx::State::IDLE);
@@ -308,6 +313,8 @@ TEST_F(AssetsManagerScenario, FreshInstallDownloadsEverythingAndCachesTheManifes
         EXPECT_FALSE(fileExists(_storage + a.key + ".temp"));
     }
     EXPECT_EQ(readFile(_storage + "pack/one.txt"), "unpacked one");
+    EXPECT_FALSE(std::filesystem::is_symlink(_storage + "pack/one.txt"));
+    EXPECT_EQ(readFile(outside), "not the storage folder's");
     EXPECT_FALSE(fileExists(_storage + "pack.zip"));  // unpacked, then deleted
     EXPECT_EQ(readFile(_storage + "project.manifest"), manifestJson("2", remote));
     EXPECT_EQ(readFile(_storage + "version.manifest"), "{\"version\": \"2\"}");
@@ -710,10 +717,11 @@ TEST_F(AssetsManagerScenario, BuiltInOrCachedManifestByVersionOrder)
 
 TEST_F(AssetsManagerScenario, AnAssetFileStopsAtTheSizeItsManifestGivesOrElseAtTheCap)
 {
-    // "sized" comes one byte longer than its manifest says, "capped" (no size given) never ends;
-    // both stop at their bound, on the first update and on the resume of a restarted app. Files at
-    // exactly their bound arrive. A failed transfer's temporary file stays for a resume until the
-    // update is abandoned.
+    // "sized" comes one byte longer than its manifest says, "capped" (no size given) and "oversized"
+    // (a size far above the cap given) never end; each stops at its bound, on the first update and
+    // on the resume of a restarted app. Files at exactly their bound arrive. A failed transfer's
+    // temporary file stays for a resume until the update is abandoned, which leaves the storage
+    // folder as a new update finds it.
     constexpr uint64_t kCap = 4096;
     const std::string sizedContent = "one byte more than the manifest says";
     std::vector<AssetSpec> remote = {
@@ -721,18 +729,21 @@ TEST_F(AssetsManagerScenario, AnAssetFileStopsAtTheSizeItsManifestGivesOrElseAtT
         {"exact.bin", "as long as the manifest says"},
         {"capped.bin", "and then no end"},
         {"atcap.bin", std::string(kCap, 'c')},
-        {"missing.bin", "never served"},
+        {"deep/er/missing.bin", "never served"},
+        {"oversized.bin", "its manifest gives a size far above the cap"},
     };
+    remote[5].size = 1000000000000;
     remote[0].size = static_cast<int64_t>(sizedContent.size()) - 1;
     remote[1].size = static_cast<int64_t>(remote[1].content.size());
     _host.setRules(R"([{"path": "/hot/pkg/sized.bin", "method": "GET", "fault": "unsized"},
                        {"path": "/hot/pkg/capped.bin", "method": "GET", "fault": "flood"},
                        {"path": "/hot/pkg/atcap.bin", "method": "GET", "fault": "unsized"},
-                       {"path": "/hot/pkg/missing.bin", "method": "GET", "fault": "404"}])");
+                       {"path": "/hot/pkg/deep/er/missing.bin", "method": "GET", "fault": "404"},
+                       {"path": "/hot/pkg/oversized.bin", "method": "GET", "fault": "flood"}])");
     ASSERT_TRUE(_host.start());
     publish("2", remote);
     builtIn("1", {});
-    const std::set<std::string> failed = {"sized.bin", "capped.bin", "missing.bin"};
+    const std::set<std::string> failed = {"sized.bin", "capped.bin", "deep/er/missing.bin", "oversized.bin"};
     for (const bool restarted : {false, true}) {
         SCOPED_TRACE(restarted ? "resumed" : "first update");
         if (restarted) {
@@ -753,7 +764,9 @@ TEST_F(AssetsManagerScenario, AnAssetFileStopsAtTheSizeItsManifestGivesOrElseAtT
         EXPECT_EQ(events.back(), "9");
         EXPECT_FALSE(fileExists(_storage + "sized.bin.temp"));
         EXPECT_FALSE(fileExists(_storage + "capped.bin.temp"));
-        EXPECT_TRUE(fileExists(_storage + "missing.bin.temp"));
+        EXPECT_FALSE(fileExists(_storage + "oversized.bin.temp"));
+        EXPECT_TRUE(fileExists(_storage + "deep/er/missing.bin.temp"));
+        EXPECT_TRUE(fileExists(_storage + "project.manifest.temp"));
     }
     EXPECT_EQ(readFile(_storage + "exact.bin"), remote[1].content);
     EXPECT_EQ(readFile(_storage + "atcap.bin"), remote[3].content);
@@ -762,6 +775,50 @@ TEST_F(AssetsManagerScenario, AnAssetFileStopsAtTheSizeItsManifestGivesOrElseAtT
     for (const std::string& key : failed) {
         EXPECT_FALSE(fileExists(_storage + key + ".temp")) << key;
         EXPECT_FALSE(fileExists(_storage + key)) << key;
+    }
+    // Neither the saved download states (naming the host) nor the version file nor the folders made
+    // for the failed asset stay; the files that arrived do.
+    std::error_code ignored;
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_storage, ignored)) {
+        left.insert(entry.path().string().substr(_storage.size()));
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"exact.bin", "atcap.bin"}));
+}
+
+TEST_F(AssetsManagerScenario, AVersionFileOrManifestAnsweredWithARedirectIsNotDownloaded)
+{
+    // A single file follows no redirect. A version file that is not there is skipped for the
+    // manifest, and the update goes on; a manifest that is not there fails the update. Neither
+    // leaves an empty file behind.
+    for (const bool versionFile : {true, false}) {
+        const std::string file = versionFile ? "version.manifest" : "project.manifest";
+        SCOPED_TRACE(file);
+        dropManager();
+        _seen.clear();
+        _host.stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(_storage, ignored);
+        _host.setRules(R"([{"path": "/hot/)" + file + R"(", "fault": "redirect", "location": "/hot/)" + file +
+                       R"("}])");
+        ASSERT_TRUE(_host.start());
+        publish("2", kVersion2);
+        builtIn("1", {});
+        makeManager();
+        ASSERT_TRUE(update());
+        const auto events = milestones();
+        if (versionFile) {
+            ASSERT_GE(events.size(), 3u);
+            EXPECT_EQ(events[0], "3");  // the manifest differs
+            EXPECT_EQ(events[1], "5:Start to update 3 files from remote package.");
+            expectUnitResults(events, 2, events.size() - 1, {"a.txt", "img/b.png", "data.bin"}, {});
+            EXPECT_EQ(events.back(), "8");
+        } else {
+            EXPECT_EQ(events, (std::vector<std::string>{"3", "1:@manifest"}));  // the version file differs
+        }
+        EXPECT_EQ(fileExists(_storage + "version.manifest"), !versionFile);
+        EXPECT_FALSE(fileExists(_storage + "project.manifest.temp"));
+        EXPECT_EQ(countOf(hostRequests(), "GET /hot/" + file + " -"), 1u);
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <iterator>
@@ -547,12 +549,16 @@ TEST_F(DownloaderTest, ATemporaryFileThatHoldsItsWholeBoundIsNotResumed)
 
 TEST_F(DownloaderTest, AnAssetBelowTheLowSpeedFloorForItsWindowFailsWhileOneAboveItArrives)
 {
-    // A byte every 0.05 s (20 B/s) passes the single files' 1 B/s rule for ever but not the floor;
-    // 4 KiB/s over the same window does.
+    // The floor here is 1000 B/s over 2 s. A byte every 0.05 s (20 B/s) passes the single files' 1 B/s
+    // rule for ever but not the floor; 5500 bytes every 6 s (917 B/s) keep the transfer library's
+    // momentary speed (bytes of the last 5 s) above the floor until less than a window before the
+    // next burst, but bring nothing in the window between two bursts; 4 KiB/s passes.
     _host.setRules(R"([{"path": "/f/trickled.bin", "method": "GET", "fault": "trickle", "every": 0.05},
+                       {"path": "/f/bursts.bin", "method": "GET", "fault": "burst", "burst": 5500, "every": 6},
                        {"path": "/f/slow.bin", "method": "GET", "fault": "throttle", "rate": 4096}])");
     const std::string slow = bytes(8192, 's');
     _host.addFile("f/trickled.bin", bytes(100, 't'));
+    _host.addFile("f/bursts.bin", bytes(60000, 'b'));
     _host.addFile("f/slow.bin", slow);
     ASSERT_TRUE(startHost());
     EXPECT_EQ(_downloader->getAssetFloorBytesPerSecond(), 256);
@@ -561,18 +567,141 @@ TEST_F(DownloaderTest, AnAssetBelowTheLowSpeedFloorForItsWindowFailsWhileOneAbov
     _downloader->setAssetLowSpeedFloor(256, 0);
     EXPECT_EQ(_downloader->getAssetFloorBytesPerSecond(), 256);
     EXPECT_EQ(_downloader->getAssetFloorWindowSeconds(), 30);
-    _downloader->setAssetLowSpeedFloor(256, 1);
+    _downloader->setAssetLowSpeedFloor(1000, 2);
 
     Downloader::DownloadUnits units;
-    units["trickled"] = unit("trickled", "/f/trickled.bin", _folder + "trickled.bin");
-    units["slow"] = unit("slow", "/f/slow.bin", _folder + "slow.bin");
+    for (const char* name : {"trickled", "bursts", "slow"}) {
+        units[name] = unit(name, std::string("/f/") + name + ".bin", _folder + name + ".bin");
+    }
+    const auto started = std::chrono::steady_clock::now();
     _downloader->batchDownloadAsync(units, "@batch");
     ASSERT_TRUE(waitFor("success", "@batch"));
-    ASSERT_NE(find("error", "trickled"), nullptr);
-    EXPECT_EQ(find("error", "trickled")->code, Downloader::ErrorCode::TRANSFER_FAILED);
-    EXPECT_EQ(find("success", "trickled"), nullptr);
+    // The bursts fail at the end of their second window, long before their file's end (65 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    for (const char* name : {"trickled", "bursts"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(find("error", name), nullptr);
+        EXPECT_EQ(find("error", name)->code, Downloader::ErrorCode::TRANSFER_FAILED);
+        EXPECT_EQ(find("success", name), nullptr);
+        EXPECT_FALSE(fileExists(_folder + name + ".bin"));
+    }
     EXPECT_NE(find("success", "slow"), nullptr);
     EXPECT_EQ(readFile(_folder + "slow.bin"), slow);
+}
+
+TEST_F(DownloaderTest, AnAnswerThatIsNotTheFileFailsEveryDownload)
+{
+    // A single file follows no redirect: the redirect's empty body is no file. A batch follows up to
+    // two, so the file a redirect leads to arrives; a 3xx it cannot follow (no "Location") fails.
+    // An empty 204 is no file either way.
+    _host.addFile("n/file.bin", "the file itself");
+    _host.setRules(R"([{"path": "/n/moved", "fault": "redirect", "location": "/n/file.bin"},
+                       {"path": "/n/choices", "status": 300, "body": "pick one"},
+                       {"path": "/n/empty", "status": 204, "body": ""}])");
+    ASSERT_TRUE(startHost());
+    struct Case {
+        const char* path;
+        bool batchArrives;
+    };
+    const Case cases[] = {{"moved", true}, {"choices", false}, {"empty", false}};
+    Downloader::DownloadUnits units;
+    for (const Case& c : cases) {
+        _downloader->downloadAsync(_host.url(std::string("/n/") + c.path), _folder + "single-" + c.path,
+                                   std::string("@") + c.path);
+        units[c.path] = unit(c.path, std::string("/n/") + c.path, _folder + "batch-" + c.path);
+    }
+    ASSERT_TRUE(pumpUntil(_scheduler, [&] { return results().size() == std::size(cases); }));
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(waitFor("success", "@batch"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Record* single = find("error", std::string("@") + c.path);
+        ASSERT_NE(single, nullptr);
+        EXPECT_EQ(single->code, Downloader::ErrorCode::EASY_HANDLE_ERROR);
+        EXPECT_EQ(single->curle, CURLE_HTTP_RETURNED_ERROR);
+        EXPECT_FALSE(fileExists(_folder + "single-" + c.path));
+        EXPECT_FALSE(fileExists(_folder + "single-" + c.path + ".temp"));
+        EXPECT_FALSE(fileExists(_folder + "batch-" + c.path + ".temp"));
+        if (c.batchArrives) {
+            EXPECT_NE(find("success", c.path), nullptr);
+            EXPECT_EQ(readFile(_folder + "batch-" + c.path), "the file itself");
+        } else {
+            ASSERT_NE(find("error", c.path), nullptr);
+            EXPECT_EQ(find("error", c.path)->code, Downloader::ErrorCode::TRANSFER_FAILED);
+            EXPECT_FALSE(fileExists(_folder + "batch-" + c.path));
+        }
+    }
+}
+
+TEST_F(DownloaderTest, ALinkInPlaceOfATemporaryFileIsNeverWrittenThrough)
+{
+    // Each ".temp" is a link to a file outside the storage folder (or a second name of one inside
+    // it). A new download, a resumed one and a refused one replace the link with a file of their
+    // own; the file it names keeps its bytes.
+    const std::string body = bytes(20000, 'l');
+    _host.addFile("l/file.bin", body);
+    _host.addFile("l/big.bin", "0123456789");  // its HEAD answers the resume probe with 206
+    _host.setRules(R"([{"path": "/l/big.bin", "method": "GET", "fault": "flood", "length": 1073741824}])");
+    ASSERT_TRUE(startHost());
+    char pattern[] = "/tmp/reef_link_target_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = std::string(pattern) + "/target.bin";
+    const std::string kept = "outside the storage folder: never to be changed";
+    writeFile(outside, kept);
+    writeFile(_folder + "inside.bin", kept);
+
+    struct Case {
+        const char* id;
+        bool single;
+        bool resume;
+        const char* path;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"@new", true, false, "/l/file.bin", true},    {"@refused", true, false, "/l/big.bin", false},
+        {"new", false, false, "/l/file.bin", true},    {"resumed", false, true, "/l/file.bin", true},
+        {"refused", false, true, "/l/big.bin", false}, {"second", false, true, "/l/file.bin", true},
+    };
+    Downloader::DownloadUnits units;
+    for (const Case& c : cases) {
+        const std::string target = _folder + (c.id[0] == '@' ? c.id + 1 : c.id) + (c.single ? ".single" : ".batch");
+        const std::string temp = Downloader::temporaryPathOf(target);
+        if (std::string(c.id) == "second") {
+            ASSERT_EQ(link((_folder + "inside.bin").c_str(), temp.c_str()), 0);
+        } else {
+            ASSERT_EQ(symlink(outside.c_str(), temp.c_str()), 0);
+        }
+        if (c.single) {
+            _downloader->downloadAsync(_host.url(c.path), target, c.id, body.size());
+        } else {
+            units[c.id] = unit(c.id, c.path, target);
+            units[c.id].resumeDownload = c.resume;
+            units[c.id].maxBytes = body.size();
+        }
+    }
+    ASSERT_TRUE(pumpUntil(_scheduler, [&] { return results().size() == 2; }));
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(waitFor("success", "@batch"));
+
+    // Compared as truth values: a file written through would print kilobytes of bytes.
+    EXPECT_TRUE(readFile(outside) == kept);
+    EXPECT_TRUE(readFile(_folder + "inside.bin") == kept);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string target = _folder + (c.id[0] == '@' ? c.id + 1 : c.id) + (c.single ? ".single" : ".batch");
+        struct stat st;
+        EXPECT_EQ(find("success", c.id) != nullptr, c.arrives);
+        if (c.arrives) {
+            ASSERT_EQ(lstat(target.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_TRUE(readFile(target) == body);
+        } else {
+            EXPECT_NE(lstat(target.c_str(), &st), 0);
+        }
+        EXPECT_NE(lstat(Downloader::temporaryPathOf(target).c_str(), &st), 0);
+    }
+    unlink(outside.c_str());
+    rmdir(pattern);
 }
 
 TEST_F(DownloaderTest, ABatchsResumeProbeEndsAtItsTotalTimeWhenItsHeadersTrickle)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "HotUpdateTestSupport.h"
@@ -294,8 +296,17 @@ TEST_F(ManifestTest, DownloadStatesAreSavedIntoTheDocument)
     m->setAssetDownloadState("b", Manifest::DownloadState::DOWNLOADING);
     m->setAssetDownloadState("c", Manifest::DownloadState::SUCCEEDED);
     m->setAssetDownloadState("unknown", Manifest::DownloadState::SUCCEEDED);
+    // What stands at the path is replaced, never written through: here a link to a file outside.
+    char pattern[] = "/tmp/reef_manifest_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string outside = std::string(pattern) + "/kept.txt";
+    writeFile(outside, "outside the storage folder");
+    ASSERT_EQ(symlink(outside.c_str(), (_folder + "saved.manifest").c_str()), 0);
     m->saveToFile(_folder + "saved.manifest");
     m->release();
+    EXPECT_EQ(readFile(outside), "outside the storage folder");
+    unlink(outside.c_str());
+    rmdir(pattern);
 
     const std::string saved = readFile(_folder + "saved.manifest");
     EXPECT_EQ(saved.back(), '\n');

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -302,6 +303,74 @@ TEST_F(FileUtilsTest, ChangingOperationsRefuseTargetsOutsideTheWritableFolder)
     // The link itself lies inside: removing it leaves its target alone.
     EXPECT_TRUE(fu->removeFile(writable + "link"));
     EXPECT_EQ(readFile(outside + "keep.txt"), "keep");
+    removeTree(outside);
+}
+
+TEST_F(FileUtilsTest, FilesOpenedForWritingNeverGoThroughALinkOrASecondName)
+{
+    const std::string outside = tempRoot() + "outside/";
+    writeFile(outside + "target.txt", "outside, untouched");
+    writeFile(writable + "plain.temp", "kept");
+    ASSERT_EQ(symlink((outside + "target.txt").c_str(), (writable + "link.temp").c_str()), 0);
+    writeFile(writable + "other.txt", "other");
+    ASSERT_EQ(link((writable + "other.txt").c_str(), (writable + "second.temp").c_str()), 0);
+    ASSERT_EQ(mkfifo((writable + "fifo.temp").c_str(), 0600), 0);
+    // A reader on the FIFO: without one, opening it for writing would fail by itself.
+    const int reader = open((writable + "fifo.temp").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    mkdir((writable + "dir.temp").c_str(), 0755);
+
+    struct Case {
+        const char* name;
+        bool append;
+        bool opens;
+        int64_t kept;  // what an append finds in the file
+    };
+    const Case cases[] = {
+        {"plain.temp", true, true, 4},  {"missing.temp", true, false, 0}, {"link.temp", true, false, 0},
+        {"second.temp", true, false, 0}, {"fifo.temp", true, false, 0},   {"dir.temp", true, false, 0},
+        {"link.temp", false, true, 0},  {"fifo.temp", false, true, 0},    {"second.temp", false, true, 0},
+        {"dir.temp", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.append ? " appended" : " new"));
+        const std::string path = writable + c.name;
+        int64_t kept = -1;
+        FILE* fp = fu->openFileForWriting(path, c.append, &kept);
+        EXPECT_EQ(fp != nullptr, c.opens);
+        if (fp) {
+            EXPECT_EQ(kept, c.kept);
+            fputs("+", fp);
+            fclose(fp);
+            struct stat st;
+            ASSERT_EQ(lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+        }
+        EXPECT_EQ(readFile(outside + "target.txt"), "outside, untouched");
+    }
+    char piped[8];
+    EXPECT_LE(read(reader, piped, sizeof(piped)), 0);  // nothing went into the FIFO
+    close(reader);
+    EXPECT_EQ(readFile(writable + "plain.temp"), "kept+");
+    EXPECT_EQ(readFile(writable + "other.txt"), "other");  // its second name became a file of its own
+    EXPECT_EQ(readFile(writable + "second.temp"), "+");
+    EXPECT_EQ(fu->openFileForWriting(outside + "target.txt", false), nullptr);
+    EXPECT_EQ(fu->openFileForWriting(outside + "new.txt", false), nullptr);
+    EXPECT_EQ(readFile(outside + "target.txt"), "outside, untouched");
+
+    // Only an empty folder goes, and never through a link.
+    ASSERT_EQ(symlink(outside.c_str(), (writable + "folder-link").c_str()), 0);
+    mkdir((writable + "e").c_str(), 0755);
+    mkdir((writable + "e/f").c_str(), 0755);
+    EXPECT_FALSE(fu->removeEmptyDirectory(writable + "e/"));
+    EXPECT_TRUE(fu->removeEmptyDirectory(writable + "e/f/"));
+    EXPECT_TRUE(fu->removeEmptyDirectory(writable + "e"));
+    EXPECT_FALSE(fu->isDirectoryExist(writable + "e"));
+    EXPECT_FALSE(fu->removeEmptyDirectory(writable + "folder-link/"));
+    mkdir((outside + "empty").c_str(), 0755);
+    EXPECT_FALSE(fu->removeEmptyDirectory(outside + "empty"));
+    EXPECT_TRUE(fu->isDirectoryExist(outside + "empty"));
     removeTree(outside);
 }
 

@@ -14,6 +14,7 @@
 #include "StartupRun.h"
 #include "director/Director.h"
 #include "engine/extension/HotUpdateTestSupport.h"
+#include "extension/AssetsManagerEx.h"
 #include "extension/Downloader.h"
 #include "extension/EventAssetsManagerEx.h"
 #include "platform/UserDefault.h"
@@ -238,8 +239,13 @@ TEST_F(StartupHotUpdate, TheFifthFailedUpdateEndsStartUpAfterFourSeconds)
     ASSERT_TRUE(_run.runUntil([] { return UpdateFailCount == AssetsManagerExLoaderScene::kMaxUpdateRetries; }));
     expectEndAfterFourSeconds("Update failed. ", [] { return UpdateFailCount == 0; });
     EXPECT_EQ(UpdateFailCount, 0);
-    // The failed asset's temporary file was kept for a resume until the update gave up.
-    EXPECT_FALSE(hotupdate_test::fileExists(hotupdate_test::writableRoot() + "img/a.png.temp"));
+    // The failed asset's temporary file was kept for a resume until the update gave up; nothing of
+    // the update stays: no saved download states naming the host, no version file, no folder made
+    // for the asset.
+    const std::string root = hotupdate_test::writableRoot();
+    for (const char* left : {"img/a.png.temp", "img", "project.manifest.temp", "version.manifest"}) {
+        EXPECT_FALSE(hotupdate_test::fileExists(root + left)) << left;
+    }
 }
 
 struct BoundDefaults {
@@ -293,6 +299,67 @@ INSTANTIATE_TEST_SUITE_P(
                                 {AssetsManagerExLoaderScene::kFloorWindowKey, 1}},
                       R"([{"path": "/hot/pkg/img/a.png", "method": "GET", "fault": "throttle", "rate": 4096}])", 16384}),
     [](const ::testing::TestParamInfo<BoundDefaults>& info) { return std::string(info.param.name); });
+
+TEST(StartupBoundSettings, TheUserDefaultsAreReadAsRanges)
+{
+    // A stored text counts by its number, but an overflowing one never wraps into a tiny bound, and
+    // a huge window never turns the floor off: each value is clamped to its range; zero, a negative
+    // value or one that is not a number gives the default.
+    using reef::extension::AssetsManagerEx;
+    using reef::extension::Downloader;
+    struct Stored {
+        const char* text;   // set as a text when given
+        double number = 0;  // else as a number
+    };
+    struct Case {
+        const char* name;
+        Stored cap, floor, window;  // a null text and 0: not set
+        uint64_t maxAssetBytes;
+        long floorBytesPerSecond, floorWindowSeconds;
+    };
+    const uint64_t defaultCap = AssetsManagerEx::kDefaultMaxAssetBytes;
+    const long defaultFloor = Downloader::kDefaultAssetFloorBytesPerSecond;
+    const long defaultWindow = Downloader::kDefaultAssetFloorWindowSeconds;
+    const Case cases[] = {
+        {"unset", {nullptr}, {nullptr}, {nullptr}, defaultCap, defaultFloor, defaultWindow},
+        {"in range", {nullptr, 4096}, {nullptr, 1000}, {nullptr, 2}, 4096, 1000, 2},
+        {"texts", {"4294967297"}, {"300"}, {"4294967297"}, AssetsManagerEx::kMaxMaxAssetBytes, 300,
+         Downloader::kMaxAssetFloorWindowSeconds},
+        {"huge", {nullptr, 1e30}, {nullptr, 1e30}, {nullptr, 1e30}, AssetsManagerEx::kMaxMaxAssetBytes,
+         Downloader::kMaxAssetFloorBytesPerSecond, Downloader::kMaxAssetFloorWindowSeconds},
+        {"largest", {"1073741824"}, {"1048576"}, {"600"}, 1073741824, 1048576, 600},
+        {"one past", {"1073741825"}, {"1048577"}, {"601"}, 1073741824, 1048576, 600},
+        {"below one", {nullptr, 0.25}, {nullptr, 0.5}, {nullptr, 0.75}, 1, 1, 1},
+        {"negative", {nullptr, -5}, {"-1"}, {nullptr, -30}, defaultCap, defaultFloor, defaultWindow},
+        {"no number", {"lots"}, {"nan"}, {""}, defaultCap, defaultFloor, defaultWindow},
+    };
+    reef::UserDefault* defaults = reef::UserDefault::getInstance();
+    const char* keys[] = {AssetsManagerExLoaderScene::kMaxAssetBytesKey, AssetsManagerExLoaderScene::kFloorBytesKey,
+                          AssetsManagerExLoaderScene::kFloorWindowKey};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Stored* stored[] = {&c.cap, &c.floor, &c.window};
+        for (size_t i = 0; i < 3; ++i) {
+            defaults->deleteValueForKey(keys[i]);
+            if (stored[i]->text) {
+                defaults->setStringForKey(keys[i], stored[i]->text);
+            } else if (stored[i]->number != 0) {
+                defaults->setFloatForKey(keys[i], static_cast<float>(stored[i]->number));
+            }
+        }
+        const auto bounds = AssetsManagerExLoaderScene::downloadBoundsFrom(defaults);
+        EXPECT_EQ(bounds.maxAssetBytes, c.maxAssetBytes);
+        EXPECT_EQ(bounds.floorBytesPerSecond, c.floorBytesPerSecond);
+        EXPECT_EQ(bounds.floorWindowSeconds, c.floorWindowSeconds);
+    }
+    for (const char* key : keys) {
+        defaults->deleteValueForKey(key);
+    }
+    const auto none = AssetsManagerExLoaderScene::downloadBoundsFrom(nullptr);
+    EXPECT_EQ(none.maxAssetBytes, defaultCap);
+    EXPECT_EQ(none.floorBytesPerSecond, defaultFloor);
+    EXPECT_EQ(none.floorWindowSeconds, defaultWindow);
+}
 
 class StartupManifestFault : public StartupHotUpdate, public ::testing::WithParamInterface<const char*> {};
 
