@@ -37,6 +37,8 @@ PaySettings PaySettings::load()
         settings.maxChannels = maxChannels > 0 ? maxChannels : kDefaultMaxChannels;
         const float sdkSeconds = defaults->getFloatForKey(kSdkResultTimeoutKey, kDefaultSdkResultSeconds);
         settings.sdkResultSeconds = sdkResultSecondsFrom(sdkSeconds);
+        settings.unpaidGiveUpSeconds = unpaidGiveUpSecondsFrom(
+            defaults->getFloatForKey(kUnpaidGiveUpKey, static_cast<float>(kDefaultUnpaidGiveUpSeconds)));
     }
     if (const char* url = std::getenv(kBaseUrlEnvironment)) {
         settings.baseUrl = url;
@@ -50,11 +52,19 @@ PaySettings PaySettings::load()
 
 float PaySettings::sdkResultSecondsFrom(float stored)
 {
+    static_assert(kDefaultSdkResultSeconds == static_cast<float>(MoneyInFlight::kDefaultAwaitSeconds),
+                  "the SDK result bound and the record's await bound are read alike");
+    // The record clamps what it is given the same way: one rule for both.
+    return static_cast<float>(MoneyInFlight::awaitSecondsFrom(stored));
+}
+
+double PaySettings::unpaidGiveUpSecondsFrom(double stored)
+{
     // NaN fails the comparison and takes the default too.
-    if (!(stored > 0.0f)) {
-        return kDefaultSdkResultSeconds;
+    if (!(stored > 0.0)) {
+        return kDefaultUnpaidGiveUpSeconds;
     }
-    return std::clamp(stored, kMinSdkResultSeconds, kMaxSdkResultSeconds);
+    return std::clamp(stored, kMinUnpaidGiveUpSeconds, kMaxUnpaidGiveUpSeconds);
 }
 
 bool PaySettings::isAllowedBaseUrl(const std::string& url)

@@ -269,12 +269,12 @@ TEST_F(PayBridgeTest, AResultCountsOnlyForThePaymentStillAwaited)
 TEST_F(PayBridgeTest, AResultPastTheBoundIsStillThePaymentsAndIsKeptForThePayScreens)
 {
     PaySettings settings = CTelHttpClient::getInstance()->getSettings();
-    settings.sdkResultSeconds = 0.05f;
+    settings.sdkResultSeconds = 1.0f;  // the shortest bound
     CTelHttpClient::getInstance()->setSettings(settings);
     walletOrderNamed("T1");
     ASSERT_TRUE(payWithAlipay("trade_no=\"T1\""));
     EXPECT_TRUE(isAwaitingPayResult());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     // Past the bound: no longer awaited as sent, not known, and still the one money request out.
     EXPECT_FALSE(isAwaitingPayResult());
     MoneyInFlight* money = MoneyInFlight::getInstance();
@@ -285,7 +285,7 @@ TEST_F(PayBridgeTest, AResultPastTheBoundIsStillThePaymentsAndIsKeptForThePayScr
     EXPECT_EQ(getPayResultStatus(), 1);
     EXPECT_FALSE(money->isOut());
     EXPECT_EQ(money->keptOutcome(), MoneyInFlight::Outcome::Success);
-    EXPECT_EQ(money->orderNo(), "O-T1");
+    EXPECT_EQ(money->keptOrderNo(), "O-T1");
 }
 
 TEST_F(PayBridgeTest, TheSdkBoundReadFromTheUserDefaultsIsClampedToADay)

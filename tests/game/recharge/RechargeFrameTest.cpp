@@ -8,6 +8,7 @@
 #include "RechargeSupport.h"
 #include "handle/MoneyInFlight.h"
 #include "2d/LayerColor.h"
+#include "support/FreshMoneyRecord.h"
 #include "support/HeadlessDirector.h"
 #include "ui/CBankCard.h"
 #include "ui/CGameCard.h"
@@ -241,7 +242,7 @@ TEST_F(RechargeFrameTest, ACardOrderWhoseScreenWentDuringTheCashierStepIsAwaited
     EXPECT_NE(client->GetOrderNo(), firstOrder);
 }
 
-TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextOrderGoesAfterTheRecords)
+TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndIsHeldWhileUnpaidUntilGivenUp)
 {
     // The service answers the first order with its status line and then a byte now and then: the
     // HTTP client's total time (shortened here from its minute) ends the exchange as a failure.
@@ -271,10 +272,23 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextO
     EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
 
-    // Nothing is held up past the records: once they came, the next order goes through to its result.
+    // The service made the order, which the records list as unpaid: it may still be paid, so the
+    // next order waits, and the pay screen says what the records say.
     tap(screen, "record_btn");
     ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
     screen = open<CGameCard>(CGameCard::scene());
+    const std::string unpaid = CTelHttpClient::listedStateText(CTelHttpClient::kStatusUnpaid);
+    EXPECT_EQ(tips(screen), std::vector<std::string>{unpaid});
+    confirmCard();
+    EXPECT_FALSE(screen->isOrderPending());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{unpaid});
+    // A day later it is still unpaid: the next order list gives it up, the next pay screen says to
+    // look in the records, and the next order goes through to its result.
+    ASSERT_TRUE(test::ageMoneyRecord(MoneyInFlight::getInstance()->player(), 86400));
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    screen = open<CGameCard>(CGameCard::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextGivenUp});
     confirmCard();
     EXPECT_TRUE(screen->isOrderPending());
     ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
