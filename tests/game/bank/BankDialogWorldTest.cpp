@@ -873,6 +873,18 @@ TEST_F(TransferAnswerFault, AMoneyRequestOfAnyKindSentOrNotKnownHoldsEveryDialog
     EXPECT_EQ(worldCount(kDeposits), deposits);
     EXPECT_EQ(worldCount(kWithdrawals), 0u);
     EXPECT_EQ(transfersSent(), 0u);
+
+    // The player's own bank figures end the hold of the record that could not be read.
+    ASSERT_TRUE(MoneyInFlight::getInstance()->isUnreadable());
+    const size_t before = logons();
+    BankQueryPending = 1;
+    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
+    awaitLogonAfter(before);
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    type(deposit, CDeposit::kAmountFieldName, "20000");
+    confirmAndWait(deposit, CDeposit::kConfirmName);
+    EXPECT_EQ(worldCount(kDeposits), deposits + 1);
 }
 
 class LostTransferAnswer : public TransferAnswerFault {

@@ -314,6 +314,26 @@ TEST_F(PayBridgeTest, TheSdkBoundReadFromTheUserDefaultsIsClampedToADay)
     defaults->deleteValueForKey(PaySettings::kSdkResultTimeoutKey);
 }
 
+TEST_F(PayBridgeTest, TheUnpaidGiveUpBoundReadFromTheUserDefaultsIsClampedToAMinuteAndThirtyDays)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::pair<float, double> cases[] = {
+        {86400.0f, 86400.0},   {3600.0f, 3600.0},     {60.0f, 60.0},       {59.0f, 60.0},
+        {0.5f, 60.0},          {2592000.0f, 2592000.0}, {2592001.0f, 2592000.0}, {kInf, 2592000.0},
+        {0.0f, 86400.0},       {-5.0f, 86400.0},      {kNaN, 86400.0},
+    };
+    reef::UserDefault* defaults = reef::UserDefault::getInstance();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(PaySettings::load().unpaidGiveUpSeconds, 86400.0);
+    for (const auto& [stored, seconds] : cases) {
+        SCOPED_TRACE(stored);
+        defaults->setFloatForKey(PaySettings::kUnpaidGiveUpKey, stored);
+        EXPECT_EQ(PaySettings::load().unpaidGiveUpSeconds, seconds);
+    }
+    defaults->deleteValueForKey(PaySettings::kUnpaidGiveUpKey);
+}
+
 TEST_F(PayBridgeTest, StandInRefusesAnOrderWhoseSignatureDoesNotVerify)
 {
     KeyPair other = KeyPair::generate();

@@ -28,6 +28,7 @@ using namespace pay_test;
 namespace {
 
 constexpr uint64_t kUserId = 4321;
+constexpr uint64_t kOtherUserId = 100002;
 
 // Every log line while a test listens.
 std::mutex s_logMutex;
@@ -531,13 +532,21 @@ TEST_F(PayClientWorldTest, ACardBeingChargedIsAwaitedAfterItsScreenWentAndItsRes
     EXPECT_EQ(client->getPayLayer(), nullptr);
     EXPECT_TRUE(client->isOrderOutstanding());
     EXPECT_FALSE(createPhoneCardOrder(0));
+    // Another player, free of money in flight, waits for the answer as well: the client follows one
+    // order at a time. The answer is the first player's, kept for them.
+    logInPlayer(kOtherUserId, u"friend");
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    EXPECT_FALSE(createPhoneCardOrder(0));
+    ASSERT_TRUE(pump([&] { return !client->isOrderOutstanding(); }));
+    EXPECT_EQ(MoneyInFlight::getInstance()->keptOutcome(), MoneyInFlight::Outcome::None);
+    logInPlayer(kUserId, kAccount);
 
     MoneyInFlight* money = MoneyInFlight::getInstance();
     ASSERT_TRUE(pump([&] { return !money->isOut(); }));
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(money->keptOutcome(), MoneyInFlight::Outcome::Success);
     EXPECT_EQ(money->keptPayWay(), "OFPAY");
-    EXPECT_EQ(money->orderNo(), firstOrder);
+    EXPECT_EQ(money->keptOrderNo(), firstOrder);
 
     RecordingScreen second;
     ASSERT_TRUE(createPhoneCardOrder(0));

@@ -474,6 +474,26 @@ TEST_F(RechargeFrameTest, AMoneyRequestOfAnyKindSentOrNotKnownHoldsTheWalletAndC
     EXPECT_EQ(pay_test::count(worldLog(), "create_order"), orders);
 }
 
+TEST_F(RechargeFrameTest, AStoredRecordThatCannotBeReadHoldsThePlayerUntilTheirOrderListCame)
+{
+    // The settings file was damaged: what it held may have been a payment still being charged.
+    UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, "{\"4321\": {\"kind\": 0, \"state\": 2}}");
+    MoneyInFlight::destroyInstance();
+    auto* screen = open<Calipay>(Calipay::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextRecordUnreadable});
+    const size_t orders = pay_test::count(worldLog(), "create_order");
+    tap(screen, "pay_confirm_btn");
+    EXPECT_FALSE(screen->isOrderPending());
+    // The player's own order list ends the hold, and the next payment goes.
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    screen = open<Calipay>(Calipay::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{});
+    tap(screen, "pay_confirm_btn");
+    EXPECT_TRUE(screen->isOrderPending());
+    EXPECT_TRUE(waitForLog("POST /recharge/create_order", orders + 1));
+}
+
 TEST_F(RechargeFrameTest, APaymentNotKnownEndsOnlyOnAFinalStateOfItsOrderInTheRecords)
 {
     // Every cashier step charges the card as its number says and answers 500: not known. The order
