@@ -266,6 +266,36 @@ TEST_F(PayBridgeTest, AResultCountsOnlyForThePaymentStillAwaited)
     }
 }
 
+TEST_F(PayBridgeTest, AResultOrReturnUrlIsThePaymentsOwnPlayersWhoeverIsLoggedIn)
+{
+    constexpr uint64_t kDemo = 4321;
+    constexpr uint64_t kFriend = 100002;
+    reef::test::beOwnUser(kDemo);
+    walletOrderNamed("T1");
+    ASSERT_TRUE(payWithAlipay("trade_no=\"T1\""));
+    IPaySdk::ResultCallback demosPayment = sdk.lastCallback;
+    // The friend logs in on the device and pays too; then demo's SDK answers.
+    reef::test::beOwnUser(kFriend);
+    walletOrderNamed("T2");
+    ASSERT_TRUE(payWithAlipay("trade_no=\"T2\""));
+    demosPayment({{"resultStatus", reef::Value("9000")}});
+    reef::Director::getInstance()->getScheduler()->update(1.0f / 30);
+    MoneyInFlight* demo = MoneyInFlight::of(kDemo);
+    MoneyInFlight* other = MoneyInFlight::of(kFriend);
+    EXPECT_FALSE(demo->isOut());
+    EXPECT_EQ(demo->keptOutcome(), MoneyInFlight::Outcome::Success);
+    EXPECT_EQ(demo->keptOrderNo(), "O-T1");
+    EXPECT_TRUE(other->isOut());
+    EXPECT_EQ(other->keptOutcome(), MoneyInFlight::Outcome::None);
+    // Demo is back when the friend's return URL comes: it is the friend's result.
+    reef::test::beOwnUser(kDemo);
+    EXPECT_TRUE(applyPayReturnUrl("reedPay://pay-result?resultStatus=6001&result=trade_no%3D%22T2%22"));
+    EXPECT_FALSE(other->isOut());
+    EXPECT_EQ(other->keptOutcome(), MoneyInFlight::Outcome::Failure);
+    EXPECT_EQ(other->keptOrderNo(), "O-T2");
+    EXPECT_EQ(demo->keptOrderNo(), "O-T1");
+}
+
 TEST_F(PayBridgeTest, AResultPastTheBoundIsStillThePaymentsAndIsKeptForThePayScreens)
 {
     PaySettings settings = CTelHttpClient::getInstance()->getSettings();
