@@ -629,6 +629,26 @@ TEST_F(RechargeFrameTest, AnotherPlayerOnTheDeviceIsNeitherHeldNorShownThePlayer
     EXPECT_EQ(MoneyInFlight::getInstance()->keptOutcome(), MoneyInFlight::Outcome::None);
 }
 
+TEST_F(RechargeFrameTest, AnOrderListThatComesAfterAnotherPlayerLoggedInEndsNothingOfTheirs)
+{
+    pay_test::PayWorld slow;
+    ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/recharge/order_list", "delay": 0.5, "times": 1}])"));
+    useService(slow.baseUrl());
+    auto* screen = open<Calipay>(Calipay::scene());
+    tap(screen, "record_btn");
+    tap(screen, "pay_return");
+    frame();
+    // The other player logs in; their stored record could not be read.
+    logInOtherPlayer();
+    UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, "{\"100002\": 7}");
+    MoneyInFlight::destroyInstance();
+    ASSERT_TRUE(MoneyInFlight::getInstance()->isUnreadable());
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "GET /recharge/order_list -> 200") == 1; }));
+    pumpFrames([] { return false; }, 30);
+    // The first player's list says nothing of the other's orders.
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isUnreadable());
+}
+
 TEST_F(RechargeFrameTest, WithoutTheSigningKeyTheScreenSaysPaymentsAreNotSetUp)
 {
     CTelHttpClient* client = CTelHttpClient::getInstance();
