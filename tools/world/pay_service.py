@@ -29,6 +29,8 @@ in place of the service once the request has been checked and logged, e.g.
                                                             order (the one before, or a made-up one)
 --seed-orders USER:COUNT gives a player COUNT old orders (e.g. 120, more than a page).
 --backdate-orders DAYS dates every order the service makes DAYS back (an order a player left long ago).
+--seed-order USER:CHANNEL:STATUS:AGE gives a player one order of that channel and state, made AGE
+seconds ago.
 
 The order list lists the player's orders made since its begin_time, which may lie further back than
 30 days (a client looking for an older order) but not later. A card number "S<n>" (e.g. "S10") makes
@@ -603,6 +605,8 @@ def main(argv=None):
     parser.add_argument("--script", help="JSON file of scripted replies and faults (http_host rules)")
     parser.add_argument("--seed-orders", action="append", default=[], metavar="USER:COUNT",
                         help="give a player COUNT old orders")
+    parser.add_argument("--seed-order", action="append", default=[], metavar="USER:CHANNEL:STATUS:AGE",
+                        help="give a player one order of that channel and state, made AGE seconds ago")
     parser.add_argument("--backdate-orders", type=float, default=0, metavar="DAYS",
                         help="date every order the service makes DAYS back")
     parser.add_argument("--idle", type=float, default=DEFAULT_IDLE_SECONDS)
@@ -627,6 +631,16 @@ def main(argv=None):
     for seed in args.seed_orders:
         user, _, count = seed.partition(":")
         state.seed_orders(user, int(count))
+    for seed in args.seed_order:
+        try:
+            user, channel_id, status, age = seed.split(":")
+            channel = state.channel(int(channel_id))
+            if channel is None or float(age) < 0:
+                raise ValueError(seed)
+        except ValueError:
+            sys.exit("pay_service: --seed-order is USER:CHANNEL:STATUS:AGE with a known channel: %r" % seed)
+        state.new_order(user, "seeded", channel, 1000, 1 if channel.get("customFeeEnable") else 0, int(status),
+                        age_seconds=float(age))
     return http_host.run(PayService(args.port, state, args.idle, args.max_time), "pay_service", log)
 
 if __name__ == "__main__":
