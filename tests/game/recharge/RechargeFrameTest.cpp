@@ -286,9 +286,15 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndIsHeldWh
     confirmCard();
     EXPECT_FALSE(screen->isOrderPending());
     EXPECT_EQ(tips(screen), std::vector<std::string>{unpaid});
-    // A day later it is still unpaid: the next order list gives it up, the next pay screen says to
-    // look in the records, and the next order goes through to its result.
-    ASSERT_TRUE(test::ageMoneyRecord(MoneyInFlight::getInstance()->player(), 86400));
+    // Two minutes short of a day it is still held; a day later, still unpaid, the next order list
+    // gives it up, the next pay screen says to look in the records, and the next order goes through
+    // to its result.
+    ASSERT_TRUE(test::ageMoneyRecord(MoneyInFlight::getInstance()->player(), 86400 - 120));
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    screen = open<CGameCard>(CGameCard::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{unpaid});
+    ASSERT_TRUE(test::ageMoneyRecord(MoneyInFlight::getInstance()->player(), 120));
     tap(screen, "record_btn");
     ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
     screen = open<CGameCard>(CGameCard::scene());
