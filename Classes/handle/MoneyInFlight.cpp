@@ -133,8 +133,7 @@ bool readFlag(const rapidjson::Value& object, const char* name)
 // 64 bits (0 is the record of requests made before any login).
 bool readPlayer(const std::string& text, uint64_t* player)
 {
-    constexpr size_t kMaxDigits = 20;
-    if (text.empty() || text.size() > kMaxDigits || text.find_first_not_of("0123456789") != std::string::npos ||
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
         (text[0] == '0' && text.size() > 1)) {
         return false;
     }

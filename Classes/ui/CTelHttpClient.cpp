@@ -40,8 +40,6 @@ constexpr const char* kLastOrderFile = "brevel.json";
 constexpr const char* kDataError = "data error!----------------------";
 constexpr int kSecondsPerDay = 86400;
 constexpr int kOrderListDays = 30;
-// The order list's longest window: a payment older than this was given up on long before.
-constexpr int kMaxOrderListDays = 3660;
 constexpr time_t kUnnamedOrderSlackSeconds = 3600;
 constexpr const char* kOrderListPageIndex = "1";
 constexpr const char* kOrderListPageSize = "100";
@@ -838,8 +836,8 @@ int CTelHttpClient::orderListDays() const
         return kOrderListDays;
     }
     const time_t age = std::max<time_t>(now() - money->sentAt(), 0);
-    const time_t days = age / kSecondsPerDay + 2;
-    return static_cast<int>(std::min<time_t>(std::max<time_t>(days, kOrderListDays), kMaxOrderListDays));
+    // The age is below the time since the epoch, so the days fit.
+    return static_cast<int>(std::max<time_t>(age / kSecondsPerDay + 2, kOrderListDays));
 }
 
 const tagPayOrder* CTelHttpClient::listedOrderOf(const MoneyInFlight& payment) const

@@ -184,6 +184,7 @@ TEST_F(MoneyInFlightTest, AStoredRecordThatCannotBeReadHoldsItsPlayerOrTheNextUn
         {R"({"kind": 2, "state": 2})", false},  // the one-record form of an earlier build
         {R"({"demo": {"kind": 2, "state": 2}})", false},
         {R"({"04321": {"kind": 2, "state": 2}})", false},
+        {R"({"18446744073709551616": {"kind": 2, "state": 2}})", false},  // past 64 bits
         {R"({"4321": {"kind": 9, "state": 1}})", true},
         {R"({"4321": {"kind": 2, "state": 3}})", true},
         {R"({"4321": {"kind": "2", "state": 1}})", true},
