@@ -62,6 +62,17 @@ bool isCardText(const std::string& text)
     });
 }
 
+// The local time as YYYYMMDDhhmmss, the service's form of a date.
+std::string localTimeText(time_t when)
+{
+    struct tm local {};
+    localtime_r(&when, &local);
+    char text[32];
+    snprintf(text, sizeof(text), "%d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+             local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
 void wipe(std::string& text)
 {
     if (!text.empty()) {
@@ -146,15 +157,9 @@ void CTelHttpClient::setClock(Clock clock)
 
 std::string CTelHttpClient::formatDateTime(bool forward, int days)
 {
-    time_t now = s_clock ? s_clock() : time(nullptr);
     time_t offset = static_cast<time_t>(days) * kSecondsPerDay;
-    time_t when = forward ? now + offset : now - offset;
-    struct tm local {};
-    localtime_r(&when, &local);
-    char text[32];
-    snprintf(text, sizeof(text), "%d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-             local.tm_hour, local.tm_min, local.tm_sec);
-    reef::log("%s", text);
+    const std::string text = localTimeText(forward ? now() + offset : now() - offset);
+    reef::log("%s", text.c_str());
     return text;
 }
 
@@ -850,13 +855,7 @@ const tagPayOrder* CTelHttpClient::listedOrderOf(const MoneyInFlight& payment) c
     }
     // Never named (its create step's answer was lost): the newest order of its channel made since it
     // was sent, the service's clock allowed to differ by an hour. The list is newest first.
-    time_t since = payment.sentAt() - kUnnamedOrderSlackSeconds;
-    struct tm local {};
-    localtime_r(&since, &local);
-    char text[32];
-    snprintf(text, sizeof(text), "%d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-             local.tm_hour, local.tm_min, local.tm_sec);
-    const std::string sinceText = text;
+    const std::string sinceText = localTimeText(payment.sentAt() - kUnnamedOrderSlackSeconds);
     const tagPayOrder* order = std::find_if(m_orders, end, [&](const tagPayOrder& o) {
         return o.rch_method == payment.channel() && o.generate_time >= sinceText;
     });
