@@ -154,11 +154,12 @@ bool MoneyRecords::read(const rapidjson::Value& value, MoneyInFlight* record)
     using State = MoneyInFlight::State;
     Kind kind = Kind::None;
     State state = State::Free;
-    MoneyInFlight::Outcome outcome = MoneyInFlight::Outcome::None;
+    using Outcome = MoneyInFlight::Outcome;
+    Outcome outcome = Outcome::None;
     if (!value.IsObject() || readFlag(value, kUnreadableMember) ||
         !readEnum(value, kKindMember, Kind::BankTransfer, &kind) ||
         !readEnum(value, kStateMember, State::NotKnown, &state) ||
-        (value.HasMember(kOutcomeMember) && !readEnum(value, kOutcomeMember, MoneyInFlight::Outcome::GivenUp, &outcome))) {
+        (value.HasMember(kOutcomeMember) && !readEnum(value, kOutcomeMember, Outcome::GivenUp, &outcome))) {
         return false;
     }
     // A request out with no kind says nothing about what may have moved.
