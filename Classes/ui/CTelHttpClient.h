@@ -79,9 +79,10 @@ public:
     void setRecordsSceneFactory(RecordsSceneFactory factory) { m_recordsSceneFactory = std::move(factory); }
 
     // Requests. Each returns false (and sends nothing) when the base URL is not allowed or, for an
-    // order, when a card input holds anything but letters and digits or another money request is
-    // out or not known (see MoneyInFlight: a card order whose create or cashier step failed after it
-    // was sent stays not known until an order list lists it).
+    // order, when a card input holds anything but letters and digits, another money request of the
+    // player is out or not known (see MoneyInFlight: a card order whose create or cashier step
+    // failed after it was sent stays not known until an order list lists its order in a final state
+    // or gives it up), or another player's order is still awaited.
     bool RequestPayConfig();
     // Asks for the pay configuration again unless it has arrived or is on its way; true when it
     // is ready now. The recharge screens call it as they open, so a failed fetch does not leave
