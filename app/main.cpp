@@ -7,6 +7,8 @@
 #include "AppDelegate.h"
 #include "AppOptions.h"
 #include "base/Log.h"
+#include "platform/linux/LinuxPaths.h"
+#include "platform/linux/SettingsFolderLock.h"
 #include "platform/linux/UrlHandoff.h"
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 AppDelegate s_sharedApplication;
 
 constexpr int kUsageStatus = 64;
-// No view could be made.
+// No view could be made, or another client runs with the same settings folder.
 constexpr int kLaunchFailedStatus = 1;
 
 // The platform's application main: the delegate launches, a launch URL is opened as the platform
@@ -55,6 +57,19 @@ int main(int argc, char** argv)
             reef::log("fishclient: URL handed to the running client");
             return 0;
         }
+    }
+    // One client per settings folder: each reads the user defaults and the secure store once and
+    // writes them back whole, so a second one would lose the first one's settings and pay alongside
+    // it. Another client runs with a settings folder of its own.
+    reef::SettingsFolderLock lock;
+    const std::string settings = reef::LinuxPaths::configDirectory();
+    if (!lock.acquire(settings)) {
+        std::fprintf(stderr,
+                     "fishclient: another client runs with the settings folder %s; one client per settings "
+                     "folder. To run another, give it folders of its own, e.g. XDG_CONFIG_HOME=/tmp/second/config "
+                     "XDG_DATA_HOME=/tmp/second/data fishclient\n",
+                     settings.c_str());
+        return kLaunchFailedStatus;
     }
     return ApplicationMain(options);
 }

@@ -18,22 +18,12 @@ constexpr const char* kResultStatusKey = "resultStatus";
 constexpr const char* kCodeSuccess = "9000";
 constexpr const char* kCodeProcessing = "8000";
 
-// The wallet payment in flight, when it is the one of this trade number (answered within its bound
-// or after it).
-bool awaits(const std::string& tradeNo)
+// The status for the awaited payment of this record. "Being processed" says nothing definite: the
+// payment stays not known until the order list shows it or its own result comes.
+void takeResult(MoneyInFlight* money, int32_t status)
 {
-    MoneyInFlight* money = MoneyInFlight::getInstance();
-    return money->kind() == MoneyInFlight::Kind::WalletPayment && money->isOut() && !tradeNo.empty() &&
-           money->tradeNo() == tradeNo;
-}
-
-// The status for the awaited payment. "Being processed" says nothing definite: the payment stays
-// not known until the order list shows it or its own result comes.
-void takeResult(int32_t status)
-{
-    MoneyInFlight* money = MoneyInFlight::getInstance();
     setPayResultStatus(status);
-    if (money->kind() != MoneyInFlight::Kind::WalletPayment || !money->isOut()) {
+    if (money == nullptr || money->kind() != MoneyInFlight::Kind::WalletPayment || !money->isOut()) {
         return;
     }
     if (status == kPayStatusProcessing) {
@@ -105,12 +95,22 @@ std::string buildSignedOrderString(const std::string& orderString, const std::st
     return orderString + "&sign=\"" + encoded + "\"&sign_type=\"RSA\"";
 }
 
-void onAlipayResult(const reef::ValueMap& result)
+namespace {
+
+// The SDK's result for the payment of this record (null: the logged-in player's).
+void takeResultOf(MoneyInFlight* money, const reef::ValueMap& result)
 {
     reef::log("reslut = %s", describe(result).c_str());
     auto entry = result.find(kResultStatusKey);
     std::string code = entry == result.end() ? std::string() : entry->second.asString();
-    takeResult(payResultStatusFromCode(code));
+    takeResult(money, payResultStatusFromCode(code));
+}
+
+}  // namespace
+
+void onAlipayResult(const reef::ValueMap& result)
+{
+    takeResultOf(MoneyInFlight::getInstance(), result);
 }
 
 bool payWithAlipay(const std::string& orderString)
@@ -128,11 +128,13 @@ bool payWithAlipay(const std::string& orderString)
     // while this payment is the one awaited.
     IPaySdk::defaultService()->payOrder(signedOrder, kPayUrlScheme, [scheduler, tradeNo](const reef::ValueMap& result) {
         scheduler->performFunctionInMainThread([result, tradeNo] {
-            if (!awaits(tradeNo)) {
+            // The payment's own player, whoever is logged in by now.
+            MoneyInFlight* money = MoneyInFlight::walletPaymentOf(tradeNo);
+            if (money == nullptr) {
                 reef::log("payment result dropped: its order is no longer awaited");
                 return;
             }
-            onAlipayResult(result);
+            takeResultOf(money, result);
         });
     });
     return true;
@@ -144,21 +146,20 @@ bool applyPayReturnUrl(const std::string& url)
     if (!PayReplyReader::readReturnUrl(url, kPayUrlScheme, &code)) {
         return false;
     }
-    MoneyInFlight* money = MoneyInFlight::getInstance();
-    if (money->kind() != MoneyInFlight::Kind::WalletPayment || !money->isOut()) {
-        reef::log("pay return URL ignored: no payment is awaited");
-        return false;
-    }
-    // Only a URL that names the awaited order is its result: one that names none could be any
+    MoneyInFlight* current = MoneyInFlight::getInstance();
+    // Only a URL that names an awaited order is its result: one that names none could be any
     // payment's (or no payment's) answer.
     std::string paidOrder;
     const bool named = PayReplyReader::readReturnUrlMember(url, kPayUrlScheme, "result", &paidOrder);
     const std::string tradeNo = named ? tradeNoOfOrderString(paidOrder) : std::string();
-    if (!awaits(tradeNo)) {
-        reef::log(tradeNo.empty() ? "pay return URL ignored: it names no order"
-                                  : "pay return URL ignored: it names another order than the one awaited");
+    MoneyInFlight* money = MoneyInFlight::walletPaymentOf(tradeNo);
+    if (money == nullptr) {
+        const bool awaited = current->kind() == MoneyInFlight::Kind::WalletPayment && current->isOut();
+        reef::log(!awaited           ? "pay return URL ignored: no payment is awaited"
+                  : tradeNo.empty() ? "pay return URL ignored: it names no order"
+                                    : "pay return URL ignored: it names another order than the one awaited");
         return false;
     }
-    takeResult(payResultStatusFromCode(code));
+    takeResult(money, payResultStatusFromCode(code));
     return true;
 }

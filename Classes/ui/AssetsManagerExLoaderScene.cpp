@@ -12,7 +12,7 @@
 #include "platform/FileUtils.h"
 #include "platform/UserDefault.h"
 #include "ui/LoginLayer.h"
-#include "ui/RangedSetting.h"
+#include "handle/RangedSetting.h"
 #include "ui/SceneFactory.h"
 #include "ui/StartupFailure.h"
 

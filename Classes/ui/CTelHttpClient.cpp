@@ -20,6 +20,7 @@
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
 #include "platform/FileUtils.h"
+#include "ui/CPayRecords.h"
 #include "ui/IPayScreen.h"
 #include "ui/PayReplyReader.h"
 #include "ui/PercentEncoding.h"
@@ -39,6 +40,7 @@ constexpr const char* kLastOrderFile = "brevel.json";
 constexpr const char* kDataError = "data error!----------------------";
 constexpr int kSecondsPerDay = 86400;
 constexpr int kOrderListDays = 30;
+constexpr time_t kUnnamedOrderSlackSeconds = 3600;
 constexpr const char* kOrderListPageIndex = "1";
 constexpr const char* kOrderListPageSize = "100";
 constexpr int kFenPerYuan = 100;
@@ -58,6 +60,17 @@ bool isCardText(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     });
+}
+
+// The local time as YYYYMMDDhhmmss, the service's form of a date.
+std::string localTimeText(time_t when)
+{
+    struct tm local {};
+    localtime_r(&when, &local);
+    char text[32];
+    snprintf(text, sizeof(text), "%d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+             local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
 }
 
 void wipe(std::string& text)
@@ -96,7 +109,7 @@ void CTelHttpClient::payScreenGone(IPayScreen* screen)
         const bool charging = s_client->isCardChannel() && !s_client->m_tradeNo.empty();
         if (s_client->isOrderOutstanding() && !charging) {
             s_client->endOrder();
-            MoneyInFlight::getInstance()->ended();
+            s_client->orderMoney()->ended();
         }
     }
     if (s_client && s_client->m_recordsScreen == screen) {
@@ -144,15 +157,9 @@ void CTelHttpClient::setClock(Clock clock)
 
 std::string CTelHttpClient::formatDateTime(bool forward, int days)
 {
-    time_t now = s_clock ? s_clock() : time(nullptr);
     time_t offset = static_cast<time_t>(days) * kSecondsPerDay;
-    time_t when = forward ? now + offset : now - offset;
-    struct tm local {};
-    localtime_r(&when, &local);
-    char text[32];
-    snprintf(text, sizeof(text), "%d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-             local.tm_hour, local.tm_min, local.tm_sec);
-    reef::log("%s", text);
+    const std::string text = localTimeText(forward ? now() + offset : now() - offset);
+    reef::log("%s", text.c_str());
     return text;
 }
 
@@ -248,7 +255,7 @@ void CTelHttpClient::clearPending()
 void CTelHttpClient::failPending()
 {
     endOrder();
-    MoneyInFlight::getInstance()->ended();
+    orderMoney()->ended();
     if (m_pPayLayer) {
         m_pPayLayer->setOrderPending(false);
         float seconds = kFailureTipSeconds;
@@ -260,7 +267,7 @@ void CTelHttpClient::outcomeUnknown(const char* step)
 {
     reef::log("%s: the order's outcome is not known; no new order until the order list has come", step);
     endOrder();
-    MoneyInFlight::getInstance()->notKnown();
+    orderMoney()->notKnown();
     if (m_pPayLayer) {
         m_pPayLayer->setOrderPending(false);
         float seconds = kFailureTipSeconds;
@@ -344,7 +351,7 @@ void CTelHttpClient::openResultLayer(const PayResultInfo& info)
         reef::log("result kept: its pay screen is gone");
         static const MoneyInFlight::Outcome kKept[] = {MoneyInFlight::Outcome::Success, MoneyInFlight::Outcome::Waiting,
                                                        MoneyInFlight::Outcome::Failure};
-        MoneyInFlight::getInstance()->keepOutcome(kKept[static_cast<int>(info.outcome)], info.payWay, info.failText);
+        orderMoney()->keepOutcome(kKept[static_cast<int>(info.outcome)], info.payWay, info.failText);
         return;
     }
     reef::Node* layer = m_resultLayerFactory ? m_resultLayerFactory(info) : nullptr;
@@ -424,9 +431,10 @@ bool CTelHttpClient::RequestOrderList()
         orderListFailed();
         return false;
     }
+    m_listPlayer = MoneyInFlight::getInstance()->player();
     SignParams params = {
         {"app_id", m_settings.appId},
-        {"begin_time", formatDateTime(false, kOrderListDays)},
+        {"begin_time", formatDateTime(false, orderListDays())},
         {"end_time", formatDateTime(false, 0)},
         {"page_index", kOrderListPageIndex},
         {"page_size", kOrderListPageSize},
@@ -451,6 +459,13 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
         reef::log("RequestCreateOrder: %s; nothing sent",
                   money->isNotKnown() ? "an earlier request's outcome is not known yet"
                                       : "a money request is still outstanding");
+        clearCardInputs(channel);
+        return false;
+    }
+    if (isOrderOutstanding()) {
+        // The replies of another player's order (a card being charged after its screen went) are
+        // still awaited; the client follows one order at a time.
+        reef::log("RequestCreateOrder: another player's order is still awaited; nothing sent");
         clearCardInputs(channel);
         return false;
     }
@@ -557,6 +572,7 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
     // Replies of an earlier order that come late are not this order's.
     m_awaitedSerial = sent ? serial : 0;
     if (sent) {
+        m_orderPlayer = money->player();
         money->sent(kindOfChannel(channelId), channelId, totalFee);
     }
     return sent;
@@ -657,11 +673,11 @@ void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
         orderListFailed();
         return;
     }
-    // An order whose outcome was not known shows its state in the list: orders may go again.
-    MoneyInFlight* money = MoneyInFlight::getInstance();
-    if (money->isPayment() && money->isNotKnown() && listsOrder(money->tradeNo())) {
-        reef::log("order list: it lists the order whose outcome was not known");
-        money->ended();
+    // The list is its player's own word on their orders: what became of a payment not known.
+    MoneyInFlight* money = MoneyInFlight::of(m_listPlayer);
+    money->unreadableEnded();
+    if (money->isPayment() && money->isNotKnown()) {
+        judgeHeldPayment(money);
     }
     // The records replace the screen that asked for them, never whatever scene runs by the time a
     // late reply comes (the table chooser, the game).
@@ -698,7 +714,7 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
         m_rchMethodName = order.rchMethodName;
         m_rchCustomFee = order.rchCustomFee;
         m_generateTime = order.generateTime;
-        MoneyInFlight::getInstance()->named(m_orderNo, m_tradeNo, m_totalFee);
+        orderMoney()->named(m_orderNo, m_tradeNo, m_totalFee);
         if (m_curChannel == kAlipayChannel && m_pPayLayer) {
             m_pPayLayer->onOrderCreated(m_orderNo, std::to_string(m_totalFee / kFenPerYuan));
         }
@@ -709,7 +725,7 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
         // No order to pay: the cashier would be asked about nothing.
         reef::log("create order: the reply has no trade number");
         endOrder();
-        MoneyInFlight::getInstance()->ended();
+        orderMoney()->ended();
         clearPending();
         PayResultInfo info;
         info.outcome = PayOutcome::Failure;
@@ -720,7 +736,7 @@ void CTelHttpClient::onCreateOrderResponse(HttpClient*, HttpResponse* response)
     if (m_curChannel == kUrlOnlyChannel) {
         // Only the cashier's address is built: nothing more goes out for this order.
         endOrder();
-        MoneyInFlight::getInstance()->ended();
+        orderMoney()->ended();
         RequestPayex();
     } else if (!RequestPay()) {
         failPending();
@@ -769,7 +785,7 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
     std::string body = replyBody(response);
     logBody("", body);
     if (m_curChannel == kPayUrlChannel) {
-        MoneyInFlight::getInstance()->ended();
+        orderMoney()->ended();
         if (m_pPayLayer) {
             m_pPayLayer->onPayUrl(PayReplyReader::readPayUrl(body));
         }
@@ -796,14 +812,83 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
         outcomeUnknown("cashier");
         return;
     }
-    MoneyInFlight::getInstance()->ended();
+    orderMoney()->ended();
     openResultLayer(info);
     clearPending();
 }
 
-bool CTelHttpClient::listsOrder(const std::string& tradeNo) const
+time_t CTelHttpClient::now()
 {
-    // An order that was never named is whichever the list shows.
-    return tradeNo.empty() || std::any_of(m_orders, m_orders + m_orderCount,
-                                          [&tradeNo](const tagPayOrder& order) { return order.trade_no == tradeNo; });
+    return s_clock ? s_clock() : time(nullptr);
+}
+
+bool CTelHttpClient::isFinalOrderStatus(int32_t status)
+{
+    return status == kStatusPayFailed || status == kStatusPaid || status == kStatusRechargeFailed ||
+           status == kStatusComplete;
+}
+
+std::string CTelHttpClient::listedStateText(int32_t status)
+{
+    return "订单记录显示：" + CPayRecords::getStatusText(status) + "，结果确认前暂不能再次支付";
+}
+
+int CTelHttpClient::orderListDays() const
+{
+    // A day more than the payment's age, against a clock or zone that differs from the service's.
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (!money->isPayment() || !money->isNotKnown() || money->sentAt() <= 0) {
+        return kOrderListDays;
+    }
+    const time_t age = std::max<time_t>(now() - money->sentAt(), 0);
+    // The age is below the time since the epoch, so the days fit.
+    return static_cast<int>(std::max<time_t>(age / kSecondsPerDay + 2, kOrderListDays));
+}
+
+const tagPayOrder* CTelHttpClient::listedOrderOf(const MoneyInFlight& payment) const
+{
+    const tagPayOrder* end = m_orders + m_orderCount;
+    if (!payment.tradeNo().empty()) {
+        const tagPayOrder* order = std::find_if(
+            m_orders, end, [&payment](const tagPayOrder& o) { return o.trade_no == payment.tradeNo(); });
+        return order != end ? order : nullptr;
+    }
+    // Never named (its create step's answer was lost): the newest order of its channel made since it
+    // was sent, the service's clock allowed to differ by an hour. The list is newest first.
+    const std::string sinceText = localTimeText(payment.sentAt() - kUnnamedOrderSlackSeconds);
+    const tagPayOrder* order = std::find_if(m_orders, end, [&](const tagPayOrder& o) {
+        return o.rch_method == payment.channel() && o.generate_time >= sinceText;
+    });
+    return order != end ? order : nullptr;
+}
+
+void CTelHttpClient::judgeHeldPayment(MoneyInFlight* payment)
+{
+    const tagPayOrder* order = listedOrderOf(*payment);
+    if (order != nullptr && isFinalOrderStatus(order->status)) {
+        reef::log("order list: it lists the order whose outcome was not known as settled (%d)", order->status);
+        payment->ended();
+        return;
+    }
+    if (order == nullptr && payment->tradeNo().empty()) {
+        // The service made no order of it since it was sent: nothing of it can be charged.
+        reef::log("order list: no order of the unnamed payment was made; it is no longer out");
+        payment->ended();
+        return;
+    }
+    if (payment->sentAt() > 0 &&
+        static_cast<double>(now() - payment->sentAt()) >= m_settings.unpaidGiveUpSeconds) {
+        reef::log("order list: the order whose outcome was not known is still not paid past %.0f s; given up",
+                  m_settings.unpaidGiveUpSeconds);
+        payment->ended();
+        payment->keepOutcome(MoneyInFlight::Outcome::GivenUp, "", "");
+        return;
+    }
+    if (order != nullptr) {
+        reef::log("order list: the order whose outcome was not known is listed as %d; still held", order->status);
+        payment->listedAs(order->status);
+    } else {
+        reef::log("order list: the order whose outcome was not known is not listed; still held");
+        payment->listedAs(MoneyInFlight::kNotListed);
+    }
 }

@@ -48,6 +48,22 @@ public:
     // tell), and a client without its signing key.
     static constexpr const char* kTextResultUnknown = "支付结果暂未确认，请在订单记录中查看";
     static constexpr const char* kTextNotSetUp = "支付功能未设置，暂不能充值";
+    // A stored money record could not be read: a payment or bank request of the player may have
+    // been carried out (their next order list or bank figures end the hold).
+    static constexpr const char* kTextRecordUnreadable = "上次充值或银行操作的结果未知，请在订单记录或银行中查看";
+    // A payment whose order stayed unpaid past its bound is no longer waited for.
+    static constexpr const char* kTextGivenUp = "订单长时间未完成支付，已不再等待，请在订单记录中查看其状态";
+    // The order states of the records: the final ones (paid, complete, failed) end a payment whose
+    // outcome is not known; unpaid, being paid and any state the records do not know keep it.
+    static constexpr int32_t kStatusUnpaid = 0;
+    static constexpr int32_t kStatusPaying = 10;
+    static constexpr int32_t kStatusPayFailed = 11;
+    static constexpr int32_t kStatusPaid = 19;
+    static constexpr int32_t kStatusRechargeFailed = 21;
+    static constexpr int32_t kStatusComplete = 39;
+    static bool isFinalOrderStatus(int32_t status);
+    // What a pay screen says of a payment whose order the records list in a state that is not final.
+    static std::string listedStateText(int32_t status);
 
     // The client, created on first use with the settings of PaySettings::load; it lives until the
     // app ends.
@@ -63,9 +79,10 @@ public:
     void setRecordsSceneFactory(RecordsSceneFactory factory) { m_recordsSceneFactory = std::move(factory); }
 
     // Requests. Each returns false (and sends nothing) when the base URL is not allowed or, for an
-    // order, when a card input holds anything but letters and digits or another money request is
-    // out or not known (see MoneyInFlight: a card order whose create or cashier step failed after it
-    // was sent stays not known until an order list lists it).
+    // order, when a card input holds anything but letters and digits, another money request of the
+    // player is out or not known (see MoneyInFlight: a card order whose create or cashier step
+    // failed after it was sent stays not known until an order list lists its order in a final state
+    // or gives it up), or another player's order is still awaited.
     bool RequestPayConfig();
     // Asks for the pay configuration again unless it has arrived or is on its way; true when it
     // is ready now. The recharge screens call it as they open, so a failed fetch does not leave
@@ -164,8 +181,17 @@ private:
     // The channels whose cashier step itself charges (the card channels).
     bool isCardChannel() const;
     static MoneyInFlight::Kind kindOfChannel(int channelId);
-    // True when the last order list lists the order of this trade number (any order when empty).
-    bool listsOrder(const std::string& tradeNo) const;
+    // The order of the last order list that stands for the payment (by its trade number; one never
+    // named by the newest order of its channel made since it was sent); null when none does.
+    const tagPayOrder* listedOrderOf(const MoneyInFlight& payment) const;
+    // What the order list says of the list's player's payment whose outcome is not known.
+    void judgeHeldPayment(MoneyInFlight* payment);
+    // Days back the order list asks for: 30, or enough to hold the date of the player's payment
+    // whose outcome is not known.
+    int orderListDays() const;
+    // The money record of the order being awaited (its player may no longer be the one logged in).
+    MoneyInFlight* orderMoney() const { return MoneyInFlight::of(m_orderPlayer); }
+    static time_t now();
     // False (logged once) when the signing key setting is empty.
     bool signKeyReady();
     void clearPending();
@@ -190,6 +216,9 @@ private:
     uint32_t m_orderSerial = 0;
     uint32_t m_awaitedSerial = 0;
     uint32_t m_replySerial = 0;  // serial of the reply being handled
+    // The players whose order and whose order list are awaited.
+    uint64_t m_orderPlayer = 0;
+    uint64_t m_listPlayer = 0;
     std::vector<tagPayChannel> m_payChannels;
     std::string m_orderNo;
     std::string m_tradeNo;

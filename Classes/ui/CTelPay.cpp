@@ -110,7 +110,7 @@ bool CTelPay::init()
     }
     if (MoneyInFlight::getInstance()->isNotKnown()) {
         // Still not known from an earlier screen, link or launch: where to see what became of it.
-        tip(notKnownText());
+        tip(moneyOutText());
     }
     scheduleUpdate();
     return true;
@@ -127,15 +127,20 @@ bool CTelPay::showKeptOutcome()
     if (money->keptOutcome() == MoneyInFlight::Outcome::None || resultParent() == nullptr) {
         return false;
     }
+    if (money->keptOutcome() == MoneyInFlight::Outcome::GivenUp) {
+        tip(CTelHttpClient::kTextGivenUp);
+        money->outcomeShown();
+        return true;
+    }
     static const PayOutcome kShown[] = {PayOutcome::Success, PayOutcome::Success, PayOutcome::Waiting,
                                         PayOutcome::Failure};
-    const bool wallet = money->kind() == MoneyInFlight::Kind::WalletPayment;
+    const bool wallet = money->keptFromWallet();
     PayResultInfo info;
     info.outcome = kShown[static_cast<int>(money->keptOutcome())];
     info.payWay = wallet ? Calipay::kPayWay : money->keptPayWay();
-    info.orderNo = money->orderNo();
+    info.orderNo = money->keptOrderNo();
     info.account = wa2u(ClientPlazz::getInstance()->GetAccounts(), kAccountBytes);
-    info.amount = std::to_string(money->amount() / kFenPerYuan);
+    info.amount = std::to_string(money->keptAmount() / kFenPerYuan);
     info.failText = wallet ? Calipay::kFailText : money->keptFailText();
     showResult(info);
     money->outcomeShown();
@@ -143,11 +148,22 @@ bool CTelPay::showKeptOutcome()
     return true;
 }
 
-std::string CTelPay::notKnownText()
+std::string CTelPay::moneyOutText()
 {
-    if (MoneyInFlight::getInstance()->isBank()) {
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (money->isUnreadable()) {
+        return CTelHttpClient::kTextRecordUnreadable;
+    }
+    if (money->isBank()) {
+        // A deposit, withdrawal or transfer: the bank's figures tell, not the order records.
         const char16_t* text = BankRequestWait::kUnknownOutcomeText;
         return wa2u(text, (std::char_traits<char16_t>::length(text) + 1) * sizeof(char16_t));
+    }
+    if (!money->isNotKnown()) {
+        return kTipPending;
+    }
+    if (money->listedStatus() != MoneyInFlight::kNotListed) {
+        return CTelHttpClient::listedStateText(money->listedStatus());
     }
     return CTelHttpClient::kTextResultUnknown;
 }
@@ -158,10 +174,9 @@ bool CTelPay::refuseWhileMoneyOut()
     if (!money->isOut()) {
         return false;
     }
-    const bool notKnown = money->isNotKnown();
-    log(notKnown ? "pay screen: a money request's outcome is not known; nothing sent"
-                 : "pay screen: a money request is still awaited; nothing sent");
-    tip(notKnown ? notKnownText() : std::string(kTipPending));
+    log(money->isNotKnown() ? "pay screen: a money request's outcome is not known; nothing sent"
+                            : "pay screen: a money request is still awaited; nothing sent");
+    tip(moneyOutText());
     return true;
 }
 

@@ -90,8 +90,9 @@ protected:
     // Shows the pending or the not-known tip while a money request (of any channel or the bank) is
     // out; true then.
     bool refuseWhileMoneyOut();
-    // What a screen says of a money request whose outcome is not known, and where to see it.
-    static std::string notKnownText();
+    // What a screen says of the player's money request that is out: awaited, or not known and where
+    // to see what became of it (the records' state of a payment they list as not paid yet).
+    static std::string moneyOutText();
     // Lays the kept payment outcome over this screen when there is one; true then.
     bool showKeptOutcome();
     // Creates the order and makes this screen the client's pay screen; the pending flag is set only

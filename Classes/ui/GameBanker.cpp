@@ -30,6 +30,8 @@ constexpr int kMessagePaddingY = 100;
 // What a bank dialog says while a payment of the recharge screens is out or not known.
 constexpr const char16_t* kPaymentPendingText = u"订单已提交，请耐心等待结果";
 constexpr const char16_t* kPaymentNotKnownText = u"支付结果暂未确认，请在订单记录中查看";
+// What it says while a stored money record that could not be read holds the player.
+constexpr const char16_t* kRecordUnreadableText = u"上次充值或银行操作的结果未知，请在订单记录或银行中查看";
 
 // A request that moved gold and was given up on (no answer in time, or its dialog went while
 // waiting) may have been carried out.
@@ -85,6 +87,9 @@ bool CGameBanker::init()
 const char16_t* CGameBanker::moneyOutText()
 {
     MoneyInFlight* money = MoneyInFlight::getInstance();
+    if (money->isUnreadable()) {
+        return kRecordUnreadableText;
+    }
     if (money->isBank()) {
         return BankRequestWait::kUnknownOutcomeText;
     }

@@ -5,7 +5,7 @@
 
 #include "platform/UserDefault.h"
 #include "platform/linux/SecureStore.h"
-#include "ui/RangedSetting.h"
+#include "handle/RangedSetting.h"
 
 namespace {
 
@@ -38,6 +38,8 @@ PaySettings PaySettings::load()
         settings.maxChannels = maxChannels > 0 ? maxChannels : kDefaultMaxChannels;
         const float sdkSeconds = defaults->getFloatForKey(kSdkResultTimeoutKey, kDefaultSdkResultSeconds);
         settings.sdkResultSeconds = sdkResultSecondsFrom(sdkSeconds);
+        settings.unpaidGiveUpSeconds = unpaidGiveUpSecondsFrom(
+            defaults->getFloatForKey(kUnpaidGiveUpKey, static_cast<float>(kDefaultUnpaidGiveUpSeconds)));
     }
     if (const char* url = std::getenv(kBaseUrlEnvironment)) {
         settings.baseUrl = url;
@@ -51,8 +53,15 @@ PaySettings PaySettings::load()
 
 float PaySettings::sdkResultSecondsFrom(float stored)
 {
-    return static_cast<float>(
-        RangedSetting::from(stored, kDefaultSdkResultSeconds, kMinSdkResultSeconds, kMaxSdkResultSeconds));
+    static_assert(kDefaultSdkResultSeconds == static_cast<float>(MoneyInFlight::kDefaultAwaitSeconds),
+                  "the SDK result bound and the record's await bound are read alike");
+    // The record clamps what it is given the same way: one rule for both.
+    return static_cast<float>(MoneyInFlight::awaitSecondsFrom(stored));
+}
+
+double PaySettings::unpaidGiveUpSecondsFrom(double stored)
+{
+    return RangedSetting::from(stored, kDefaultUnpaidGiveUpSeconds, kMinUnpaidGiveUpSeconds, kMaxUnpaidGiveUpSeconds);
 }
 
 bool PaySettings::isAllowedBaseUrl(const std::string& url)

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "handle/MoneyInFlight.h"
+
 struct PaySettings {
     // Names of the settings in the user defaults and the secure store.
     static constexpr const char* kBaseUrlKey = "PayServiceBaseUrl";
@@ -25,8 +27,18 @@ struct PaySettings {
     static constexpr float kDefaultSdkResultSeconds = 120.0f;
     // The range a stored value is clamped to (a day at most, as the HTTP bound); zero, a negative
     // value or one that is not a number gives the default.
-    static constexpr float kMinSdkResultSeconds = 1.0f;
-    static constexpr float kMaxSdkResultSeconds = 86400.0f;
+    static constexpr float kMinSdkResultSeconds = static_cast<float>(MoneyInFlight::kMinAwaitSeconds);
+    static constexpr float kMaxSdkResultSeconds = static_cast<float>(MoneyInFlight::kMaxAwaitSeconds);
+    // Seconds a payment whose outcome is not known is held while the order records list its order
+    // as not paid yet (unpaid, being paid, or a state the records do not know) or do not list it:
+    // past it the next order list gives it up and the next pay screen says to look in the records.
+    // A day: a card check or a wallet payment being processed settles at the service within minutes
+    // or hours, and a player is held a day at most. Clamped to a minute .. 30 days (the order list's
+    // usual window); zero, negative or not a number gives the default.
+    static constexpr const char* kUnpaidGiveUpKey = "PayUnpaidGiveUpSeconds";
+    static constexpr double kDefaultUnpaidGiveUpSeconds = 86400.0;
+    static constexpr double kMinUnpaidGiveUpSeconds = 60.0;
+    static constexpr double kMaxUnpaidGiveUpSeconds = 30 * 86400.0;
 
     std::string baseUrl;        // scheme and host, no trailing slash
     std::string appId = kDefaultAppId;
@@ -35,11 +47,14 @@ struct PaySettings {
     bool debugReplyBodies = false;
     int maxChannels = kDefaultMaxChannels;
     float sdkResultSeconds = kDefaultSdkResultSeconds;
+    double unpaidGiveUpSeconds = kDefaultUnpaidGiveUpSeconds;
 
     // Reads the settings from the user defaults, the secure store and the environment.
     static PaySettings load();
     // The SDK result bound for a stored value, clamped as above.
     static float sdkResultSecondsFrom(float stored);
+    // The give-up bound for a stored value, clamped as above.
+    static double unpaidGiveUpSecondsFrom(double stored);
 
     // True for an https URL with a host, and for plain http only to the loopback host (the local
     // world): the service is never spoken to in the clear over a network. The host is the one the

@@ -302,6 +302,11 @@ class ClientRun(unittest.TestCase):
             second = subprocess.run([CLIENT, "reedPay://safepay/?resultStatus=9000"], env=self.env,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                     timeout=RUN_TIMEOUT_SECONDS)
+            # A second client of its own in the same home would overwrite the first one's settings
+            # and money records: it says so and how to run another, and ends.
+            third = subprocess.run([CLIENT, "--headless", "--frames", "1"], env=self.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                   timeout=RUN_TIMEOUT_SECONDS)
             with open(signal, "a") as f:
                 f.write("handed over\n")
             output, _ = first.communicate(timeout=RUN_TIMEOUT_SECONDS)
@@ -310,6 +315,11 @@ class ClientRun(unittest.TestCase):
                 first.kill()
                 first.wait()
         self.assertEqual(second.returncode, 0, second.stdout)
+        self.assertEqual(third.returncode, 1, third.stdout)
+        self.assertIn("another client runs with the settings folder %s/reef2d/; one client per settings folder"
+                      % self.env["XDG_CONFIG_HOME"], third.stdout)
+        self.assertIn("XDG_CONFIG_HOME=", third.stdout)
+        self.assertNotIn("scene ", third.stdout)
         self.assertIn("URL handed to the running client", second.stdout)
         # No pay screen waits for an outcome here: the URL arrives and is ignored.
         self.assertIn("pay return URL ignored: no payment is awaited", output)

@@ -28,6 +28,14 @@ in place of the service once the request has been checked and logged, e.g.
   {"path": "/pay/cashier", "order": "other"}                the service's own reply, but naming another
                                                             order (the one before, or a made-up one)
 --seed-orders USER:COUNT gives a player COUNT old orders (e.g. 120, more than a page).
+--backdate-orders DAYS dates every order the service makes DAYS back (an order a player left long ago).
+--seed-order USER:CHANNEL:STATUS:AGE gives a player one order of that channel and state, made AGE
+seconds ago.
+
+The order list lists the player's orders made since its begin_time, which may lie further back than
+30 days (a client looking for an older order) but not later. A card number "S<n>" (e.g. "S10") makes
+the card cashier leave the order in state n (any number, known to the records or not) and answer
+WAIT, or SUCCESS or FAIL for the paid and failed states.
 
 The orders' times (their generate_time and the date in their order number) are the machine's local
 time; with --lockstep-time-file (a lockstep world's shared game time, clock.py) they are
@@ -145,25 +153,39 @@ def lockstep_time(clock):
     return lambda offset_seconds=0: time.gmtime(LOCKSTEP_START + clock() + offset_seconds)
 
 
-# The order list's window: the client asks for the last 30 days, its ends in its local time. The
-# world reads them back on its own calendar clock; the slack covers a slow request and a
-# daylight-saving change inside the window, and stays far below the day a wrong window is off by.
+# The order list's window: the client asks for at least the last 30 days (further back when it looks
+# for an older order), its ends in its local time. The world reads them back on its own calendar
+# clock; the slack covers a slow request and a daylight-saving change inside the window, and stays
+# far below the day a wrong window is off by.
 ORDER_LIST_DAYS = 30
 ORDER_LIST_SLACK_SECONDS = 2 * 3600
 
 
+def window_bounds(begin_text, end_text):
+    """The window's ends as seconds since the epoch (local time); ValueError when they are no dates."""
+    return (time.mktime(time.strptime(begin_text, "%Y%m%d%H%M%S")),
+            time.mktime(time.strptime(end_text, "%Y%m%d%H%M%S")))
+
+
 def window_error(begin_text, end_text, now=None):
-    """Why an order list's begin_time and end_time are not the last 30 days up to now; None when they are."""
+    """Why an order list's begin_time and end_time are not at least the last 30 days up to now; None
+    when they are."""
     now = time.time() if now is None else now
     try:
-        begin = time.mktime(time.strptime(begin_text, "%Y%m%d%H%M%S"))
-        end = time.mktime(time.strptime(end_text, "%Y%m%d%H%M%S"))
+        begin, end = window_bounds(begin_text, end_text)
     except ValueError:
         return "begin_time or end_time is not a date"
     if abs(end - now) > ORDER_LIST_SLACK_SECONDS:
         return "end_time is not now"
-    if abs(begin - (now - ORDER_LIST_DAYS * 86400)) > ORDER_LIST_SLACK_SECONDS:
-        return "begin_time is not %d days before now" % ORDER_LIST_DAYS
+    if begin - (now - ORDER_LIST_DAYS * 86400) > ORDER_LIST_SLACK_SECONDS:
+        return "begin_time is less than %d days before now" % ORDER_LIST_DAYS
+    return None
+
+
+def card_state(card):
+    """The state a card number "S<n>" asks the cashier to leave its order in; None for other cards."""
+    if card.startswith("S") and card[1:].isdigit():
+        return int(card[1:])
     return None
 
 
@@ -203,9 +225,9 @@ class PayState(http_host.HostState):
     log_prefix = "pay_service"
 
     def __init__(self, sign_key, public_key=None, app_id=DEFAULT_APP_ID, rules=(), log=None,
-                 channels=None, calendar_time=local_time):
+                 channels=None, calendar_time=local_time, backdate_seconds=0):
         """`calendar_time(offset_seconds=0)`: the time the orders are stamped with (local_time or
-        lockstep_time)."""
+        lockstep_time); `backdate_seconds`: how far back every new order is dated."""
         super().__init__(rules=[r if isinstance(r, http_host.Rule) else PayRule(r) for r in rules], log=log)
         self.sign_key = sign_key
         self.public_key = public_key
@@ -214,6 +236,7 @@ class PayState(http_host.HostState):
         self.orders = []
         self.sequence = 0
         self.calendar_time = calendar_time
+        self.backdate_seconds = backdate_seconds
 
     def now_text(self, offset_seconds=0):
         return time.strftime("%Y%m%d%H%M%S", self.calendar_time(offset_seconds))
@@ -225,12 +248,15 @@ class PayState(http_host.HostState):
         return None
 
     def new_order(self, user, username, channel, total_fee, custom_fee, status=STATUS_UNPAID,
-                  generate_time=None):
+                  generate_time=None, age_seconds=None):
+        """A new order; `age_seconds` dates it back (the service's --backdate-orders when None)."""
+        age = self.backdate_seconds if age_seconds is None else age_seconds
         with self.lock:
             self.sequence += 1
             number = self.sequence
             order = {
-                "order_no": "O%s%05d" % (time.strftime("%Y%m%d", self.calendar_time()), number),
+                "_created": time.time() - age,  # when it was made, on the real clock (not listed)
+                "order_no": "O%s%05d" % (time.strftime("%Y%m%d", self.calendar_time(-age)), number),
                 "trade_no": "T%08d" % number,
                 "app_id": int(self.app_id),
                 "platform": 1,
@@ -246,7 +272,7 @@ class PayState(http_host.HostState):
                 "actual_total_fee": 0,
                 "actual_rch_amount": 0,
                 "status": status,
-                "generate_time": generate_time or self.now_text(),
+                "generate_time": generate_time or self.now_text(-age),
                 "client_ip": "0.0.0.0",
                 "from_ip": BIND_ADDRESS,
                 "rch_auto_convert": True,
@@ -285,7 +311,7 @@ class PayState(http_host.HostState):
                     STATUS_RECHARGE_FAILED]
         for i in range(count):
             self.new_order(user, "seeded", channel, 100 * (i + 1), 0, statuses[i % len(statuses)],
-                           generate_time=self.now_text(-3600 * (i + 1)))
+                           age_seconds=3600 * (i + 1))
 
 
 class Handler(http_host.Handler):
@@ -434,9 +460,11 @@ class Handler(http_host.Handler):
         wrong_window = window_error(params["begin_time"], params["end_time"])
         if wrong_window:
             raise CheckFailure(wrong_window)
+        begin, _ = window_bounds(params["begin_time"], params["end_time"])
         with self.state.lock:
-            orders = [{k: v for k, v in o.items() if k != "card_inputs"} for o in self.state.orders
-                      if o["platform_user"] == params["platform_user"]]
+            orders = [{k: v for k, v in o.items() if k != "card_inputs" and not k.startswith("_")}
+                      for o in self.state.orders
+                      if o["platform_user"] == params["platform_user"] and o["_created"] >= begin]
         orders.reverse()  # newest first
         return self._json({"orders": orders, "total_count": len(orders), "page_index": 1,
                            "page_size": len(orders)})
@@ -505,7 +533,12 @@ class Handler(http_host.Handler):
             self.state.set_status(order, STATUS_PAYING)
             return self._json({"spurl": "sms:10690000?body=%s" % order["trade_no"]})
         card = order.get("card_inputs", {}).get("card_no", "")
-        if card.startswith(FAILING_CARD_PREFIX):
+        if card_state(card) is not None:
+            status = card_state(card)
+            result = {STATUS_PAID: "SUCCESS", STATUS_COMPLETE: "SUCCESS", STATUS_PAY_FAILED: "FAIL",
+                      STATUS_RECHARGE_FAILED: "FAIL"}.get(status, "WAIT")
+            message = "卡号或密码错误" if result == "FAIL" else ""
+        elif card.startswith(FAILING_CARD_PREFIX):
             result, status, message = "FAIL", STATUS_PAY_FAILED, "卡号或密码错误"
         elif card.startswith(WAITING_CARD_PREFIX):
             result, status, message = "WAIT", STATUS_PAYING, ""
@@ -572,6 +605,10 @@ def main(argv=None):
     parser.add_argument("--script", help="JSON file of scripted replies and faults (http_host rules)")
     parser.add_argument("--seed-orders", action="append", default=[], metavar="USER:COUNT",
                         help="give a player COUNT old orders")
+    parser.add_argument("--seed-order", action="append", default=[], metavar="USER:CHANNEL:STATUS:AGE",
+                        help="give a player one order of that channel and state, made AGE seconds ago")
+    parser.add_argument("--backdate-orders", type=float, default=0, metavar="DAYS",
+                        help="date every order the service makes DAYS back")
     parser.add_argument("--idle", type=float, default=DEFAULT_IDLE_SECONDS)
     parser.add_argument("--max-time", type=float, default=DEFAULT_MAX_SECONDS)
     parser.add_argument("--log", help="append the request log to this file instead of stderr")
@@ -587,11 +624,23 @@ def main(argv=None):
     log = open(args.log, "a", encoding="utf-8") if args.log else None
     calendar_time = (lockstep_time(world_clock.SharedClock(args.lockstep_time_file)) if args.lockstep_time_file
                      else local_time)
+    if not 0 <= args.backdate_orders <= 3650:
+        sys.exit("pay_service: --backdate-orders must be 0 to 3650 days")
     state = PayState(read_secret_file(args.sign_key_file), public_key, args.app_id, rules, log,
-                     calendar_time=calendar_time)
+                     calendar_time=calendar_time, backdate_seconds=args.backdate_orders * 86400)
     for seed in args.seed_orders:
         user, _, count = seed.partition(":")
         state.seed_orders(user, int(count))
+    for seed in args.seed_order:
+        try:
+            user, channel_id, status, age = seed.split(":")
+            channel = state.channel(int(channel_id))
+            if channel is None or float(age) < 0:
+                raise ValueError(seed)
+        except ValueError:
+            sys.exit("pay_service: --seed-order is USER:CHANNEL:STATUS:AGE with a known channel: %r" % seed)
+        state.new_order(user, "seeded", channel, 1000, 1 if channel.get("customFeeEnable") else 0, int(status),
+                        age_seconds=float(age))
     return http_host.run(PayService(args.port, state, args.idle, args.max_time), "pay_service", log)
 
 if __name__ == "__main__":

@@ -172,7 +172,7 @@ class PayServiceTest(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertEqual(len(json.loads(body)["orders"]), 120)
 
-    def test_order_list_window_is_the_last_thirty_days_on_the_world_clock(self):
+    def test_order_list_window_is_at_least_the_last_thirty_days_on_the_world_clock(self):
         now = time.mktime((2026, 3, 1, 12, 0, 0, 0, 0, -1))
 
         def text(days_back, seconds=0):
@@ -180,14 +180,42 @@ class PayServiceTest(unittest.TestCase):
         cases = [
             (text(30), text(0), None),
             (text(30, 600), text(0, 600), None),  # a request ten minutes on its way
-            (text(31), text(0), "begin_time is not 30 days before now"),
-            (text(29), text(0), "begin_time is not 30 days before now"),
+            (text(31), text(0), None),  # further back, for an older order
+            (text(400), text(0), None),
+            (text(29), text(0), "begin_time is less than 30 days before now"),
             (text(30), text(1), "end_time is not now"),
             ("20260230000000", text(0), "begin_time or end_time is not a date"),
         ]
         for begin, end, error in cases:
             with self.subTest(begin=begin, end=end):
                 self.assertEqual(pay_service.window_error(begin, end, now), error)
+
+    def test_order_list_lists_the_orders_made_since_its_begin_time(self):
+        self.start(seed=("4321", 2))
+        old = self.state.new_order("4321", "old", self.state.channel(7), 1000, 0, age_seconds=40 * 86400)
+        self.assertTrue(old["generate_time"] < self.state.now_text(-39 * 86400))
+        for days, listed in [(30, ["T00000002", "T00000001"]), (41, ["T00000003", "T00000002", "T00000001"])]:
+            with self.subTest(days=days):
+                pairs = [("app_id", "7251"), ("begin_time", self.state.now_text(-days * 86400)),
+                         ("end_time", self.state.now_text()), ("page_index", "1"), ("page_size", "100"),
+                         ("platform_user", "4321")]
+                status, body = self.signed_get("/recharge/order_list", pairs)
+                self.assertEqual(status, 200, body)
+                orders = json.loads(body)["orders"]
+                self.assertEqual([o["trade_no"] for o in orders], listed)
+                self.assertFalse(any(name.startswith("_") for o in orders for name in o))
+
+    def test_a_card_named_after_a_state_leaves_its_order_in_it(self):
+        self.start()
+        for state, result in [(0, "WAIT"), (10, "WAIT"), (11, "FAIL"), (19, "SUCCESS"), (21, "FAIL"),
+                              (39, "SUCCESS"), (5, "WAIT")]:
+            with self.subTest(state=state):
+                extra = [("rch_custom_fee", 1), ("rch_custom_input", "card_no=S%d&card_pwd=pw1" % state)]
+                trade = json.loads(self.create_order(self.order_members(4, extra))[1])["trade_no"]
+                _, body = self.signed_get("/pay/cashier", [("app_id", "7251"), ("client_ip", "0.0.0.0"),
+                                                           ("trade_no", trade)])
+                self.assertEqual(json.loads(body)["result"], result)
+                self.assertEqual(self.state.find_order(trade)["status"], state)
 
     def test_alipay_payment_through_the_pay_endpoint(self):
         self.start()

@@ -36,6 +36,7 @@
 #include "handle/TextEncoding.h"
 #include "2d/Menu.h"
 #include "support/AssetPack.h"
+#include "platform/UserDefault.h"
 #include "support/FreshMoneyRecord.h"
 #include "support/HeadlessDirector.h"
 #include "ui/BankLog.h"
@@ -788,7 +789,103 @@ protected:
         pressMessageBox(dialog, PopupLayer::kTagOk);
     }
     size_t transfersSent() const { return worldCount("recv main=3 sub=402"); }
+    // Another player logs in on this device: the link's logon is made again with their account.
+    void logInAs(const std::u16string& account, const std::string& password)
+    {
+        const size_t before = logons();
+        ClientPlazz::getInstance()->SetLoginInfo(field(account, 64).data(), digestField(password).data());
+        mission->RecoverSocketConnect();
+        awaitLogonAfter(before);
+        // The logon's figures settle before the test goes on.
+        frame();
+    }
 };
+
+// What a bank dialog says while the player's money request of each kind is out.
+constexpr const char16_t* kPaymentPendingText = u"订单已提交，请耐心等待结果";
+constexpr const char16_t* kPaymentNotKnownText = u"支付结果暂未确认，请在订单记录中查看";
+constexpr const char16_t* kRecordUnreadableText = u"上次充值或银行操作的结果未知，请在订单记录或银行中查看";
+
+// Whatever money request of the player is out, sent or not known (or a stored record that cannot be
+// read), no dialog moves gold: each says what holds it, and the bank hears nothing.
+TEST_F(TransferAnswerFault, AMoneyRequestOfAnyKindSentOrNotKnownHoldsEveryDialogWithItsText)
+{
+    using Kind = MoneyInFlight::Kind;
+    CSubsidize* opened = openTransfer();
+    ASSERT_NE(opened, nullptr);
+    struct Case {
+        Kind kind;  // None: a stored record that cannot be read
+        bool notKnown;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {Kind::WalletPayment, false, kPaymentPendingText},
+        {Kind::WalletPayment, true, kPaymentNotKnownText},
+        {Kind::CardOrder, false, kPaymentPendingText},
+        {Kind::CardOrder, true, kPaymentNotKnownText},
+        {Kind::OtherPayment, false, kPaymentPendingText},
+        {Kind::OtherPayment, true, kPaymentNotKnownText},
+        {Kind::BankDeposit, false, BankRequestWait::kUnknownOutcomeText},
+        {Kind::BankDeposit, true, BankRequestWait::kUnknownOutcomeText},
+        {Kind::BankWithdrawal, false, BankRequestWait::kUnknownOutcomeText},
+        {Kind::BankWithdrawal, true, BankRequestWait::kUnknownOutcomeText},
+        {Kind::BankTransfer, false, BankRequestWait::kUnknownOutcomeText},
+        {Kind::BankTransfer, true, BankRequestWait::kUnknownOutcomeText},
+        {Kind::None, true, kRecordUnreadableText},
+    };
+    const size_t deposits = worldCount(kDeposits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + (c.notKnown ? " not known" : " sent"));
+        reef::test::forgetMoneyInFlight();
+        if (c.kind == Kind::None) {
+            reef::UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, "{\"kind\":");
+        } else {
+            MoneyInFlight::getInstance()->sent(c.kind, 3, 150000);
+            if (c.notKnown) {
+                MoneyInFlight::getInstance()->notKnown();
+            }
+        }
+        CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+        ASSERT_NE(deposit, nullptr);
+        // A dialog says what is not known as it opens.
+        EXPECT_EQ(tipText(deposit), c.notKnown ? utf8(c.text) : "");
+        type(deposit, CDeposit::kAmountFieldName, "20000");
+        tapNode(deposit->getChildByName(CDeposit::kConfirmName));
+        EXPECT_TRUE(deposit->isReady());
+        EXPECT_EQ(tipText(deposit), utf8(c.text));
+        CWithdrawingMoney* withdrawal = show<CWithdrawingMoney>(CWithdrawingMoney::scene());
+        ASSERT_NE(withdrawal, nullptr);
+        type(withdrawal, CWithdrawingMoney::kPasswordFieldName, kBankPassword);
+        type(withdrawal, CDeposit::kAmountFieldName, "10000");
+        tapNode(withdrawal->getChildByName(CWithdrawingMoney::kGetOutName));
+        EXPECT_TRUE(withdrawal->isReady());
+        EXPECT_EQ(tipText(withdrawal), utf8(c.text));
+        CSubsidize* dialog = show<CSubsidize>(CSubsidize::scene());
+        ASSERT_NE(dialog, nullptr);
+        lookUpFriend(dialog);
+        transfer(dialog, "150000", kBankPassword);
+        EXPECT_FALSE(dialog->isTransferPending());
+        EXPECT_EQ(tipText(dialog), utf8(c.text));
+    }
+    for (int i = 0; i < 30; ++i) {
+        frame(0.0f);
+    }
+    EXPECT_EQ(worldCount(kDeposits), deposits);
+    EXPECT_EQ(worldCount(kWithdrawals), 0u);
+    EXPECT_EQ(transfersSent(), 0u);
+
+    // The player's own bank figures end the hold of the record that could not be read.
+    ASSERT_TRUE(MoneyInFlight::getInstance()->isUnreadable());
+    const size_t before = logons();
+    BankQueryPending = 1;
+    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
+    awaitLogonAfter(before);
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    type(deposit, CDeposit::kAmountFieldName, "20000");
+    confirmAndWait(deposit, CDeposit::kConfirmName);
+    EXPECT_EQ(worldCount(kDeposits), deposits + 1);
+}
 
 class LostTransferAnswer : public TransferAnswerFault {
 protected:
@@ -922,6 +1019,51 @@ TEST_F(LostTransferAnswer, ATransferNotKnownSurvivesALookUpANewLinkTheDialogLeft
     EXPECT_EQ(worldCount(kWithdrawals), 0u);
 
     // The bank button's query brings the figures asked for after the transfer: it was carried out.
+    before = logons();
+    BankQueryPending = 1;
+    deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
+    EXPECT_EQ(text(deposit, CDeposit::kBankName), "850000");
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    awaitLogonAfter(before);
+}
+
+TEST_F(LostTransferAnswer, ATransferNotKnownHoldsOnlyItsOwnPlayerAndOnlyTheirFiguresEndIt)
+{
+    CSubsidize* dialog = openTransfer();
+    ASSERT_NE(dialog, nullptr);
+    transfer(dialog, "150000", kBankPassword);
+    expectTimeOutAfter(dialog, [&] { return dialog->isTransferPending(); }, "bank 402: carried out, answer lost",
+                       BankRequestWait::kUnknownOutcomeText);
+    const uint64_t tester = kernel->GetSelfUserItem()->GetUserID();
+
+    // The friend logs in on this device: their bank is theirs to use, and their figures say nothing
+    // of the tester's transfer.
+    logInAs(u"friend", "pw");
+    ASSERT_NE(kernel->GetSelfUserItem()->GetUserID(), tester);
+    size_t before = logons();
+    BankQueryPending = 1;
+    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    ASSERT_NE(deposit, nullptr);
+    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
+    awaitLogonAfter(before);
+    EXPECT_EQ(text(deposit, CDeposit::kBankName), "148500");  // the tester's transfer, less its tax
+    type(deposit, CDeposit::kAmountFieldName, "10000");
+    confirmAndWait(deposit, CDeposit::kConfirmName);
+    EXPECT_EQ(worldCount(kDeposits), 2u);  // the tester's million, then the friend's
+    EXPECT_EQ(text(deposit, CDeposit::kBankName), "158500");
+    EXPECT_TRUE(MoneyInFlight::of(tester)->isNotKnown());
+
+    // The app ends and the tester logs in again: still held, until their own figures come.
+    MoneyInFlight::destroyInstance();
+    logInAs(u"tester", kPassword);
+    dialog = show<CSubsidize>(CSubsidize::scene());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(tipText(dialog), utf8(BankRequestWait::kUnknownOutcomeText));
+    lookUpFriend(dialog);
+    transfer(dialog, "150000", kBankPassword);
+    frame();
+    EXPECT_EQ(transfersSent(), 1u);
     before = logons();
     BankQueryPending = 1;
     deposit = show<CDeposit>(CDeposit::scene());

@@ -266,15 +266,45 @@ TEST_F(PayBridgeTest, AResultCountsOnlyForThePaymentStillAwaited)
     }
 }
 
+TEST_F(PayBridgeTest, AResultOrReturnUrlIsThePaymentsOwnPlayersWhoeverIsLoggedIn)
+{
+    constexpr uint64_t kDemo = 4321;
+    constexpr uint64_t kFriend = 100002;
+    reef::test::beOwnUser(kDemo);
+    walletOrderNamed("T1");
+    ASSERT_TRUE(payWithAlipay("trade_no=\"T1\""));
+    IPaySdk::ResultCallback demosPayment = sdk.lastCallback;
+    // The friend logs in on the device and pays too; then demo's SDK answers.
+    reef::test::beOwnUser(kFriend);
+    walletOrderNamed("T2");
+    ASSERT_TRUE(payWithAlipay("trade_no=\"T2\""));
+    demosPayment({{"resultStatus", reef::Value("9000")}});
+    reef::Director::getInstance()->getScheduler()->update(1.0f / 30);
+    MoneyInFlight* demo = MoneyInFlight::of(kDemo);
+    MoneyInFlight* other = MoneyInFlight::of(kFriend);
+    EXPECT_FALSE(demo->isOut());
+    EXPECT_EQ(demo->keptOutcome(), MoneyInFlight::Outcome::Success);
+    EXPECT_EQ(demo->keptOrderNo(), "O-T1");
+    EXPECT_TRUE(other->isOut());
+    EXPECT_EQ(other->keptOutcome(), MoneyInFlight::Outcome::None);
+    // Demo is back when the friend's return URL comes: it is the friend's result.
+    reef::test::beOwnUser(kDemo);
+    EXPECT_TRUE(applyPayReturnUrl("reedPay://pay-result?resultStatus=6001&result=trade_no%3D%22T2%22"));
+    EXPECT_FALSE(other->isOut());
+    EXPECT_EQ(other->keptOutcome(), MoneyInFlight::Outcome::Failure);
+    EXPECT_EQ(other->keptOrderNo(), "O-T2");
+    EXPECT_EQ(demo->keptOrderNo(), "O-T1");
+}
+
 TEST_F(PayBridgeTest, AResultPastTheBoundIsStillThePaymentsAndIsKeptForThePayScreens)
 {
     PaySettings settings = CTelHttpClient::getInstance()->getSettings();
-    settings.sdkResultSeconds = 0.05f;
+    settings.sdkResultSeconds = 1.0f;  // the shortest bound
     CTelHttpClient::getInstance()->setSettings(settings);
     walletOrderNamed("T1");
     ASSERT_TRUE(payWithAlipay("trade_no=\"T1\""));
     EXPECT_TRUE(isAwaitingPayResult());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     // Past the bound: no longer awaited as sent, not known, and still the one money request out.
     EXPECT_FALSE(isAwaitingPayResult());
     MoneyInFlight* money = MoneyInFlight::getInstance();
@@ -285,7 +315,7 @@ TEST_F(PayBridgeTest, AResultPastTheBoundIsStillThePaymentsAndIsKeptForThePayScr
     EXPECT_EQ(getPayResultStatus(), 1);
     EXPECT_FALSE(money->isOut());
     EXPECT_EQ(money->keptOutcome(), MoneyInFlight::Outcome::Success);
-    EXPECT_EQ(money->orderNo(), "O-T1");
+    EXPECT_EQ(money->keptOrderNo(), "O-T1");
 }
 
 TEST_F(PayBridgeTest, TheSdkBoundReadFromTheUserDefaultsIsClampedToADay)
@@ -312,6 +342,26 @@ TEST_F(PayBridgeTest, TheSdkBoundReadFromTheUserDefaultsIsClampedToADay)
         EXPECT_TRUE(isAwaitingPayResult());
     }
     defaults->deleteValueForKey(PaySettings::kSdkResultTimeoutKey);
+}
+
+TEST_F(PayBridgeTest, TheUnpaidGiveUpBoundReadFromTheUserDefaultsIsClampedToAMinuteAndThirtyDays)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::pair<float, double> cases[] = {
+        {86400.0f, 86400.0},   {3600.0f, 3600.0},     {60.0f, 60.0},       {59.0f, 60.0},
+        {0.5f, 60.0},          {2592000.0f, 2592000.0}, {2592001.0f, 2592000.0}, {kInf, 2592000.0},
+        {0.0f, 86400.0},       {-5.0f, 86400.0},      {kNaN, 86400.0},
+    };
+    reef::UserDefault* defaults = reef::UserDefault::getInstance();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(PaySettings::load().unpaidGiveUpSeconds, 86400.0);
+    for (const auto& [stored, seconds] : cases) {
+        SCOPED_TRACE(stored);
+        defaults->setFloatForKey(PaySettings::kUnpaidGiveUpKey, stored);
+        EXPECT_EQ(PaySettings::load().unpaidGiveUpSeconds, seconds);
+    }
+    defaults->deleteValueForKey(PaySettings::kUnpaidGiveUpKey);
 }
 
 TEST_F(PayBridgeTest, StandInRefusesAnOrderWhoseSignatureDoesNotVerify)

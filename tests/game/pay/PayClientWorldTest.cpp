@@ -15,6 +15,7 @@
 #include "handle/UserInfo.h"
 #include "network/HttpClient.h"
 #include "platform/FileUtils.h"
+#include "platform/UserDefault.h"
 #include "base/Log.h"
 #include "support/FreshMoneyRecord.h"
 #include "ui/AlipayBridge.h"
@@ -28,6 +29,7 @@ using namespace pay_test;
 namespace {
 
 constexpr uint64_t kUserId = 4321;
+constexpr uint64_t kOtherUserId = 100002;
 
 // Every log line while a test listens.
 std::mutex s_logMutex;
@@ -531,13 +533,21 @@ TEST_F(PayClientWorldTest, ACardBeingChargedIsAwaitedAfterItsScreenWentAndItsRes
     EXPECT_EQ(client->getPayLayer(), nullptr);
     EXPECT_TRUE(client->isOrderOutstanding());
     EXPECT_FALSE(createPhoneCardOrder(0));
+    // Another player, free of money in flight, waits for the answer as well: the client follows one
+    // order at a time. The answer is the first player's, kept for them.
+    logInPlayer(kOtherUserId, u"friend");
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    EXPECT_FALSE(createPhoneCardOrder(0));
+    ASSERT_TRUE(pump([&] { return !client->isOrderOutstanding(); }));
+    EXPECT_EQ(MoneyInFlight::getInstance()->keptOutcome(), MoneyInFlight::Outcome::None);
+    logInPlayer(kUserId, kAccount);
 
     MoneyInFlight* money = MoneyInFlight::getInstance();
     ASSERT_TRUE(pump([&] { return !money->isOut(); }));
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(money->keptOutcome(), MoneyInFlight::Outcome::Success);
     EXPECT_EQ(money->keptPayWay(), "OFPAY");
-    EXPECT_EQ(money->orderNo(), firstOrder);
+    EXPECT_EQ(money->keptOrderNo(), firstOrder);
 
     RecordingScreen second;
     ASSERT_TRUE(createPhoneCardOrder(0));
@@ -689,6 +699,63 @@ TEST_F(PayClientWorldTest, ACardOrderOfUnknownOutcomeGoesAgainOnlyAfterTheOrderL
     client->setPayLayer(&screen);
     ASSERT_TRUE(pump([this] { return results.size() == 1; }));
     EXPECT_EQ(results[0].outcome, PayOutcome::Success);
+}
+
+TEST_F(PayClientWorldTest, TheOrderListJudgesAPaymentNotKnownByItsOwnOrderOnly)
+{
+    // The first card is being paid (state 10) when the cashier's answer is lost; a later order of
+    // the same player (made here past the hold) is paid. The list, newest first, holds both.
+    startWorld(R"([{"path": "/pay/cashier", "status": 500, "body": "oops", "times": 1}])");
+    world.expectRefusals();
+    loadChannels();
+    RecordingScreen screen;
+    tagPayChannel& card = client->GetPayChannel(3);
+    card.customInput[0].value = "S10";
+    card.customInput[1].value = "pw";
+    ASSERT_TRUE(client->RequestCreateOrder(3, 5000, 0));
+    client->setPayLayer(&screen);
+    screen.pending = true;
+    ASSERT_TRUE(pump([&] { return !screen.pending; }));
+    ASSERT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+    const std::string held = reef::UserDefault::getInstance()->getStringForKey(MoneyInFlight::kDefaultsKey, "");
+    reef::test::forgetMoneyInFlight();
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    ASSERT_TRUE(pump([this] { return results.size() == 1; }));
+    reef::UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, held);
+    MoneyInFlight::destroyInstance();
+
+    client->setRecordsScreen(&screen);
+    ASSERT_TRUE(client->RequestOrderList());
+    ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
+    ASSERT_EQ(client->GetOrderCount(), 2);
+    EXPECT_EQ(client->GetOrder(0).status, 19);
+    MoneyInFlight* money = MoneyInFlight::getInstance();
+    EXPECT_TRUE(money->isNotKnown());
+    EXPECT_EQ(money->listedStatus(), 10);
+}
+
+TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsJudgedByTheNewestOrderOfItsChannelSinceItWent)
+{
+    // The create step's answer is lost: the order has no number. The service dates the order it
+    // made forty days back, out of the list; the list holds an unpaid card order from two hours
+    // before and an unpaid wallet order made just now. Neither is this one: no order of it was made.
+    const std::string user = std::to_string(kUserId);
+    startWorld(R"([{"path": "/recharge/create_order", "status": 500, "body": "oops", "times": 1}])",
+               {"--backdate-orders", "40", "--seed-order", user + ":3:0:7200", "--seed-order", user + ":7:0:0"});
+    world.expectRefusals();
+    loadChannels();
+    RecordingScreen screen;
+    ASSERT_TRUE(createPhoneCardOrder(0));
+    client->setPayLayer(&screen);
+    screen.pending = true;
+    ASSERT_TRUE(pump([&] { return !screen.pending; }));
+    ASSERT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+    ASSERT_TRUE(MoneyInFlight::getInstance()->tradeNo().empty());
+    client->setRecordsScreen(&screen);
+    ASSERT_TRUE(client->RequestOrderList());
+    ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
+    EXPECT_EQ(client->GetOrderCount(), 2);
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
 }
 
 TEST_F(PayClientWorldTest, RedirectsAreFailuresAndAreNotFollowed)

@@ -375,7 +375,7 @@ TEST_F(AlipayScreenTest, APaymentWithoutResultPastTheBoundSaysWhereToLookAndFree
     CTelHttpClient* client = CTelHttpClient::getInstance();
     const PaySettings kept = client->getSettings();
     PaySettings settings = kept;
-    settings.sdkResultSeconds = 0.3f;
+    settings.sdkResultSeconds = 1.0f;  // the shortest bound
     client->setSettings(settings);
     HoldingSdk sdk;
     IPaySdk::setDefaultService(&sdk);
@@ -484,7 +484,7 @@ TEST_F(AlipayScreenTest, AWalletPaymentPastItsBoundAwayFromTheScreenIsNotKnownAn
 {
     CTelHttpClient* client = CTelHttpClient::getInstance();
     PaySettings settings = client->getSettings();
-    settings.sdkResultSeconds = 0.3f;
+    settings.sdkResultSeconds = 1.0f;  // the shortest bound
     useSettings(settings);
     HoldingSdk sdk;
     IPaySdk::setDefaultService(&sdk);
@@ -494,7 +494,7 @@ TEST_F(AlipayScreenTest, AWalletPaymentPastItsBoundAwayFromTheScreenIsNotKnownAn
     tap(screen, "pay_return");
     frame();
     ASSERT_EQ(Director::getInstance()->getRunningScene()->getName(), "RoomLayer");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 
     // Past the bound, away from the wallet screen: the next pay screen says so, and pays nothing.
     const size_t created = orders();

@@ -8,6 +8,7 @@
 #include "RechargeSupport.h"
 #include "handle/MoneyInFlight.h"
 #include "2d/LayerColor.h"
+#include "support/FreshMoneyRecord.h"
 #include "support/HeadlessDirector.h"
 #include "ui/CBankCard.h"
 #include "ui/CGameCard.h"
@@ -18,6 +19,7 @@
 #include "ui/CTelCard.h"
 #include "ui/CTelHttpClient.h"
 #include "ui/Calipay.h"
+#include "platform/UserDefault.h"
 
 namespace recharge_test {
 namespace {
@@ -97,13 +99,16 @@ TEST_F(RechargeFrameTest, WhileAnOrderIsPendingOnlyReturnAndRecordsAct)
     auto* screen = open<Calipay>(Calipay::scene());
     // What a confirm leaves until the reply: the flag the client clears through the frame's hook.
     screen->setOrderPending(true);
-    // Each touch shows the tip anew, in the place of the one before.
-    Node* lastTip = nullptr;
+    // Each touch shows the tip anew, in the place of the one before: the player sees one tip, and
+    // it fades in again from nothing rather than going on fading out.
     auto expectFreshPendingTip = [&] {
         EXPECT_EQ(tips(screen), std::vector<std::string>{CTelPay::kTipPending});
         Node* tip = screen->getChildByName(CTelPay::kTipName);
-        EXPECT_NE(tip, lastTip);
-        lastTip = tip;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->getOpacity(), 0);
+        screens_test::stepActions(0.01f);  // its action's first tick, which counts no time
+        screens_test::stepActions(2.25f);
+        EXPECT_NEAR(tip->getOpacity(), 127, 2);  // half faded out when the next touch comes
     };
     for (const ChannelCase& c : kChannels) {
         SCOPED_TRACE(c.button);
@@ -241,7 +246,7 @@ TEST_F(RechargeFrameTest, ACardOrderWhoseScreenWentDuringTheCashierStepIsAwaited
     EXPECT_NE(client->GetOrderNo(), firstOrder);
 }
 
-TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextOrderGoesAfterTheRecords)
+TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndIsHeldWhileUnpaidUntilGivenUp)
 {
     // The service answers the first order with its status line and then a byte now and then: the
     // HTTP client's total time (shortened here from its minute) ends the exchange as a failure.
@@ -271,10 +276,29 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndTheNextO
     EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
 
-    // Nothing is held up past the records: once they came, the next order goes through to its result.
+    // The service made the order, which the records list as unpaid: it may still be paid, so the
+    // next order waits, and the pay screen says what the records say.
     tap(screen, "record_btn");
     ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
     screen = open<CGameCard>(CGameCard::scene());
+    const std::string unpaid = CTelHttpClient::listedStateText(CTelHttpClient::kStatusUnpaid);
+    EXPECT_EQ(tips(screen), std::vector<std::string>{unpaid});
+    confirmCard();
+    EXPECT_FALSE(screen->isOrderPending());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{unpaid});
+    // Two minutes short of a day it is still held; a day later, still unpaid, the next order list
+    // gives it up, the next pay screen says to look in the records, and the next order goes through
+    // to its result.
+    ASSERT_TRUE(test::ageMoneyRecord(MoneyInFlight::getInstance()->player(), 86400 - 120));
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    screen = open<CGameCard>(CGameCard::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{unpaid});
+    ASSERT_TRUE(test::ageMoneyRecord(MoneyInFlight::getInstance()->player(), 120));
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    screen = open<CGameCard>(CGameCard::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextGivenUp});
     confirmCard();
     EXPECT_TRUE(screen->isOrderPending());
     ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
@@ -399,6 +423,236 @@ TEST_F(RechargeFrameTest, ACardOrderOfUnknownOutcomeSaysWhereToLookAndWaitsForTh
     EXPECT_TRUE(screen->isOrderPending());
     ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
     EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), 2u);
+}
+
+TEST_F(RechargeFrameTest, AMoneyRequestOfAnyKindSentOrNotKnownHoldsTheWalletAndCardConfirmsWithItsText)
+{
+    using Kind = MoneyInFlight::Kind;
+    const std::string bankUnknown = "银行没有响应,结果未知,请重新打开银行查看余额";
+    struct Case {
+        Kind kind;  // None: a stored record that cannot be read
+        bool notKnown;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Kind::WalletPayment, false, CTelPay::kTipPending},
+        {Kind::WalletPayment, true, CTelHttpClient::kTextResultUnknown},
+        {Kind::CardOrder, false, CTelPay::kTipPending},
+        {Kind::CardOrder, true, CTelHttpClient::kTextResultUnknown},
+        {Kind::OtherPayment, false, CTelPay::kTipPending},
+        {Kind::OtherPayment, true, CTelHttpClient::kTextResultUnknown},
+        {Kind::BankDeposit, false, bankUnknown},
+        {Kind::BankDeposit, true, bankUnknown},
+        {Kind::BankWithdrawal, false, bankUnknown},
+        {Kind::BankWithdrawal, true, bankUnknown},
+        {Kind::BankTransfer, false, bankUnknown},
+        {Kind::BankTransfer, true, bankUnknown},
+        {Kind::None, true, CTelHttpClient::kTextRecordUnreadable},
+    };
+    const size_t orders = pay_test::count(worldLog(), "create_order");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + (c.notKnown ? " not known" : " sent"));
+        test::forgetMoneyInFlight();
+        if (c.kind == Kind::None) {
+            UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, "{\"4321\": 7}");
+        } else {
+            MoneyInFlight::getInstance()->sent(c.kind, 3, 5000);
+            if (c.notKnown) {
+                MoneyInFlight::getInstance()->notKnown();
+            }
+        }
+        // A screen says what is not known as it opens; a confirm sends nothing and says what holds it.
+        const std::vector<std::string> opened = c.notKnown ? std::vector<std::string>{c.text} : std::vector<std::string>{};
+        auto* wallet = open<Calipay>(Calipay::scene());
+        EXPECT_EQ(tips(wallet), opened);
+        tap(wallet, "pay_confirm_btn");
+        EXPECT_FALSE(wallet->isOrderPending());
+        EXPECT_EQ(tips(wallet), std::vector<std::string>{c.text});
+        auto* card = open<CGameCard>(CGameCard::scene());
+        EXPECT_EQ(tips(card), opened);
+        type(card, "GameCard_numberId", "5555");
+        type(card, "GameCard_password", "pw1");
+        tap(card, "pay_confirm_btn");
+        EXPECT_FALSE(card->isOrderPending());
+        EXPECT_EQ(tips(card), std::vector<std::string>{c.text});
+    }
+    pumpFrames([] { return false; }, 20);
+    EXPECT_EQ(pay_test::count(worldLog(), "create_order"), orders);
+}
+
+TEST_F(RechargeFrameTest, AStoredRecordThatCannotBeReadHoldsThePlayerUntilTheirOrderListCame)
+{
+    // The settings file was damaged: what it held may have been a payment still being charged.
+    UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, "{\"4321\": {\"kind\": 0, \"state\": 2}}");
+    MoneyInFlight::destroyInstance();
+    auto* screen = open<Calipay>(Calipay::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextRecordUnreadable});
+    const size_t orders = pay_test::count(worldLog(), "create_order");
+    tap(screen, "pay_confirm_btn");
+    EXPECT_FALSE(screen->isOrderPending());
+    // The player's own order list ends the hold, and the next payment goes.
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    screen = open<Calipay>(Calipay::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{});
+    tap(screen, "pay_confirm_btn");
+    EXPECT_TRUE(screen->isOrderPending());
+    EXPECT_TRUE(waitForLog("POST /recharge/create_order", orders + 1));
+}
+
+TEST_F(RechargeFrameTest, APaymentNotKnownEndsOnlyOnAFinalStateOfItsOrderInTheRecords)
+{
+    // Every cashier step charges the card as its number says and answers 500: not known. The order
+    // list then lists the order in that state.
+    pay_test::PayWorld busy;
+    ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/pay/cashier", "status": 500, "body": "oops"}])"));
+    useService(busy.baseUrl());
+    struct Case {
+        int state;
+        bool final;
+    };
+    const Case cases[] = {{0, false}, {10, false}, {11, true}, {19, true}, {21, true}, {39, true}, {7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        test::forgetMoneyInFlight();
+        auto* screen = open<CGameCard>(CGameCard::scene());
+        type(screen, "GameCard_numberId", "S" + std::to_string(c.state));
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+        ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+        ASSERT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+        tap(screen, "record_btn");
+        ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+        EXPECT_EQ(MoneyInFlight::getInstance()->isOut(), !c.final);
+        // The next screen says what the records say of an order not paid yet, and sends nothing.
+        const size_t orders = pay_test::count(busy.log(), "create_order");
+        screen = open<CGameCard>(CGameCard::scene());
+        const std::vector<std::string> held{CTelHttpClient::listedStateText(c.state)};
+        EXPECT_EQ(tips(screen), c.final ? std::vector<std::string>{} : held);
+        if (!c.final) {
+            type(screen, "GameCard_numberId", "5555");
+            type(screen, "GameCard_password", "pw1");
+            tap(screen, "pay_confirm_btn");
+            EXPECT_EQ(tips(screen), held);
+            pumpFrames([] { return false; }, 10);
+            EXPECT_EQ(pay_test::count(busy.log(), "create_order"), orders);
+        }
+    }
+    EXPECT_NE(CTelHttpClient::listedStateText(0).find("未付款"), std::string::npos);
+    EXPECT_NE(CTelHttpClient::listedStateText(10).find("付款中"), std::string::npos);
+    EXPECT_NE(CTelHttpClient::listedStateText(7).find("等待支付中"), std::string::npos);
+}
+
+TEST_F(RechargeFrameTest, TheOrderListReachesBackToTheDateOfAnOldPaymentNotKnown)
+{
+    // The order was made forty days ago and paid; its answer never came. The list of the last 30
+    // days would not hold it.
+    pay_test::PayWorld old;
+    ASSERT_TRUE(old.start(keys->publicKey, R"([{"path": "/pay/cashier", "status": 500, "body": "oops"}])",
+                          {"--backdate-orders", "40"}));
+    useService(old.baseUrl());
+    auto* screen = open<CGameCard>(CGameCard::scene());
+    type(screen, "GameCard_numberId", "S19");
+    type(screen, "GameCard_password", "pw1");
+    tap(screen, "pay_confirm_btn");
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    ASSERT_TRUE(test::ageMoneyRecord(kPlayerId, 40 * 86400));
+    screen = open<CGameCard>(CGameCard::scene());
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    ASSERT_EQ(CTelHttpClient::getInstance()->GetOrderCount(), 1);
+    // Found paid: simply over, not given up.
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    EXPECT_EQ(tips(open<CGameCard>(CGameCard::scene())), std::vector<std::string>{});
+}
+
+TEST_F(RechargeFrameTest, AnotherPlayerOnTheDeviceIsNeitherHeldNorShownThePlayersPayment)
+{
+    // The suite's player's card is charged and its answer lost; the other player's card is charged
+    // and answered late, after their screen went.
+    pay_test::PayWorld world2;
+    ASSERT_TRUE(world2.start(keys->publicKey, R"([{"path": "/pay/cashier", "status": 500, "body": "oops", "times": 1},
+                                                  {"path": "/pay/cashier", "delay": 1.0, "times": 1}])"));
+    useService(world2.baseUrl());
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    auto order = [](CGameCard* screen) {
+        type(screen, "GameCard_numberId", "5555");
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+    };
+    auto* screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+    ASSERT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+    tap(screen, "pay_return");
+    frame();
+
+    // The other player: nothing said, their own records leave the first player's payment held, and
+    // their order goes.
+    logInOtherPlayer();
+    screen = open<CGameCard>(CGameCard::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{});
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    EXPECT_EQ(client->GetOrderCount(), 0);
+    EXPECT_TRUE(MoneyInFlight::of(kPlayerId)->isNotKnown());
+    screen = open<CGameCard>(CGameCard::scene());
+    order(screen);
+    EXPECT_TRUE(screen->isOrderPending());
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(world2.log(), "status 0 -> 19") == 2; }));
+    const std::string otherOrder = client->GetOrderNo();
+    tap(screen, "pay_return");
+    frame();
+
+    // The first player again, while the other's card is still being answered: their own payment is
+    // still not known, and a new order waits for the other's answer.
+    logInSuitePlayer();
+    screen = open<CGameCard>(CGameCard::scene());
+    EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+    ASSERT_TRUE(pumpFrames([&] { return !client->isOrderOutstanding(); }));
+    frame();
+    // The other's answer is theirs: not shown here, kept for them.
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
+    EXPECT_EQ(MoneyInFlight::of(kOtherPlayerId)->keptOutcome(), MoneyInFlight::Outcome::Success);
+    // The first player's own records end their payment; a bank request of theirs goes in between.
+    tap(screen, "record_btn");
+    ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    MoneyInFlight::getInstance()->sent(MoneyInFlight::Kind::BankDeposit, 0, 20000);
+    MoneyInFlight::getInstance()->ended();
+    // A bank request of the other player goes too, before they come back: their kept result stays.
+    logInOtherPlayer();
+    MoneyInFlight::getInstance()->sent(MoneyInFlight::Kind::BankTransfer, 0, 150000);
+    MoneyInFlight::getInstance()->ended();
+    MoneyInFlight::destroyInstance();
+    open<CTelCard>(CTelCard::scene());
+    frame();
+    auto* layer = dynamic_cast<CPayScuess*>(
+        Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(textOf(layer, "payscuss_creditId"), otherOrder);
+    EXPECT_EQ(textOf(layer, "payscuss_gameId"), "friend");
+    EXPECT_EQ(MoneyInFlight::getInstance()->keptOutcome(), MoneyInFlight::Outcome::None);
+}
+
+TEST_F(RechargeFrameTest, AnOrderListThatComesAfterAnotherPlayerLoggedInEndsNothingOfTheirs)
+{
+    pay_test::PayWorld slow;
+    ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/recharge/order_list", "delay": 0.5, "times": 1}])"));
+    useService(slow.baseUrl());
+    auto* screen = open<Calipay>(Calipay::scene());
+    tap(screen, "record_btn");
+    tap(screen, "pay_return");
+    frame();
+    // The other player logs in; their stored record could not be read.
+    logInOtherPlayer();
+    UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, "{\"100002\": 7}");
+    MoneyInFlight::destroyInstance();
+    ASSERT_TRUE(MoneyInFlight::getInstance()->isUnreadable());
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "GET /recharge/order_list -> 200") == 1; }));
+    pumpFrames([] { return false; }, 30);
+    // The first player's list says nothing of the other's orders.
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isUnreadable());
 }
 
 TEST_F(RechargeFrameTest, WithoutTheSigningKeyTheScreenSaysPaymentsAreNotSetUp)

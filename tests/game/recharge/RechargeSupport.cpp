@@ -24,8 +24,8 @@ namespace recharge_test {
 
 namespace {
 
-constexpr uint64_t kUserId = 4321;
 const char16_t kAccount[] = u"玩家recharge";
+const char16_t kOtherAccount[] = u"friend";
 
 }  // namespace
 
@@ -36,7 +36,7 @@ pay_test::PayWorld* RechargeTest::world = nullptr;
 void RechargeTest::SetUpTestSuite()
 {
     keys = new pay_test::KeyPair(pay_test::KeyPair::generate());
-    pay_test::logInPlayer(kUserId, kAccount);
+    pay_test::logInPlayer(kPlayerId, kAccount);
     world = new pay_test::PayWorld();
     if (keys->privateKey.empty() || !world->start(keys->publicKey)) {
         return;
@@ -93,7 +93,8 @@ void RechargeTest::TearDown()
     // The next test starts from an empty scene, with no pay screen left over.
     frame(Scene::create());
     CTelHttpClient::getInstance()->setPayLayer(nullptr);
-    // No payment of this test stays in flight for the next one.
+    // No payment of this test stays in flight for the next one, whoever it was of.
+    logInSuitePlayer();
     test::forgetMoneyInFlight();
     resetPayResultStatus();
     if (_suiteSettings) {
@@ -101,6 +102,16 @@ void RechargeTest::TearDown()
         _suiteSettings.reset();
     }
     design.reset();
+}
+
+void RechargeTest::logInSuitePlayer()
+{
+    pay_test::logInPlayer(kPlayerId, kAccount);
+}
+
+void RechargeTest::logInOtherPlayer()
+{
+    pay_test::logInPlayer(kOtherPlayerId, kOtherAccount);
 }
 
 void RechargeTest::useSettings(const PaySettings& settings)

@@ -28,6 +28,9 @@ inline float cellCentreY(int index) { return 583.0f - 79.0f * index - 39.5f; }
 // The world's channel 7 has a ratio of 0.1 and a minimum of 1000 fen.
 constexpr int kAlipayMinimumYuan = 10;
 extern const std::string kAccountUtf8;
+// The player the suite logs in, and another one on the same device.
+constexpr uint64_t kPlayerId = 4321;
+constexpr uint64_t kOtherPlayerId = 100002;
 
 class RechargeTest : public ::testing::Test {
 protected:
@@ -63,6 +66,10 @@ protected:
     static std::vector<std::string> tips(reef::Node* screen);
     // The string of the named text, text field or label child.
     static std::string textOf(reef::Node* parent, const std::string& name);
+
+    // Logs the suite's player in again, or the other player (TearDown puts the suite's back).
+    static void logInSuitePlayer();
+    static void logInOtherPlayer();
 
     // Gives the pay client these settings for this test (or the suite's with another service's
     // address); TearDown puts the suite's back, however the test ended.

@@ -1,4 +1,4 @@
-#include "ui/RangedSetting.h"
+#include "handle/RangedSetting.h"
 
 #include <algorithm>
 

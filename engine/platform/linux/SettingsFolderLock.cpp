@@ -1,0 +1,56 @@
+#include "platform/linux/SettingsFolderLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/Log.h"
+
+namespace reef {
+
+namespace {
+
+constexpr mode_t kLockFileMode = 0600;
+
+}  // namespace
+
+SettingsFolderLock::~SettingsFolderLock()
+{
+    release();
+}
+
+bool SettingsFolderLock::acquire(const std::string& folder)
+{
+    release();
+    const std::string path = folder + kFileName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kLockFileMode);
+    if (fd < 0) {
+        log("SettingsFolderLock: %s cannot be opened: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            log("SettingsFolderLock: another client holds %s", path.c_str());
+        } else {
+            log("SettingsFolderLock: %s cannot be locked: %s", path.c_str(), std::strerror(error));
+        }
+        return false;
+    }
+    _fd = fd;
+    return true;
+}
+
+void SettingsFolderLock::release()
+{
+    if (_fd >= 0) {
+        ::close(_fd);
+        _fd = -1;
+    }
+}
+
+}  // namespace reef

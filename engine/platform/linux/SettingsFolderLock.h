@@ -1,0 +1,30 @@
+// One client per settings folder: the user defaults and the secure store are read once and written
+// back whole, so two clients in one folder would each overwrite the other's settings and money
+// records. The running client holds an exclusive lock on a file in the folder for as long as it
+// runs; the system lets it go when the process ends, however it ends.
+#pragma once
+
+#include <string>
+
+namespace reef {
+
+class SettingsFolderLock {
+public:
+    static constexpr const char* kFileName = "client.lock";
+
+    SettingsFolderLock() = default;
+    ~SettingsFolderLock();
+    SettingsFolderLock(const SettingsFolderLock&) = delete;
+    SettingsFolderLock& operator=(const SettingsFolderLock&) = delete;
+
+    // Takes the lock of the folder (which ends in "/"); false when another client holds it or the
+    // lock file cannot be made (both logged).
+    bool acquire(const std::string& folder);
+    bool isHeld() const { return _fd >= 0; }
+    void release();
+
+private:
+    int _fd = -1;
+};
+
+}  // namespace reef
