@@ -12,7 +12,8 @@ Test hooks: every table runs the commands of a script file (SECONDS COMMAND per 
 moment its first player was seated) and the lines appended to a control file, at once. Commands:
 traces [N] | fish KIND near|far CHAIR | school [SHAPE] | formation TYPE | group TYPE | background |
 bonus CHAIR TYPE | match COUNT KIND | match-result | special CHAIR MULTIPLE | split FISHID |
-burst CHAIR FISHID COUNT | idle | drop (the room links of the table's players are closed)
+burst CHAIR FISHID COUNT | idle | drop (the room links of the table's players are closed) |
+request-failure [TEXT] (the room sends the table's players a request failure, with TEXT or none)
 """
 
 import asyncio
@@ -23,7 +24,8 @@ import random
 
 from world import clock as world_clock
 from world import fish_layouts as fl
-from world.room import EXCHANGE_AMOUNT, EXCHANGE_DIVISOR, STATUS_SIT, GameRelay
+from world import layouts
+from world.room import EXCHANGE_AMOUNT, EXCHANGE_DIVISOR, FAILURE_TABLE, MAIN_USER, STATUS_SIT, GameRelay
 
 log = logging.getLogger("world")
 
@@ -589,6 +591,14 @@ class FishTable:
             self.broadcast(fl.SUB_BULLET_BURST, fl.bullet_burst(count, fish_id, chair))
         elif name == "idle":
             self.broadcast(fl.SUB_IDLE_NOTICE)
+        elif name == "request-failure":
+            # The room turns the table's players away with a request failure; their clients answer
+            # with their leave, after which the room takes no game record from them.
+            text = " ".join(str(a) for a in args)
+            for chair, user in sorted(self.players.items()):
+                log.info("table %d: a request failure to chair %d (%s)", self.index, chair,
+                         "text %r" % text if text else "no text")
+                user.session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_TABLE, text))
         elif name == "drop":
             # The room links of the table's players break, as a lost network would break them.
             for chair, user in sorted(self.players.items()):

@@ -412,6 +412,13 @@ class TableTest(unittest.TestCase):
                 got = me.session.take()
                 self.assertEqual([(m[1], len(m[2])) for m in got], [(sub, size)])
                 self.assertTrue(check(got[0][2]))
+        # The room turns the players away with a request failure, with a text or none.
+        for command, text in (("request-failure 房间已关闭", "房间已关闭"), ("request-failure", "")):
+            with self.subTest(command):
+                table.command(command)
+                got = me.session.take()
+                self.assertEqual([m[:2] for m in got], [(3, 103)])
+                self.assertEqual(got[0][2][4:].decode("utf-16-le").split("\0")[0], text)
         # A formation's second half of fish has the first half's kinds, as the client draws them.
         table.command("formation 1")
         payload = me.session.take(110)[0][2]
