@@ -213,7 +213,7 @@ class RoomService(CheckedService):
     def _sit_down(self, session, table, chair):
         user = self.user
         if self.room.realm.take_sit_down_refusal():
-            log.info("%s sit down at %d/%d refused with an empty text", session.tag(), table, chair)
+            log.info("%s sit down at %d/%d: a request failure with an empty text", session.tag(), table, chair)
             session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_SEAT, ""))
             return
         if (table, chair) == (layouts.NONE, layouts.NONE):
