@@ -908,8 +908,12 @@ bool CGameScene::onRoomError(const char16_t* text)
     if (m_reentrySinceMs < 0 || m_bLeaving) {
         return true;
     }
-    // The room could not be entered again: the table is gone, and the room list says why.
     m_reentrySinceMs = -1;
+    // A request failure: the table's own end, which the next frame takes (its leave has gone).
+    if (CClientKernel::getInstance()->GetSocketMission()->HasTableFailure()) {
+        return true;
+    }
+    // The room could not be entered again: the table is gone, and the room list says why.
     reef::log("CGameScene: the room could not be entered again; back to the room list");
     leaveBecause(text);
     return true;

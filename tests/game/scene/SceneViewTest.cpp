@@ -330,28 +330,36 @@ std::vector<uint8_t> requestFailure(const std::u16string& text)
 TEST_F(SceneView, ARequestFailureForTheTableLeavesWithItsTextAndNothingMoreIsSent)
 {
     reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
+    enum When { kAtSitDown, kAtTable, kInReentry };
     struct Case {
-        bool atSitDown;
+        When when;
         std::u16string text;
         std::u16string shown;
     };
     const Case cases[] = {
-        {false, u"房间已关闭", u"房间已关闭"},
-        {false, u"", CGameScene::kRequestFailedMessage},
-        {true, u"座位已有人", u"座位已有人"},
-        {true, u"", CGameScene::kRequestFailedMessage},
+        {kAtTable, u"房间已关闭", u"房间已关闭"},
+        {kAtTable, u"", CGameScene::kRequestFailedMessage},
+        {kAtSitDown, u"座位已有人", u"座位已有人"},
+        {kAtSitDown, u"", CGameScene::kRequestFailedMessage},
+        // While the room is entered again the scene hears of it as the entry's error too.
+        {kInReentry, u"", CGameScene::kRequestFailedMessage},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.atSitDown ? "at the sit-down" : "at the table") +
-                     (c.text.empty() ? ", no text" : ", a text"));
+        SCOPED_TRACE(std::to_string(c.when) + (c.text.empty() ? ", no text" : ", a text"));
         const std::vector<uint8_t> failure = requestFailure(c.text);
-        if (c.atSitDown) {
+        if (c.when == kAtSitDown) {
             ownUserAt(2);
             mission->SendSitDown(kOwnTable, 2, nullptr);
             mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
             showScene(&engine);
         } else {
             seatAndPlay(2);
+            if (c.when == kInReentry) {
+                engine.connected = false;
+                step(CGameScene::kReconnectCheckMs);
+                ASSERT_GE(scene->m_reentrySinceMs, 0);
+                engine.connected = true;
+            }
             mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
             // Before the scene's next frame, too, nothing goes.
             EXPECT_FALSE(scene->sendUserFire(1, 0, 1, 0, kShotModeNormal, 0.0f));
