@@ -39,9 +39,13 @@ class FakeSession:
 class Clock:
     def __init__(self):
         self.now = 100.0
+        self.timers = []  # (when, callback), run by hand
 
     def __call__(self):
         return self.now
+
+    def call_later(self, delay, callback):
+        self.timers.append((self.now + delay, callback))
 
 
 # Byte-level readers of the server's records.
@@ -351,8 +355,18 @@ class TableTest(unittest.TestCase):
         self.assertEqual(me.score, 4900)
         relay.tables[0].command("drop")
         self.assertEqual(me.session.closed, "dropped by the table")
+        # Closed as the next shot falls due: just under the client's quickest pace after the next shot.
+        me.session.closed = None
+        relay.tables[0].command("drop-at-shot")
+        self.assertEqual(self.clock.timers, [])
+        self.request(relay, place, me, 2, fire(2))
+        [(when, close)] = self.clock.timers
+        self.assertAlmostEqual(when - self.clock.now, 0.24)
+        self.assertIsNone(me.session.closed)
+        close()
+        self.assertEqual(me.session.closed, "dropped by the table as a shot falls due")
         relay.on_stand_up(place, me)
-        self.assertEqual(me.score, 4900 + 100 - 10 + 40)  # the shot's cost and the catch's win
+        self.assertEqual(me.score, 4900 + 100 - 2 * 10 + 40)  # the two shots' cost and the catch's win
         self.assertEqual(relay.tables[0].scores[CHAIR_NEAR], 0)
 
     def test_sweep_claims(self):
