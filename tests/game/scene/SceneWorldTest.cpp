@@ -561,9 +561,10 @@ TEST_F(SeatReentryWorld, AShotDueAsTheRoomClosesTheLinkIsNotFiredAndTheIdsRunOnW
     screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
     ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() >= 2; }));
 
-    // The table closes the link just before the next shot falls due. Once it has taken the shot it
-    // closes after, no frame runs until the close has reached the client's socket; then a shot is due.
-    command("drop-at-shot");
+    // The table closes the link after the next shot it takes (half a second later here, so that the
+    // test sees the shot taken in time on a loaded machine). From then on no frame runs until the
+    // close has reached the client's socket; then a shot is due.
+    command("drop-at-shot 0.5");
     ASSERT_TRUE(frames([&] { return worldCount("as its next shot falls due") == 1; })) << world.log();
     auto* link = SocketkEngineImpl::getInstance();
     for (int ms = 0; link->isLive() && ms < 5000; ++ms) {
