@@ -527,10 +527,30 @@ Vec2 CCannon::muzzleFrom(const Vec2& from) const
     return CBullet::pointAlong(from, m_pTurret->getRotation(), distance);
 }
 
-CCannon::PlacedShot CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletId, uint16_t reportChair)
+int CCannon::shotBullets(int fireKind) const
+{
+    const bool special = m_bSpecialArmed || fireKind == kFireKindSpecial;
+    if (m_pTurret == nullptr || (!special && fireKind != kFireKindTriple && !CBullet::isVisualKind(fireKind))) {
+        return 0;
+    }
+    int slot = freeShotSlot(0);
+    if (slot < 0) {
+        return 0;
+    }
+    int bullets = 1;
+    if (!special && fireKind == kFireKindTriple) {
+        for (int i = 0; i < kSideBullets && (slot = freeShotSlot(slot + 1)) >= 0; ++i) {
+            ++bullets;
+        }
+    }
+    return bullets;
+}
+
+CCannon::PlacedShot CCannon::fire(float aim, int multiple, int chair, int fireKind, int bulletId, uint16_t reportChair,
+                                  int maxBullets)
 {
     PlacedShot placed;
-    if (m_pTurret == nullptr) {
+    if (m_pTurret == nullptr || maxBullets < 1) {
         return placed;
     }
     // The look of the shot. The server's copy of another seat's special shot (fire kind 11) may
@@ -567,7 +587,7 @@ CCannon::PlacedShot CCannon::fire(float aim, int multiple, int chair, int fireKi
         const float t = m_pTurret->getRotation();
         int next = slot + 1;
         int otherId = bulletId;
-        for (int i = 0; i < kSideBullets; ++i) {
+        for (int i = 0; i < kSideBullets && placed.count < maxBullets; ++i) {
             const int sideSlot = freeShotSlot(next);
             if (sideSlot < 0) {
                 break;

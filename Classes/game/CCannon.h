@@ -56,9 +56,14 @@ public:
         int count = 0;
         int32_t ids[kMaxBullets] = {};
     };
-    // One shot: aim angle, multiple, chair, fire kind, bullet id, reporting chair. The own chair's
+    // One shot: aim angle, multiple, chair, fire kind, bullet id, reporting chair; at most
+    // `maxBullets` bullets (a triple shot's side bullets are the ones left out). The own chair's
     // side bullets of a triple shot take the next ids of the own counter as they are placed.
-    PlacedShot fire(float aim, int multiple, int chair, int fireKind, int bulletId, uint16_t reportChair);
+    PlacedShot fire(float aim, int multiple, int chair, int fireKind, int bulletId, uint16_t reportChair,
+                    int maxBullets = PlacedShot::kMaxBullets);
+    // How many bullets `fire` with this fire kind would place now: 0 when the kind has no bullet or
+    // no slot is free, up to 3 for a triple shot.
+    int shotBullets(int fireKind) const;
     // Shows a shot the server reported: turret, look, power and multiple labels (numbers unchanged).
     void showShot(int bulletKind, int multiple, float angle);
     // Enters the special mode with `multiple`; ignored while a special mode runs.

@@ -470,7 +470,7 @@ void CGameScene::playNextMusic()
 
 void CGameScene::update(float)
 {
-    if (!m_bBuilt || m_bLeaving) {
+    if (!m_bBuilt || m_bLeaving || leaveOnTableFailure()) {
         return;
     }
     playNextMusic();
@@ -509,7 +509,8 @@ void CGameScene::update(float)
             cannon->m_matchWin = 0;
         }
     }
-    if (m_bIdleTimerOn && !SeatInfoPending) {
+    // Fire held by the table itself (the link renewed) is no idleness of the player's.
+    if (m_bIdleTimerOn && !SeatInfoPending && !renewing) {
         updateIdle();
     } else {
         m_fIdleSeconds = 0.0f;
@@ -532,7 +533,7 @@ void CGameScene::update(float)
     if (m_seatWaitSinceMs >= 0 && now - m_seatWaitSinceMs > kSeatWaitMs && !m_bLeaving) {
         reef::log("CGameScene: no seat information within %lld ms; back to the room list",
                   static_cast<long long>(kSeatWaitMs));
-        leaveGame();
+        leaveBecause(kNoSeatInfoMessage);
         return;
     }
     if (m_pPlayUI->m_bExitRequested) {
@@ -561,7 +562,7 @@ void CGameScene::updateIdle()
 {
     m_fIdleSeconds = static_cast<float>(GameClock::nowMs() - m_idleSinceMs) / 1000.0f;
     if (m_fIdleSeconds > kIdleLeaveSeconds) {
-        leaveGame();
+        leaveBecause(kIdleLeftMessage);
     } else if (m_fIdleSeconds > kIdleNoticeSeconds && m_bIdleNoticeArmed) {
         m_pScrollText->startScroll(kIdleNotice, true, 0);
         m_bIdleNoticeArmed = false;
@@ -629,6 +630,28 @@ void CGameScene::fireShot(CCannon* cannon)
     if (now - cannon->m_lastShotMs <= interval) {
         return;
     }
+    const float angle = cannon->m_aim;
+    const bool special = cannon->m_bSpecialArmed;
+    const int fireKind = special ? kFireKindSpecial : cannon->m_bulletKind;
+    const int multiple = special ? cannon->m_specialMultiple : cannon->m_multiple;
+    // The records go first, and the shot is only as many bullets as records went onto a live link:
+    // a shot that cannot go (no free slot, the link down or closing) is neither charged nor drawn
+    // and uses no id, and a short triple shot sends no id the counter has not given.
+    const int bullets = cannon->shotBullets(fireKind);
+    const uint8_t firstMode = special ? kShotModeSpecial : kShotModeNormal;
+    int sent = 0;
+    for (int32_t id = NextBulletId; sent < bullets; ++sent) {
+        id = nextBulletIdAfter(id);
+        if (!sendUserFire(id, fireKind, multiple, 0, sent == 0 ? firstMode : kShotModeTripleExtra, angle)) {
+            break;
+        }
+    }
+    if (sent == 0) {
+        if (bullets > 0) {
+            reef::log("CGameScene: the shot could not be sent; it is not fired");
+        }
+        return;
+    }
     cannon->m_lastShotMs = now;
     m_fIdleSeconds = 0.0f;
     m_idleSinceMs = now;
@@ -636,32 +659,20 @@ void CGameScene::fireShot(CCannon* cannon)
     if (!m_bSceneSwitching) {
         stopScrollNotice();
     }
-    const float angle = cannon->m_aim;
-    const bool special = cannon->m_bSpecialArmed;
-    const int fireKind = special ? kFireKindSpecial : cannon->m_bulletKind;
-    const int multiple = special ? cannon->m_specialMultiple : cannon->m_multiple;
-    // The bullets are placed first, and only the ids they took are sent: a shot with no free slot
-    // is neither sent nor charged, and a short triple shot sends no id the counter has not given.
-    const int lastId = NextBulletId;
     NextBulletId = nextBulletIdAfter(NextBulletId);
     const CCannon::PlacedShot placed =
-        cannon->fire(angle, cannon->m_multiple, SelfChairID, fireKind, NextBulletId, kNoReportChair);
-    if (placed.count == 0) {
-        NextBulletId = lastId;
-        return;
-    }
-    const uint8_t firstMode = special ? kShotModeSpecial : kShotModeNormal;
-    for (int i = 0; i < placed.count; ++i) {
-        sendUserFire(placed.ids[i], fireKind, multiple, 0, i == 0 ? firstMode : kShotModeTripleExtra, angle);
+        cannon->fire(angle, cannon->m_multiple, SelfChairID, fireKind, NextBulletId, kNoReportChair, sent);
+    if (placed.count != sent) {
+        reef::log("CGameScene: %d bullets sent, %d placed", sent, placed.count);
     }
 }
 
-void CGameScene::sendUserFire(int32_t bulletId, int32_t fireKind, int32_t multiple, int32_t zero, uint8_t shotMode,
+bool CGameScene::sendUserFire(int32_t bulletId, int32_t fireKind, int32_t multiple, int32_t zero, uint8_t shotMode,
                               float angle)
 {
     (void)zero;  // the record's field is always 0
     const CMD_C_UserFire record = makeUserFire(bulletId, fireKind, multiple, shotMode, angle);
-    sendToRoom(kGameMainCommand, SUB_C_USER_FIRE, &record, sizeof(record));
+    return sendToRoom(kGameMainCommand, SUB_C_USER_FIRE, &record, sizeof(record));
 }
 
 void CGameScene::sendExchangeRequest()
@@ -773,7 +784,34 @@ bool CGameScene::sendToRoom(uint16_t main, uint16_t sub, const void* data, size_
         reef::log("CGameScene: the room has not answered its logon; main %u sub %u not sent", main, sub);
         return false;
     }
+    // The table's leave has gone (its own, or the one that answered the room's request failure):
+    // nothing may follow it.
+    if (m_bLeaveSent || CClientKernel::getInstance()->GetSocketMission()->HasTableFailure()) {
+        reef::log("CGameScene: the table has been left; main %u sub %u not sent", main, sub);
+        return false;
+    }
     return m_pSocketEngine->Send(main, sub, data, length);
+}
+
+bool CGameScene::leaveOnTableFailure()
+{
+    std::u16string text;
+    if (!CClientKernel::getInstance()->GetSocketMission()->TakeTableFailure(text)) {
+        return false;
+    }
+    reef::log("CGameScene: the room sent the table a request failure; back to the room list");
+    m_bLeaveSent = true;
+    leaveBecause(text.empty() ? kRequestFailedMessage : text.c_str());
+    return true;
+}
+
+void CGameScene::leaveBecause(const char16_t* why)
+{
+    m_leaveMessage.clear();
+    for (size_t i = 0; why != nullptr && why[i] != u'\0' && i < kLeaveMessageUnits; ++i) {
+        m_leaveMessage.push_back(why[i]);
+    }
+    leaveGame();
 }
 
 void CGameScene::leaveGame()
@@ -782,7 +820,9 @@ void CGameScene::leaveGame()
         return;
     }
     m_bLeaving = true;
+    // Not sent when the room has the leave already; nothing goes after it (see sendToRoom).
     sendStandUp();
+    m_bLeaveSent = true;
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();
@@ -855,8 +895,7 @@ bool CGameScene::onRoomEntered()
     // Let in with no seat: the table is gone, nothing more is sent, and the room list says why.
     if (seatedAtNoTable()) {
         reef::log("CGameScene: the room was entered again with no seat; back to the room list");
-        m_leaveMessage = kNoSeatMessage;
-        leaveGame();
+        leaveBecause(kNoSeatMessage);
         return true;
     }
     CClientKernel::getInstance()->GetSocketMission()->SetGameSocketCallback(this);
@@ -869,14 +908,14 @@ bool CGameScene::onRoomError(const char16_t* text)
     if (m_reentrySinceMs < 0 || m_bLeaving) {
         return true;
     }
-    // The room could not be entered again: the table is gone, and the room list says why.
     m_reentrySinceMs = -1;
-    m_leaveMessage.clear();
-    for (size_t i = 0; text != nullptr && text[i] != u'\0' && i < kLeaveMessageUnits; ++i) {
-        m_leaveMessage.push_back(text[i]);
+    // A request failure: the table's own end, which the next frame takes (its leave has gone).
+    if (CClientKernel::getInstance()->GetSocketMission()->HasTableFailure()) {
+        return true;
     }
+    // The room could not be entered again: the table is gone, and the room list says why.
     reef::log("CGameScene: the room could not be entered again; back to the room list");
-    leaveGame();
+    leaveBecause(text);
     return true;
 }
 

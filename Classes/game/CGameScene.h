@@ -63,6 +63,10 @@ public:
     static constexpr int kMusicCount = 6;
     // The room list's layer, which shows why the table was left, and the longest such text kept.
     static constexpr const char* kRoomListLayerName = "mainLayer";
+    // Why the table was left, as the room list shows it, where no room's text says it.
+    static constexpr const char16_t* kIdleLeftMessage = u"长时间没有发炮，游戏已关闭";
+    static constexpr const char16_t* kNoSeatInfoMessage = u"没有收到座位信息，请重新选择桌子";
+    static constexpr const char16_t* kRequestFailedMessage = u"请求失败，请重新选择桌子";
     static constexpr size_t kLeaveMessageUnits = 128;
 
     // The scene that holds a new game scene; the loading layer runs it.
@@ -100,8 +104,12 @@ public:
     // Aims the own cannon at a touch point in scene coordinates; false when the touch does not
     // count (outside the own side's band).
     bool aimAt(const reef::Vec2& touch);
+    // One own shot of `cannon` when it may go: its records are sent first, and only the bullets
+    // whose records went onto a live link are charged, drawn and numbered.
     void fireShot(CCannon* cannon);
-    void sendUserFire(int32_t bulletId, int32_t fireKind, int32_t multiple, int32_t zero, uint8_t shotMode,
+    // Sends one fire record; false when it did not go (the link is down or closing, the room has not
+    // let the player in, or the table has been left).
+    bool sendUserFire(int32_t bulletId, int32_t fireKind, int32_t multiple, int32_t zero, uint8_t shotMode,
                       float angle);
     void sendExchangeRequest();
     void updateIdle();
@@ -227,6 +235,7 @@ public:
     int m_musicIndex = 0;
     bool m_bBuilt = false;
     bool m_bLeaving = false;
+    bool m_bLeaveSent = false;         // the player's leave has gone (the scene's, or a request failure's)
     std::u16string m_leaveMessage;     // why the table was left, for the room list to show
 
     // Times on the game clock (milliseconds).
@@ -247,6 +256,11 @@ private:
     // The cannon's four number labels: win, power, multiple, score.
     static std::array<reef::Node*, 4> numberLabels(const CCannon* cannon);
     void sendStandUp();
+    // The room sent the table a request failure: its leave has gone, nothing more is sent, and the
+    // table is left with the room's text (or a default one). False when none came.
+    bool leaveOnTableFailure();
+    // Sets why the table is left (at most kLeaveMessageUnits units) and leaves.
+    void leaveBecause(const char16_t* why);
     // True while the own user's record names no table (a room logon gave the player no seat).
     static bool seatedAtNoTable();
     // True while the room link is down or being renewed: the table holds fire and hit tests, since

@@ -13,7 +13,10 @@ public:
     virtual bool Connect(const char* ip, uint16_t port) = 0;
     // Closes a connected link and resets the scrambler; true.
     virtual bool Close() = 0;
-    // Frames, scrambles and queues one packet; false when it would exceed the largest packet.
+    // Frames, scrambles and queues one packet on a live link; false when nothing was queued: the
+    // packet would exceed the largest one, or the link is not connected or is closing (the peer's
+    // close has arrived, read or not). Whatever a caller does only once a record went (a shot
+    // charged and drawn) waits for true.
     virtual bool Send(uint16_t main, uint16_t sub, const void* data = nullptr, size_t length = 0) = 0;
     virtual bool IsConnected() = 0;
     // Stored and never read.

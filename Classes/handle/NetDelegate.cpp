@@ -97,15 +97,16 @@ bool NetDelegate::connect()
     return true;
 }
 
-void NetDelegate::send(const void* data, size_t length)
+bool NetDelegate::send(const void* data, size_t length)
 {
-    if (!data || length == 0 || _state != NetState::Connected) {
-        return;
+    if (!data || length == 0 || !isLive()) {
+        return false;
     }
     SendBlock block;
     const auto* bytes = static_cast<const uint8_t*>(data);
     block.bytes.assign(bytes, bytes + length);
     _sendQueue.push_back(std::move(block));
+    return true;
 }
 
 void NetDelegate::dropLink(NetState state)
@@ -169,7 +170,7 @@ void NetDelegate::poll(float delta)
         }
         return;
     }
-    if (_state != NetState::Connected) {
+    if (_state != NetState::Connected || !writeQueued()) {
         return;
     }
     int readCount = 0;
@@ -180,11 +181,17 @@ void NetDelegate::poll(float delta)
             return;
         }
     }
+    writeQueued();
+}
+
+bool NetDelegate::writeQueued()
+{
     while (!_sendQueue.empty() && _socket.isWritable()) {
         if (!writeStep()) {
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 // True while the link is up and reading may go on in this frame.

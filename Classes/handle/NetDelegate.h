@@ -51,8 +51,12 @@ public:
     // receive buffer). False, changing nothing, while connecting or connected; false when the
     // connect cannot start (state ConnectFailed).
     bool connect();
-    // Queues a copy of the bytes while connected; drops them silently otherwise.
-    void send(const void* data, size_t length);
+    // Queues a copy of the bytes on a live link; true when they were queued. Nothing is queued
+    // (false) when the link is not connected or is closing: the peer's close or a failure has
+    // arrived, read or not, and nothing sent now would be read by the peer.
+    bool send(const void* data, size_t length);
+    // Connected, and neither the peer's close nor a failure has arrived.
+    bool isLive() const { return _state == NetState::Connected && !_socket.isPeerClosing(); }
     // Closes a connected link (state Disconnected); does nothing in any other state.
     void close();
     // Ends the link whatever it is doing: a connect in progress is given up (state Disconnected,
@@ -70,7 +74,9 @@ public:
     static constexpr uint64_t kNoReceiveLimit = UINT64_MAX;
     void setReceiveLimit(uint64_t total) { _receiveLimit = total; }
 
-    // The per-frame step: finishes the connect, reads what the socket holds, writes queued blocks.
+    // The per-frame step: finishes the connect, writes the blocks queued since the last step, reads
+    // what the socket holds, then writes what the reading queued. The blocks queued before go out
+    // before any read can find the peer's close: a block accepted on a live link is written.
     // delta: seconds since the last frame, the clock of the connect time-out.
     void poll(float delta);
 
@@ -101,6 +107,8 @@ private:
     // Reads at most `limit` bytes; adds what it read to `readCount`.
     bool readStep(int limit, int& readCount);
     bool writeStep();
+    // Writes queued blocks while the socket takes them; false when that closed the link.
+    bool writeQueued();
     void dropLink(NetState state);
     void clearReceived();
     void startPoll();

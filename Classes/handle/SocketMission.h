@@ -76,6 +76,12 @@ public:
     void AbandonRoomEntry();
     bool OnRoomMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
     void SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback);
+    // A request failure the room sent for the table: after a sit-down on that link, or while the
+    // game's messages have a sink. Its leave has gone out with it, so the table sends nothing more
+    // and leaves; `text` gets the room's text (empty when it had none). Kept until it is taken or
+    // the next sit-down is sent.
+    bool HasTableFailure() const { return m_bTableFailure; }
+    bool TakeTableFailure(std::u16string& text);
     void SendTableInfoRequest(uint16_t firstTable);
     uint16_t GetTableCount() const;
     // 1 for a table with a seated user, 0 for a free one; 0 outside the table count.
@@ -199,6 +205,8 @@ private:
     bool m_bRegisterRelogin = false;
     bool m_bChooseTable = false;
     bool m_bRoomLogonPending = false;
+    bool m_bTableFailure = false;
+    std::u16string m_tableFailureText;
     uint8_t m_configServer[10] = {};
     std::vector<uint8_t> m_pTableStatus;
     CChoseTableInterface* m_pChoseTable = nullptr;
@@ -218,6 +226,7 @@ private:
     uint32_t _roomLogonPendingLink = 0;  // the room link whose logon m_bRoomLogonPending waits for
     uint32_t _notifyEnterLink = 0;
     uint32_t _deliverKeptLink = 0;
+    uint32_t _sitDownLink = 0;  // the link the last sit-down went on
 };
 
 }  // namespace reef

@@ -445,12 +445,30 @@ void CSocketMission::OnSocketRequestFailure(const void* data, size_t size)
     log("OnSocketRequestFailure");
     kernel()->SendSocketData(MDM_GR_USER, SUB_GR_USER_STANDUP, kStandUpRequest, sizeof(kStandUpRequest));
     unschedule(REEF_SCHEDULE_SELECTOR(CSocketMission::NotifyEnterRoom));
+    char16_t text[kRoomTextUnits];
+    readServerText(data, size, 4, text, kRoomTextUnits);
+    // The table's own failure (refused at the sit-down, or sent away from the table): the leave
+    // above ends the seat, and the table, told here, leaves with the room's text. No screen's
+    // callback is set at that point.
+    if (m_pGameCallback || _sitDownLink == kernel()->GetLinkSerial()) {
+        m_bTableFailure = true;
+        m_tableFailureText = text;
+    }
     if (m_pEnterRoomCallback) {
         log("m_pEnterRoomCallback->Error( ) %s,%d", "OnSocketRequestFailure", kRequestFailureTag);
-        char16_t text[kRoomTextUnits];
-        readServerText(data, size, 4, text, kRoomTextUnits);
         m_pEnterRoomCallback->Error(text);
     }
+}
+
+bool CSocketMission::TakeTableFailure(std::u16string& text)
+{
+    if (!m_bTableFailure) {
+        return false;
+    }
+    m_bTableFailure = false;
+    text.swap(m_tableFailureText);
+    m_tableFailureText.clear();
+    return true;
 }
 
 bool CSocketMission::OnRoomGameMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
@@ -525,6 +543,9 @@ void CSocketMission::SendSitDown(uint16_t table, uint16_t chair, CMDCallback* ca
     request.wTableID = table;
     request.wChairID = chair;
     CClientKernel* k = kernel();
+    m_bTableFailure = false;
+    m_tableFailureText.clear();
+    _sitDownLink = k->GetLinkSerial();
     k->SendSocketData(MDM_GR_USER, SUB_GR_USER_SITDOWN, &request, sizeof(request));
     sendUserRule();
     sendGameOption();

@@ -61,10 +61,11 @@ bool SocketkEngineImpl::Send(uint16_t main, uint16_t sub, const void* data, size
     if (length > kMaxPacketSize - kPacketHeadSize - key || (length > 0 && !data)) {
         return false;
     }
-    if (!isConnected()) {
-        // The connection would drop the bytes; scrambling them anyway would advance the scrambler
-        // (and spend the key-bearing first packet) past what the peer will ever see.
-        return true;
+    if (!isLive()) {
+        // Not connected, or the peer's close has arrived: the bytes could not reach the peer, and
+        // scrambling them anyway would advance the scrambler (and spend the key-bearing first
+        // packet) past what the peer will ever see. The caller hears that nothing went.
+        return false;
     }
     uint8_t buffer[kMaxPacketSize + PacketCipher::kEncryptSlack] = {};
     const tagPacketHead head{kDataKindScrambled, 0, static_cast<uint16_t>(length + kPacketHeadSize),
@@ -74,8 +75,7 @@ bool SocketkEngineImpl::Send(uint16_t main, uint16_t sub, const void* data, size
         std::memcpy(buffer + kPacketHeadSize, data, length);
     }
     const uint16_t wireSize = _cipher.encryptPacket(buffer, length + kPacketHeadSize);
-    send(buffer, wireSize);
-    return true;
+    return send(buffer, wireSize);
 }
 
 void SocketkEngineImpl::closeBroken(const char* reason, unsigned value)

@@ -95,6 +95,17 @@ bool TcpSocket::isWritable() const
     return isReady(POLLOUT);
 }
 
+bool TcpSocket::isPeerClosing() const
+{
+    if (_fd < 0) {
+        return true;
+    }
+    // The peer's close shows here as soon as it has arrived, even behind bytes not read yet, where a
+    // read would reach it only after them.
+    pollfd entry{_fd, POLLRDHUP, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 int TcpSocket::checkConnect()
 {
     if (!isWritable()) {

@@ -30,6 +30,9 @@ public:
     // Zero-timeout readiness tests; false when no socket is open.
     bool isReadable() const;
     bool isWritable() const;
+    // The peer has closed its side or the link has failed, whether or not the close has been read
+    // yet (bytes sent before it may still wait to be read); true when no socket is open.
+    bool isPeerClosing() const;
 
     // Where a non-blocking connect stands, as NetState numbers: 1 connected, 2 connecting, 4 failed.
     int checkConnect();

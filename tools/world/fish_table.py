@@ -12,7 +12,10 @@ Test hooks: every table runs the commands of a script file (SECONDS COMMAND per 
 moment its first player was seated) and the lines appended to a control file, at once. Commands:
 traces [N] | fish KIND near|far CHAIR | school [SHAPE] | formation TYPE | group TYPE | background |
 bonus CHAIR TYPE | match COUNT KIND | match-result | special CHAIR MULTIPLE | split FISHID |
-burst CHAIR FISHID COUNT | idle | drop (the room links of the table's players are closed)
+burst CHAIR FISHID COUNT | idle | drop (the room links of the table's players are closed) |
+drop-at-shot [SECONDS] (each player's room link is closed SECONDS, default 0.24, after the next shot the
+table takes from him: just before his next shot falls due) |
+request-failure [TEXT] (the room sends the table's players a request failure, with TEXT or none)
 """
 
 import asyncio
@@ -23,7 +26,8 @@ import random
 
 from world import clock as world_clock
 from world import fish_layouts as fl
-from world.room import EXCHANGE_AMOUNT, EXCHANGE_DIVISOR, STATUS_SIT, GameRelay
+from world import layouts
+from world.room import EXCHANGE_AMOUNT, EXCHANGE_DIVISOR, FAILURE_TABLE, MAIN_USER, STATUS_SIT, GameRelay
 
 log = logging.getLogger("world")
 
@@ -55,6 +59,9 @@ SPECIAL_FIRE_KIND = 11
 TRIPLE_FIRE_KIND = 9
 RESIDENT_MULTIPLE = 10
 RESIDENT_START_SCORE = 10000
+# Seconds after a player's shot at which "drop-at-shot" closes his link: just under the client's
+# quickest pace between shots (0.25 s), so that the close comes as his next shot falls due.
+DROP_BEFORE_NEXT_SHOT = 0.24
 
 
 class TableSettings:
@@ -169,6 +176,7 @@ class FishTable:
         self.next_resident_shot = None
         self.script = []
         self.refusals = 0
+        self.drop_after_shot = {}  # chair -> seconds after its next shot at which its link is closed
 
     # --- players --------------------------------------------------------------------------------
 
@@ -213,6 +221,7 @@ class FishTable:
             self.free_triple[user.chair] = False
             self.multiples[user.chair] = 1
             self.rings.pop(user.chair, None)
+            self.drop_after_shot.pop(user.chair, None)
             for key in [k for k in self.bullets if k[0] == user.chair]:
                 del self.bullets[key]
             log.info("table %d: chair %d left", self.index, user.chair)
@@ -387,6 +396,17 @@ class FishTable:
         # The other players draw it; its own client drew it when it fired.
         self.broadcast(fl.SUB_USER_FIRE_RELAY, fl.user_fire(kind, bullet_id, chair, fl.NO_CHAIR, angle, multiple, mode),
                        skip_chair=chair)
+        delay = self.drop_after_shot.pop(chair, None)
+        if delay is not None:
+            log.info("table %d: the room link of chair %d closes in %g s, as its next shot falls due", self.index,
+                     chair, delay)
+            session = user.session
+            self.clock.call_later(delay, lambda: self._drop_link(chair, session))
+
+    def _drop_link(self, chair, session):
+        if not session.closed:
+            log.info("table %d: dropping the room link of chair %d as its next shot falls due", self.index, chair)
+            session.close("dropped by the table as a shot falls due")
 
     def refuse(self, user, what, why):
         self.refusals += 1
@@ -589,6 +609,18 @@ class FishTable:
             self.broadcast(fl.SUB_BULLET_BURST, fl.bullet_burst(count, fish_id, chair))
         elif name == "idle":
             self.broadcast(fl.SUB_IDLE_NOTICE)
+        elif name == "drop-at-shot":
+            delay = float(args[0]) if args else DROP_BEFORE_NEXT_SHOT
+            for chair in self.players:
+                self.drop_after_shot[chair] = delay
+        elif name == "request-failure":
+            # The room turns the table's players away with a request failure; their clients answer
+            # with their leave, after which the room takes no game record from them.
+            text = " ".join(str(a) for a in args)
+            for chair, user in sorted(self.players.items()):
+                log.info("table %d: a request failure to chair %d (%s)", self.index, chair,
+                         "text %r" % text if text else "no text")
+                user.session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_TABLE, text))
         elif name == "drop":
             # The room links of the table's players break, as a lost network would break them.
             for chair, user in sorted(self.players.items()):

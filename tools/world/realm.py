@@ -17,7 +17,7 @@ log = logging.getLogger("world")
 
 
 class Realm:
-    def __init__(self, silences=None, bank_answers=None, relogon=room.NO_SEAT):
+    def __init__(self, silences=None, bank_answers=None, relogon=room.NO_SEAT, sit_down_refusals=0):
         self.accounts = AccountStore()
         self.rooms = []
         # Requests the servers leave unanswered, to show the client's waits ending: kind -> how many
@@ -28,6 +28,15 @@ class Realm:
         self.bank_answers = bank_answers or bank.AnswerFaults()
         # How the rooms answer a player whose link went down at a table (room.RELOGON_MODES).
         self.relogon = relogon
+        # Sit-downs still to be refused with a request failure that has an empty text.
+        self.sit_down_refusals = sit_down_refusals
+
+    def take_sit_down_refusal(self):
+        """True (and one refusal fewer) when the next sit-down is to be refused with no text."""
+        if self.sit_down_refusals <= 0:
+            return False
+        self.sit_down_refusals -= 1
+        return True
 
     def silenced(self, kind):
         """True (and one silence fewer) when the next request of this kind is to get no answer."""
@@ -43,12 +52,13 @@ class Realm:
 
 
 def build_world(port, accounts=(), room_ports=(), table=None, silences=None, bank_answers=None,
-                relogon=room.NO_SEAT, **options):
+                relogon=room.NO_SEAT, sit_down_refusals=0, **options):
     """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts;
     `table` the fish tables' settings (fish_table.TableSettings), shared by the rooms; `silences` the
-    requests left unanswered, `bank_answers` the bank answers lost or late and `relogon` the answer
-    to a player whose link went down at a table (see Realm)."""
-    realm = Realm(silences, bank_answers, relogon)
+    requests left unanswered, `bank_answers` the bank answers lost or late, `relogon` the answer
+    to a player whose link went down at a table and `sit_down_refusals` the first sit-downs refused
+    with an empty text (see Realm)."""
+    realm = Realm(silences, bank_answers, relogon, sit_down_refusals)
     for text in accounts:
         name, password, bank_password, score = parse_account(text)
         realm.accounts.add(name, password, bank_password, score=score)

@@ -26,13 +26,15 @@ TABLE_PAGE = 3  # tables per table-information request
 
 FAILURE_LOGON = 1
 FAILURE_SEAT = 2
+FAILURE_TABLE = 3  # a request failure the table sends its players (a test hook of the fish table)
 
 # How a room answers the logon of a player whose link went down while he sat at a table
 # (Realm.relogon): NO_SEAT (he left his table when the link went down), or, keeping his seat while
-# he is away, "seat" (he is back at it), "late:SECONDS" (the same, answered SECONDS later), "close"
-# (his every logon's link is closed unanswered) or "refuse" (refused with an empty text).
+# he is away, "seat" (he is back at it), "seat-no-info" (back at it, but the table never names the
+# seat to his client again), "late:SECONDS" (back at it, answered SECONDS later), "close" (his every
+# logon's link is closed unanswered) or "refuse" (refused with an empty text).
 NO_SEAT = "no-seat"
-RELOGON_MODES = (NO_SEAT, "seat", "late", "close", "refuse")
+RELOGON_MODES = (NO_SEAT, "seat", "seat-no-info", "late", "close", "refuse")
 
 EXCHANGE_DIVISOR = 1
 EXCHANGE_AMOUNT = 100
@@ -125,6 +127,9 @@ class RoomService(CheckedService):
         self.requests.update(room.relay.requests)
         self.user = None
         self.logon_taken = False  # a logon came whose answer is still to be sent
+        # The client has sent its own leave (main 3, sub 4) and sat down at no table since: no game
+        # record may follow on this link.
+        self.left = False
 
     def handle(self, session, packet, fields):
         key = (packet.main, packet.sub)
@@ -134,9 +139,13 @@ class RoomService(CheckedService):
         if self.user is None:
             session.check_failure("main=%d sub=%d before the room logon was answered" % key)
             return
+        if self.left and packet.main in (MAIN_FRAME, MAIN_GAME):
+            session.check_failure("main=%d sub=%d after the player's own leave" % key)
+            return
         if packet.main == MAIN_USER and packet.sub in (400, 401, 402, 404, 407, 102):
             self._bank(session, packet.sub, fields)
         elif key == (MAIN_USER, 3):
+            self.left = False
             self._sit_down(session, fields["table"], fields["chair"])
         elif key == (MAIN_USER, 4):
             seat = (fields["table"], fields["chair"])
@@ -144,6 +153,7 @@ class RoomService(CheckedService):
                 session.check_failure("stand up: seat %d/%d is not the player's (%d/%d)"
                                       % (seat + (self.user.table, self.user.chair)))
                 return
+            self.left = True
             self._stand_up()
         elif key == (MAIN_USER, 9):
             first = fields["first table"]
@@ -202,6 +212,10 @@ class RoomService(CheckedService):
 
     def _sit_down(self, session, table, chair):
         user = self.user
+        if self.room.realm.take_sit_down_refusal():
+            log.info("%s sit down at %d/%d: a request failure with an empty text", session.tag(), table, chair)
+            session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_SEAT, ""))
+            return
         if (table, chair) == (layouts.NONE, layouts.NONE):
             seat = self.room.free_seat()
             if seat is None:
@@ -302,6 +316,9 @@ class RoomService(CheckedService):
         for other in self.room.users.values():
             session.send(MAIN_USER, 100, layouts.user_record(other))
         session.send(MAIN_LOGON, 102)
+        if self.room.realm.relogon == "seat-no-info":
+            log.info("%s user %d: the table does not name the seat again", session.tag(), user.user_id)
+            return
         self.room.relay.on_return(self.room, user)
 
     def on_close(self, session):

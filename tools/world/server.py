@@ -390,9 +390,12 @@ def parse_args(argv):
     silence.add_argument("--room-relogon", default="no-seat", metavar="MODE",
                          help="the room logon of a player whose room link went down at a table: no-seat "
                               "(he left the table with the link; the default), or, his seat kept while he "
-                              "is away: seat (he is back at it), late:SECONDS (the same, answered SECONDS "
-                              "later on the world's clock), close (the link of his every logon is closed "
-                              "unanswered), refuse (refused with an empty text)")
+                              "is away: seat (he is back at it), seat-no-info (back at it, but the table "
+                              "never names the seat to his client again), late:SECONDS (back at it, "
+                              "answered SECONDS later on the world's clock), close (the link of his every "
+                              "logon is closed unanswered), refuse (refused with an empty text)")
+    silence.add_argument("--refuse-sit-down", type=int, default=0, metavar="N",
+                         help="the first N sit-downs are refused with a request failure whose text is empty")
     silence.add_argument("--silent-bank", action="append", default=[], metavar="SUB[:N]",
                          help="the first N (default 1) bank requests of sub command SUB, on either "
                               "server; they are not carried out either (repeatable)")
@@ -477,7 +480,8 @@ def main(argv=None):
         world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
                                   accounts=args.account, room_ports=args.room_port, table=table,
                                   silences=silences_of(args), bank_answers=bank_answers,
-                                  relogon=relogon_of(args), **options)
+                                  relogon=relogon_of(args), sit_down_refusals=args.refuse_sit_down,
+                                  **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)
 

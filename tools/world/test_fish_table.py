@@ -39,9 +39,13 @@ class FakeSession:
 class Clock:
     def __init__(self):
         self.now = 100.0
+        self.timers = []  # (when, callback), run by hand
 
     def __call__(self):
         return self.now
+
+    def call_later(self, delay, callback):
+        self.timers.append((self.now + delay, callback))
 
 
 # Byte-level readers of the server's records.
@@ -351,8 +355,18 @@ class TableTest(unittest.TestCase):
         self.assertEqual(me.score, 4900)
         relay.tables[0].command("drop")
         self.assertEqual(me.session.closed, "dropped by the table")
+        # Closed as the next shot falls due: just under the client's quickest pace after the next shot.
+        me.session.closed = None
+        relay.tables[0].command("drop-at-shot")
+        self.assertEqual(self.clock.timers, [])
+        self.request(relay, place, me, 2, fire(2))
+        [(when, close)] = self.clock.timers
+        self.assertAlmostEqual(when - self.clock.now, 0.24)
+        self.assertIsNone(me.session.closed)
+        close()
+        self.assertEqual(me.session.closed, "dropped by the table as a shot falls due")
         relay.on_stand_up(place, me)
-        self.assertEqual(me.score, 4900 + 100 - 10 + 40)  # the shot's cost and the catch's win
+        self.assertEqual(me.score, 4900 + 100 - 2 * 10 + 40)  # the two shots' cost and the catch's win
         self.assertEqual(relay.tables[0].scores[CHAIR_NEAR], 0)
 
     def test_sweep_claims(self):
@@ -412,6 +426,13 @@ class TableTest(unittest.TestCase):
                 got = me.session.take()
                 self.assertEqual([(m[1], len(m[2])) for m in got], [(sub, size)])
                 self.assertTrue(check(got[0][2]))
+        # The room turns the players away with a request failure, with a text or none.
+        for command, text in (("request-failure 房间已关闭", "房间已关闭"), ("request-failure", "")):
+            with self.subTest(command):
+                table.command(command)
+                got = me.session.take()
+                self.assertEqual([m[:2] for m in got], [(3, 103)])
+                self.assertEqual(got[0][2][4:].decode("utf-16-le").split("\0")[0], text)
         # A formation's second half of fish has the first half's kinds, as the client draws them.
         table.command("formation 1")
         payload = me.session.take(110)[0][2]

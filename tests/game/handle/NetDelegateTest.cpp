@@ -179,6 +179,23 @@ TEST_F(ConnectionLink, NewLinkStartsWithEmptyQueueAndBuffer)
     EXPECT_EQ(connection.offers[1], (Bytes{6, 7, 8, 9}));
 }
 
+// A block is taken only on a live link: once the peer's close has arrived, read or not, nothing is
+// queued. A block taken before it goes out before the poll reads the close (the peer here still
+// reads after ending its side).
+TEST_F(ConnectionLink, BlocksAreTakenOnlyOnALiveLinkAndGoOutBeforeTheCloseIsRead)
+{
+    EXPECT_TRUE(connection.send("shot", 4));
+    server.write({1, 2, 3, 4});
+    server.endWriting();
+    ASSERT_TRUE(waitForPeerClose(connection));
+    EXPECT_TRUE(connection.isConnected()) << "the close is not read yet";
+    EXPECT_FALSE(connection.send("late", 4));
+    connection.poll(0.0f);
+    EXPECT_EQ(connection.getState(), reef::NetState::Closed);
+    EXPECT_EQ(connection.consumed, (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(server.read(), bytesOf("shot"));
+}
+
 TEST_F(ConnectionLink, PeerCloseEndsTheLink)
 {
     server.closePeer();

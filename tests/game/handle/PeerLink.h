@@ -231,6 +231,14 @@ public:
         return out;
     }
 
+    // Ends the peer's sending side only: it still reads what the client writes.
+    void endWriting()
+    {
+        if (_peer >= 0) {
+            ::shutdown(_peer, SHUT_WR);
+        }
+    }
+
     void closePeer()
     {
         if (_peer >= 0) {
@@ -246,6 +254,15 @@ private:
     int _peer = -1;
     uint16_t _port = 0;
 };
+
+// Waits, without polling, until the peer's close has reached the connection's socket (bounded).
+inline bool waitForPeerClose(const reef::NetDelegate& connection)
+{
+    for (int i = 0; i < LoopbackServer::kWaitMs && connection.isLive(); ++i) {
+        ::usleep(1000);
+    }
+    return !connection.isLive();
+}
 
 // Polls until the engine leaves Connecting (bounded).
 inline void pollWhileConnecting(reef::NetDelegate& engine)

@@ -287,13 +287,28 @@ TEST_F(EngineLink, PeerCloseAndSendsAfterItEndTheLinkWithoutASignal)
     EXPECT_EQ(engine.getState(), reef::NetState::Closed);
 }
 
+// Once the peer's close has arrived, though not read yet, a packet is refused before it is
+// scrambled: the caller hears that it did not go, and the scrambler stays where it was.
+TEST_F(EngineLink, APacketIsRefusedOnceThePeersCloseHasArrived)
+{
+    ASSERT_TRUE(engine.Send(100, 2));
+    server.endWriting();
+    ASSERT_TRUE(waitForPeerClose(engine));
+    const uint32_t packets = engine.getCipher().getPacketsSent();
+    EXPECT_FALSE(engine.Send(200, 2, "shot", 4));
+    EXPECT_EQ(engine.getCipher().getPacketsSent(), packets);
+    engine.poll(0.0f);
+    EXPECT_EQ(engine.getState(), reef::NetState::Closed);
+    EXPECT_EQ(server.read(), hexBytes("01 9a 0c 00 aa 5b 0e ad 96 3c 5a a5"));
+}
+
 TEST(SocketEngine, PacketSentBeforeTheLinkIsUpDoesNotSpendTheKey)
 {
     LoopbackServer server;
     TestEngine engine;
     ASSERT_TRUE(engine.Connect("127.0.0.1", server.port()));
     EXPECT_FALSE(engine.Connect("127.0.0.1", server.port()));  // still connecting
-    EXPECT_TRUE(engine.Send(100, 2));                           // dropped, as the link is not up
+    EXPECT_FALSE(engine.Send(100, 2));                          // not taken, as the link is not up
     ASSERT_TRUE(server.accept());
     pollWhileConnecting(engine);
     ASSERT_TRUE(engine.IsConnected());

@@ -12,6 +12,7 @@
 #include "game/CPlayUI.h"
 #include "game/CScrollText.h"
 #include "game/scene/SceneTestSupport.h"
+#include "handle/RoomMessages.h"
 #include "ui/Text.h"
 
 using namespace scene_test;
@@ -196,6 +197,52 @@ TEST_F(SceneFire, AShotIsSentOnlyWithTheIdsOfTheBulletsItPlaced)
     }
 }
 
+// A shot is only as many bullets as its records the link took: a record the link refuses (its peer's
+// close has arrived) fires nothing of it, and what is not fired is neither charged nor numbered.
+TEST_F(SceneFire, AShotIsFiredOnlyAsFarAsItsRecordsWent)
+{
+    struct Case {
+        int bulletKind;
+        int takes;                     // records the link takes
+        std::vector<int32_t> flyingIds;  // the own bullets drawn, by id
+    };
+    const Case cases[] = {
+        {0, 0, {}}, {0, 1, {1}}, {CCannon::kTripleKind, 0, {}}, {CCannon::kTripleKind, 1, {1}},
+        {CCannon::kTripleKind, 2, {1, 2}}, {CCannon::kTripleKind, 3, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("bullet kind " + std::to_string(c.bulletKind) + ", " + std::to_string(c.takes) + " taken");
+        seatAndPlay(2);
+        CCannon* own = scene->m_pCannons[2];
+        own->m_bulletKind = c.bulletKind;
+        own->m_power = 12;
+        own->m_score = 1000;
+        engine.takes = c.takes;
+        scene->m_bTouchFire = true;
+        step(300);
+        std::vector<int32_t> flying;
+        for (CBullet* b : own->m_bullets) {
+            if (b != nullptr && b->m_state == CBullet::kFlying) {
+                flying.push_back(b->m_bulletId);
+            }
+        }
+        EXPECT_EQ(flying, c.flyingIds);
+        EXPECT_EQ(own->m_inFlight, static_cast<int>(c.flyingIds.size()));
+        EXPECT_EQ(own->m_score, c.flyingIds.empty() ? 1000 : 1000 - 12);
+        EXPECT_EQ(NextBulletId, static_cast<int32_t>(c.flyingIds.size()));
+        EXPECT_EQ(engine.of(200, 2).size(), c.flyingIds.size());
+        // Once the link takes records again, the next shot goes with the next id.
+        engine.takes = -1;
+        own->m_bulletKind = 0;
+        step(1100);
+        ASSERT_FALSE(engine.of(200, 2).empty());
+        EXPECT_EQ(+engine.of(200, 2).back().as<CMD_C_UserFire>().nBulletID,
+                  static_cast<int32_t>(c.flyingIds.size()) + 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneFire, AnotherPlayersShotIsDrawnInThatPlayersDirectionOnEveryChair)
 {
     struct Case {
@@ -283,6 +330,30 @@ TEST_F(SceneFire, TheIdleTimeOutWarnsAtSixtyAndLeavesAfterEightySeconds)
     reef::test::drawFrame();
     EXPECT_TRUE(SeatInfoPending);
     EXPECT_EQ(NextBulletId, 0);
+    EXPECT_EQ(scene->m_leaveMessage, CGameScene::kIdleLeftMessage) << "the room list says why";
+}
+
+// While the table holds fire itself (its link is renewed) the player is not idle: a player who
+// had been idle for 70 s keeps his seat through a 15-second renewal, and his idle time starts
+// again when play goes on.
+TEST_F(SceneFire, TheIdleTimeDoesNotRunWhileTheTableHoldsFire)
+{
+    seatAndPlay(2);
+    step(70000);
+    engine.connected = false;
+    for (int i = 0; i < 15; ++i) {
+        step(1000);
+    }
+    EXPECT_FALSE(scene->m_bLeaving);
+    engine.connected = true;
+    CClientKernel::getInstance()->GetSocketMission()->OnRoomMessage(MDM_GR_LOGON, SUB_GR_LOGON_FINISH, nullptr, 0);
+    scene->onRoomEntered();
+    deliver(SUB_S_QUERY_ME_TABLE_INFO, CMD_S_QueryMeTableInfo{kOwnTable, 2});
+    step(79000);
+    EXPECT_FALSE(scene->m_bLeaving);
+    step(1100);
+    EXPECT_TRUE(scene->m_bLeaving);
+    EXPECT_EQ(scene->m_leaveMessage, CGameScene::kIdleLeftMessage);
 }
 
 TEST_F(SceneFire, AStepOfTheWallClockDoesNotMoveTheIdleTimeOrThePacing)

@@ -51,13 +51,22 @@ struct Sent {
     }
 };
 
-// Keeps every packet the scene sends; the link counts as up unless a test says otherwise.
+// Keeps every packet the scene sends; the link counts as up unless a test says otherwise. A test
+// may have it take only so many more records (as a link whose peer's close has arrived takes none):
+// the ones it refuses are not kept.
 class RecordingEngine : public ISocketEngine {
 public:
     bool Connect(const char*, uint16_t) override { return true; }
     bool Close() override { return true; }
     bool Send(uint16_t main, uint16_t sub, const void* data, size_t length) override
     {
+        if (takes == 0) {
+            ++refused;
+            return false;
+        }
+        if (takes > 0) {
+            --takes;
+        }
         const auto* p = static_cast<const uint8_t*>(data);
         sent.push_back({main, sub, std::vector<uint8_t>(p, p + length)});
         return true;
@@ -83,6 +92,8 @@ public:
 
     std::vector<Sent> sent;
     bool connected = true;
+    int takes = -1;  // records the link still takes; -1 every one
+    int refused = 0;
 };
 
 class SceneFixture : public ::testing::Test {

@@ -243,6 +243,7 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     EXPECT_TRUE(engine.of(3, 4).empty());
     step(20);
     EXPECT_EQ(engine.of(3, 4).size(), 1u);
+    EXPECT_EQ(scene->m_leaveMessage, CGameScene::kNoSeatInfoMessage) << "the room list says why";
     TearDown();
     SetUp();
 
@@ -271,6 +272,7 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     roomLogonFinished(scene);
     step(10001);
     EXPECT_EQ(engine.of(3, 4).size(), 1u);
+    EXPECT_EQ(scene->m_leaveMessage, CGameScene::kNoSeatInfoMessage);
     TearDown();
     SetUp();
 
@@ -308,6 +310,77 @@ TEST_F(SceneView, WithoutSeatInformationTheSceneGoesBackToTheRoomsAfterTenSecond
     EXPECT_TRUE(scene->m_bLeaving);
     EXPECT_EQ(scene->m_leaveMessage, u"座位已失效，请重新选择桌子");
     EXPECT_TRUE(engine.of(3, 4).empty());
+}
+
+// The room's request failure (main 3, sub 103) with its text, as the room sends it.
+std::vector<uint8_t> requestFailure(const std::u16string& text)
+{
+    std::vector<uint8_t> payload(4, 0);
+    for (char16_t unit : text + u'\0') {
+        payload.push_back(static_cast<uint8_t>(unit & 0xFF));
+        payload.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    return payload;
+}
+
+// A request failure for the table, at the sit-down (before the scene is built) or while seated: the
+// mission's leave answered it, so the scene sends nothing more, not even its own stand-up, and
+// leaves with the room's text, or a default one when the room gave none. A failure on a link no
+// sit-down went on is no table's.
+TEST_F(SceneView, ARequestFailureForTheTableLeavesWithItsTextAndNothingMoreIsSent)
+{
+    reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
+    enum When { kAtSitDown, kAtTable, kInReentry };
+    struct Case {
+        When when;
+        std::u16string text;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {kAtTable, u"房间已关闭", u"房间已关闭"},
+        {kAtTable, u"", CGameScene::kRequestFailedMessage},
+        {kAtSitDown, u"座位已有人", u"座位已有人"},
+        {kAtSitDown, u"", CGameScene::kRequestFailedMessage},
+        // While the room is entered again the scene hears of it as the entry's error too.
+        {kInReentry, u"", CGameScene::kRequestFailedMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.when) + (c.text.empty() ? ", no text" : ", a text"));
+        const std::vector<uint8_t> failure = requestFailure(c.text);
+        if (c.when == kAtSitDown) {
+            ownUserAt(2);
+            mission->SendSitDown(kOwnTable, 2, nullptr);
+            mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
+            showScene(&engine);
+        } else {
+            seatAndPlay(2);
+            if (c.when == kInReentry) {
+                engine.connected = false;
+                step(CGameScene::kReconnectCheckMs);
+                ASSERT_GE(scene->m_reentrySinceMs, 0);
+                engine.connected = true;
+            }
+            mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
+            // Before the scene's next frame, too, nothing goes.
+            EXPECT_FALSE(scene->sendUserFire(1, 0, 1, 0, kShotModeNormal, 0.0f));
+        }
+        scene->m_pCannons[2]->m_score = 1000;
+        scene->m_bTouchFire = true;
+        step(300);
+        EXPECT_TRUE(scene->m_bLeaving);
+        EXPECT_EQ(scene->m_leaveMessage, c.shown);
+        EXPECT_FALSE(scene->sendUserFire(1, 0, 1, 0, kShotModeNormal, 0.0f));
+        step(300);
+        EXPECT_TRUE(engine.sent.empty()) << "a record followed the leave";
+        TearDown();
+        SetUp();
+    }
+
+    // A request failure on a link that no sit-down went on, with no table to tell: no table's.
+    CClientKernel::getInstance()->Close();
+    const std::vector<uint8_t> failure = requestFailure(u"");
+    mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
+    EXPECT_FALSE(mission->HasTableFailure());
 }
 
 }  // namespace

@@ -42,13 +42,16 @@ constexpr int kMaxFrames = 3000;  // about 12 s of frames
 constexpr float kOwnCannonLine = 686.0f;  // y of chair 1's cannon in the scene's coordinates
 constexpr float kOnScreenX = 900.0f;
 
-// Records what the scene sends and passes it on to the kernel's link.
+// Passes what the scene sends on to the kernel's link, and records what the link took.
 class ForwardingEngine : public RecordingEngine {
 public:
     bool Send(uint16_t main, uint16_t sub, const void* data, size_t length) override
     {
-        RecordingEngine::Send(main, sub, data, length);
-        return CClientKernel::getInstance()->GetSocketEngine()->Send(main, sub, data, length);
+        if (!CClientKernel::getInstance()->GetSocketEngine()->Send(main, sub, data, length)) {
+            ++refused;
+            return false;
+        }
+        return RecordingEngine::Send(main, sub, data, length);
     }
     bool IsConnected() override { return CClientKernel::getInstance()->GetSocketEngine()->IsConnected(); }
     bool Close() override { return CClientKernel::getInstance()->GetSocketEngine()->Close(); }

@@ -16,6 +16,7 @@
 #include "game/scene/CatchTestSupport.h"
 #include "game/scene/SceneWorldSupport.h"
 #include "handle/BaseLayer.h"
+#include "handle/SocketkEngineImpl.h"
 #include "ui/Text.h"
 
 using namespace scene_test;
@@ -541,6 +542,152 @@ TEST_F(TwiceSilentReentryWorld, EachRoomLogonWaitsItsOwnTenSeconds)
     advance(1500);
     ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
     EXPECT_EQ(roomListTip(), "房间服务器没有响应");
+}
+
+// The room takes the player back at his seat at once.
+class SeatReentryWorld : public ReentryWorld {
+protected:
+    SeatReentryWorld() { moreWorldOptions = {"--room-relogon", "seat"}; }
+};
+
+// A shot that falls due after the room has closed the link, but before the client has read the
+// close, cannot reach the room: it is not fired (nothing charged, drawn or numbered). Play goes on
+// after the entry again with the next id, and the room has every shot the client fired.
+TEST_F(SeatReentryWorld, AShotDueAsTheRoomClosesTheLinkIsNotFiredAndTheIdsRunOnWithoutAGap)
+{
+    seatScene();
+    ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
+    CCannon* cannon = scene->m_pCannons[kChair];
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() >= 2; }));
+
+    // The table closes the link after the next shot it takes (half a second later here, so that the
+    // test sees the shot taken in time on a loaded machine). From then on no frame runs until the
+    // close has reached the client's socket; then a shot is due.
+    command("drop-at-shot 0.5");
+    ASSERT_TRUE(frames([&] { return worldCount("as its next shot falls due") == 1; })) << world.log();
+    auto* link = SocketkEngineImpl::getInstance();
+    for (int ms = 0; link->isLive() && ms < 5000; ++ms) {
+        ::usleep(1000);
+    }
+    ASSERT_FALSE(link->isLive()) << world.log();
+    ASSERT_TRUE(link->IsConnected()) << "the close is not read yet";
+    const int bulletsBefore = cannon->m_inFlight;
+    const int64_t scoreBefore = cannon->m_score;
+    const int32_t lastId = NextBulletId;
+    const size_t shotsBefore = engine.of(200, 2).size();
+    skippedMs += CGameScene::kSlowShotMs + 100;
+    reef::test::drawFrame();
+    EXPECT_GE(engine.refused, 1) << "no shot fell due in the frame that read the close";
+    EXPECT_EQ(cannon->m_inFlight, bulletsBefore) << "a shot was drawn that could not be sent";
+    EXPECT_EQ(cannon->m_score, scoreBefore) << "a shot was charged that could not be sent";
+    EXPECT_EQ(NextBulletId, lastId) << "an id was used by a shot that could not be sent";
+    EXPECT_FALSE(link->IsConnected());
+
+    // In again at the seat: the next shot takes the next id, and the room has every shot.
+    advance(CGameScene::kReconnectCheckMs);
+    ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() > shotsBefore; })) << world.log();
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    EXPECT_EQ(+engine.of(200, 2)[shotsBefore].as<CMD_C_UserFire>().nBulletID, lastId + 1);
+    ASSERT_TRUE(frames([&] { return acceptedShots() == engine.of(200, 2).size(); })) << world.log();
+}
+
+// The room takes the player back at his seat, but the table never names the seat again.
+class SeatNoInfoReentryWorld : public ReentryWorld {
+protected:
+    SeatNoInfoReentryWorld() { moreWorldOptions = {"--room-relogon", "seat-no-info"}; }
+};
+
+TEST_F(SeatNoInfoReentryWorld, AnEntryThatNeverNamesTheSeatLeavesAfterTheWaitAndTheRoomListSaysWhy)
+{
+    seatAndDrop();
+    advance(CGameScene::kReconnectCheckMs);
+    ASSERT_TRUE(frames([&] { return worldCount("the table does not name the seat again") == 1; })) << world.log();
+    advance(CGameScene::kSeatWaitMs - 1000);
+    EXPECT_EQ(roomList, nullptr) << "left before the seat wait ran out";
+    advance(1500);
+    ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
+    EXPECT_EQ(roomListTip(), "没有收到座位信息，请重新选择桌子");
+    // The player's seat is left in the room, once.
+    ASSERT_TRUE(frames([&] { return worldCount("recv main=3 sub=4 size=5") == 1; })) << world.log();
+}
+
+// The room refuses the first sit-down with no text; it turns a seated player away with a request
+// failure on command.
+class RequestFailureWorld : public ReentryWorld {
+protected:
+    RequestFailureWorld() { moreWorldOptions = {"--refuse-sit-down", "1"}; }
+
+    // Logged on, in the first room again, a new scene built and the sit-down at `table`, `chair` sent.
+    void sitDown(uint16_t table, uint16_t chair)
+    {
+        if (holder != nullptr) {
+            reef::test::drawFrame(reef::Scene::create());
+            holder->release();
+            holder = nullptr;
+            roomList = nullptr;
+            // The last scene's teardown emptied the frame cache.
+            addFrames(reef::Color4B(255, 255, 255, 255), 20, 20, whiteFrames());
+            addFrames(kBaseColour, 80, 60, {"Bottom0_1-5.png"});
+            addFrames(kTurretColour, 30, 60, {"cannon0.png"});
+        }
+        // The first time the player logs on; later the room is entered from the room list, on the
+        // server list that logon brought.
+        if (login.events.empty()) {
+            ASSERT_TRUE(mission->CreateConnect());
+            ASSERT_TRUE(frames([&] { return kernel->GetSocketEngine()->IsConnected(); }));
+            mission->SendSocketLogin(&login);
+            ASSERT_TRUE(frames([&] { return !login.events.empty(); })) << world.log();
+        }
+        enter.events.clear();
+        mission->SetChooseTable(true);
+        mission->EnterRoom(&enter, 0);
+        ASSERT_TRUE(frames([&] { return !enter.events.empty(); })) << world.log();
+        showScene(&engine);
+        mission->SendSitDown(table, chair, &enter);
+    }
+};
+
+// Refused at the sit-down or turned away from the table, with the room's text or none: the mission's
+// leave answers it, nothing follows it (the room checks), and the room list says why.
+TEST_F(RequestFailureWorld, ARequestFailureAtTheSitDownOrTheTableLeavesWithTheRoomsTextOrADefaultOne)
+{
+    const struct {
+        bool atTable;
+        uint16_t table, chair;
+        const char* command;
+        const char* shown;
+    } cases[] = {
+        {false, kTable, kChair, "", "请求失败，请重新选择桌子"},  // the world refuses the first with no text
+        {false, 0, 1, "", "座位已有人"},                          // a resident's seat
+        {true, kTable, kChair, "request-failure 房间已关闭", "房间已关闭"},
+        {true, kTable, kChair, "request-failure", "请求失败，请重新选择桌子"},
+    };
+    size_t leaves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        sitDown(c.table, c.chair);
+        if (c.atTable) {
+            ASSERT_TRUE(frames([&] { return !SeatInfoPending && scene->m_pCannons[kChair]->m_score > 0; }))
+                << world.log();
+            command("traces 1");  // fish end the scene-change notice
+            ASSERT_TRUE(frames([&] { return !scene->m_bSceneSwitching; })) << world.log();
+            const size_t shots = engine.of(200, 2).size();
+            screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+            ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() > shots; }));
+            command(c.command);
+        }
+        ASSERT_TRUE(frames([&] { return roomList != nullptr; })) << world.log();
+        screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+        EXPECT_EQ(roomListTip(), c.shown);
+        // One leave each time, the mission's: the table sent no stand-up of its own.
+        ASSERT_TRUE(frames([&] { return worldCount("recv main=3 sub=4 size=5") == leaves + 1; })) << world.log();
+        ++leaves;
+        EXPECT_TRUE(engine.of(3, 4).empty());
+    }
+    advance(500);
+    EXPECT_EQ(worldCount("recv main=3 sub=4 size=5"), leaves);
+    EXPECT_EQ(worldCount("check failure:"), 0u) << world.log();
 }
 
 }  // namespace

@@ -93,6 +93,35 @@ class RoomServer(unittest.TestCase):
         self.assertIn("game configuration answered", " ".join(self.handler.lines))
         self.assertNoCheckFailure()
 
+    def test_no_game_record_follows_the_players_own_leave(self):
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(3, 3, support.sit_down(1, 2))
+        client.send(100, 1, support.game_option())
+        client.receive_until(200, 100)
+        client.send(3, 4, bytes([0, 0, 0, 0, 1]))  # the leave that answers a request failure
+        client.receive_until(3, 102)
+        client.send(200, 2, bytes(22))
+        client.send(100, 1, support.game_option())
+        # Seated again, the game's records are the new seat's.
+        client.send(3, 3, support.sit_down(1, 2))
+        client.send(100, 1, support.game_option())
+        client.receive_until(200, 100)
+        failures = [line for line in self.handler.lines if "check failure:" in line]
+        self.assertEqual(len(failures), 2, failures)
+        self.assertIn("main=200 sub=2 after the player's own leave", failures[0])
+        self.assertIn("main=100 sub=1 after the player's own leave", failures[1])
+
+    def test_a_sit_down_refused_with_an_empty_text(self):
+        self.world.world.realm.sit_down_refusals = 1
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(3, 3, support.sit_down(1, 2))
+        self.assertEqual(support.text_at(client.receive_until(3, 103)[-1][2], 4), "")
+        client.send(3, 3, support.sit_down(1, 2))  # the next one is taken
+        self.assertEqual(statuses(client.receive_until(3, 102)), [(1001, 1, 2, 2)])
+        self.assertNoCheckFailure()
+
     def test_the_game_stand_up_names_the_own_seat(self):
         client = self.enter()
         client.receive_until(1, 102)
@@ -200,6 +229,16 @@ class RoomServer(unittest.TestCase):
         failures = [line for line in self.handler.lines if "check failure:" in line]
         self.assertEqual(len(failures), 1, failures)
         self.assertIn("main=200 sub=2 before the room logon was answered", failures[0])
+        # Back at the seat, but the table does not name it again: no own seat or player list before
+        # the answer to a later request.
+        self.world.world.realm.relogon = "seat-no-info"
+        client = self.enter()
+        self.assertEqual(own_seat(client.receive_until(1, 102)), (1, 2))
+        client.send(3, 11, struct.pack("<HH", 7, 3))  # an empty seat: answered with nothing
+        client.send(3, 4, bytes([1, 0, 2, 0, 1]))
+        got = client.receive_until(3, 102)
+        self.assertFalse([m for m in got if m[:2] in ((200, 119), (200, 113))], got)
+        seated_then_dropped()
         # Every link of the away player closed unanswered; or his logon refused with no text.
         self.world.world.realm.relogon = "close"
         self.assertIsNone(self.enter().receive())
