@@ -213,6 +213,20 @@ protected:
     {
         ASSERT_TRUE(poll([&] { return logons() > before; })) << world.log();
     }
+    // The deposit dialog as the bank button opens it: it asks for fresh figures, shows them, and the
+    // link the answer ended is restored; null (with a failure) when the figures never came.
+    CDeposit* depositWithFreshFigures()
+    {
+        const size_t before = logons();
+        BankQueryPending = 1;
+        auto* deposit = show<CDeposit>(CDeposit::scene());
+        if (deposit == nullptr || !poll([&] { return deposit->isReady(); })) {
+            ADD_FAILURE() << "no figures for the deposit dialog\n" << world.log();
+            return nullptr;
+        }
+        awaitLogonAfter(before);
+        return deposit;
+    }
     // The text of the dialog's message box, left open; empty without one.
     static std::string takeMessageText(reef::Node* dialog)
     {
@@ -320,14 +334,10 @@ TEST_F(BankWorld, DepositAsksForTheFiguresChecksTheAmountAndMovesGoldPastThirtyT
     EXPECT_EQ(text(dialog, CDeposit::kBankName), "4294987296");
 
     // The world keeps the same figures: a fresh dialog asks again and shows them.
-    before = logons();
-    BankQueryPending = 1;
-    dialog = show<CDeposit>(CDeposit::scene());
+    dialog = depositWithFreshFigures();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(poll([&] { return dialog->isReady(); })) << world.log();
     EXPECT_EQ(text(dialog, CDeposit::kBankName), "4294987296");
     EXPECT_EQ(dialog->getCarriedGold(), kStartGold - 4294987296LL);
-    awaitLogonAfter(before);
 
     // "All" of carried gold that is a whole multiple of the step deposits exactly all of it.
     type(dialog, CDeposit::kAmountFieldName, "12704");
@@ -876,11 +886,8 @@ TEST_F(TransferAnswerFault, AMoneyRequestOfAnyKindSentOrNotKnownHoldsEveryDialog
 
     // The player's own bank figures end the hold of the record that could not be read.
     ASSERT_TRUE(MoneyInFlight::getInstance()->isUnreadable());
-    const size_t before = logons();
-    BankQueryPending = 1;
-    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
-    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
-    awaitLogonAfter(before);
+    CDeposit* deposit = depositWithFreshFigures();
+    ASSERT_NE(deposit, nullptr);
     EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
     type(deposit, CDeposit::kAmountFieldName, "20000");
     confirmAndWait(deposit, CDeposit::kConfirmName);
@@ -1019,13 +1026,10 @@ TEST_F(LostTransferAnswer, ATransferNotKnownSurvivesALookUpANewLinkTheDialogLeft
     EXPECT_EQ(worldCount(kWithdrawals), 0u);
 
     // The bank button's query brings the figures asked for after the transfer: it was carried out.
-    before = logons();
-    BankQueryPending = 1;
-    deposit = show<CDeposit>(CDeposit::scene());
-    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
+    deposit = depositWithFreshFigures();
+    ASSERT_NE(deposit, nullptr);
     EXPECT_EQ(text(deposit, CDeposit::kBankName), "850000");
     EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
-    awaitLogonAfter(before);
 }
 
 TEST_F(LostTransferAnswer, ATransferNotKnownHoldsOnlyItsOwnPlayerAndOnlyTheirFiguresEndIt)
@@ -1041,12 +1045,8 @@ TEST_F(LostTransferAnswer, ATransferNotKnownHoldsOnlyItsOwnPlayerAndOnlyTheirFig
     // of the tester's transfer.
     logInAs(u"friend", "pw");
     ASSERT_NE(kernel->GetSelfUserItem()->GetUserID(), tester);
-    size_t before = logons();
-    BankQueryPending = 1;
-    CDeposit* deposit = show<CDeposit>(CDeposit::scene());
+    CDeposit* deposit = depositWithFreshFigures();
     ASSERT_NE(deposit, nullptr);
-    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
-    awaitLogonAfter(before);
     EXPECT_EQ(text(deposit, CDeposit::kBankName), "148500");  // the tester's transfer, less its tax
     type(deposit, CDeposit::kAmountFieldName, "10000");
     confirmAndWait(deposit, CDeposit::kConfirmName);
@@ -1064,13 +1064,10 @@ TEST_F(LostTransferAnswer, ATransferNotKnownHoldsOnlyItsOwnPlayerAndOnlyTheirFig
     transfer(dialog, "150000", kBankPassword);
     frame();
     EXPECT_EQ(transfersSent(), 1u);
-    before = logons();
-    BankQueryPending = 1;
-    deposit = show<CDeposit>(CDeposit::scene());
-    ASSERT_TRUE(poll([&] { return deposit->isReady(); })) << world.log();
+    deposit = depositWithFreshFigures();
+    ASSERT_NE(deposit, nullptr);
     EXPECT_EQ(text(deposit, CDeposit::kBankName), "850000");
     EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
-    awaitLogonAfter(before);
 }
 
 TEST_F(LostTransferAnswer, ATransferWhoseDialogWentWhileItWaitedIsNotKnownAndARefusalDoesNotEndIt)
