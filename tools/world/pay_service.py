@@ -42,7 +42,6 @@ Run: /usr/bin/python3 pay_service.py --sign-key-file F --public-key-file F [--po
 The first line on standard output is "pay_service listening on 127.0.0.1:<port>".
 """
 
-import argparse
 import base64
 import binascii
 import calendar
@@ -59,6 +58,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clock as world_clock  # noqa: E402
 import http_host  # noqa: E402
 import pay_rsa  # noqa: E402
+import values  # noqa: E402
 
 BIND_ADDRESS = "127.0.0.1"
 DEFAULT_APP_ID = "7251"
@@ -558,40 +558,48 @@ class PayService(http_host.HttpHost):
         super().__init__(port, state, idle_seconds, max_seconds, handler=Handler)
 
 
+def seed_orders_text(text, name):
+    """USER:COUNT: a player and how many old orders he has."""
+    user, count = values.parts_text(text, name, "USER:COUNT", 2, 2)
+    return user, values.whole_text(count, name)
+
+
 def read_secret_file(path):
     with open(path, "r", encoding="utf-8") as f:
         return f.read().strip()
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description="The local world's payment service (127.0.0.1 only).")
-    parser.add_argument("--port", type=int, default=0, help="TCP port; 0 picks a free one")
+    parser = values.Parser(prog="pay_service", description="The local world's payment service (127.0.0.1 only).")
+    parser.add_argument("--port", type=values.option(values.port_text), default=0,
+                        help="TCP port; 0 picks a free one")
     parser.add_argument("--sign-key-file", required=True, help="file holding the MD5 signing key")
     parser.add_argument("--public-key-file", help="the app's RSA public key (PEM or base64 DER)")
     parser.add_argument("--app-id", default=DEFAULT_APP_ID)
     parser.add_argument("--script", help="JSON file of scripted replies and faults (http_host rules)")
-    parser.add_argument("--seed-orders", action="append", default=[], metavar="USER:COUNT",
+    parser.add_argument("--seed-orders", type=values.option(seed_orders_text), action="append", default=[],
+                        metavar="USER:COUNT",
                         help="give a player COUNT old orders")
-    parser.add_argument("--idle", type=float, default=DEFAULT_IDLE_SECONDS)
-    parser.add_argument("--max-time", type=float, default=DEFAULT_MAX_SECONDS)
+    parser.add_argument("--idle", type=values.option(values.seconds_text), default=DEFAULT_IDLE_SECONDS)
+    parser.add_argument("--max-time", type=values.option(values.seconds_text), default=DEFAULT_MAX_SECONDS)
     parser.add_argument("--log", help="append the request log to this file instead of stderr")
     parser.add_argument("--lockstep-time-file", help="a lockstep world's shared game time (clock.py): the "
                                                      "orders' times follow it from LOCKSTEP_START")
-    args = parser.parse_args(argv)
-
-    public_key = pay_rsa.load_public_key(read_secret_file(args.public_key_file)) if args.public_key_file else None
     try:
-        rules = http_host.load_rules(args.script, PayRule) if args.script else []
+        args = parser.parse_args(argv)
+        public_key = http_host.file_value("--public-key-file", args.public_key_file,
+                                          lambda path: pay_rsa.load_public_key(read_secret_file(path)))
+        sign_key = http_host.file_value("--sign-key-file", args.sign_key_file, read_secret_file)
+        rules = http_host.file_value("--script", args.script, lambda path: http_host.load_rules(path, PayRule)) or []
+        log = http_host.file_value("--log", args.log, lambda path: open(path, "a", encoding="utf-8"))
     except ValueError as refused:
-        sys.exit("pay_service: %s: %s" % (args.script, refused))
-    log = open(args.log, "a", encoding="utf-8") if args.log else None
+        return values.refuse("pay_service", refused)
     calendar_time = (lockstep_time(world_clock.SharedClock(args.lockstep_time_file)) if args.lockstep_time_file
                      else local_time)
-    state = PayState(read_secret_file(args.sign_key_file), public_key, args.app_id, rules, log,
+    state = PayState(sign_key, public_key, args.app_id, rules, log,
                      calendar_time=calendar_time)
-    for seed in args.seed_orders:
-        user, _, count = seed.partition(":")
-        state.seed_orders(user, int(count))
+    for user, count in args.seed_orders:
+        state.seed_orders(user, count)
     return http_host.run(PayService(args.port, state, args.idle, args.max_time), "pay_service", log)
 
 if __name__ == "__main__":
