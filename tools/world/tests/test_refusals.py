@@ -12,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 TOOLS_WORLD = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOT = os.path.dirname(os.path.dirname(TOOLS_WORLD))
@@ -120,6 +121,14 @@ COMMAND_LINES = [
 MAINS = {"play": play.main, "server": server.main, "http_host": http_host.main, "pay_service": pay_service.main}
 
 
+class Taken(Exception):
+    """A program took what it should have refused and was about to serve."""
+
+
+def serve(*args, **kwargs):
+    raise Taken()
+
+
 class RefusalTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="world_refusals_")
@@ -140,8 +149,13 @@ class RefusalTest(unittest.TestCase):
         """main()'s status and its standard error; nothing may start."""
         argv = [self.files.get(arg, arg) for arg in argv]
         errors = io.StringIO()
-        with contextlib.redirect_stderr(errors), contextlib.redirect_stdout(io.StringIO()):
-            status = MAINS[program](argv)
+        # A value taken after all must not leave a server serving in this process.
+        with contextlib.redirect_stderr(errors), contextlib.redirect_stdout(io.StringIO()), \
+                mock.patch.object(http_host, "run", serve), mock.patch.object(server.asyncio, "run", serve):
+            try:
+                status = MAINS[program](argv)
+            except Taken:
+                status = "taken"
         return status, errors.getvalue()
 
     def assert_one_line(self, program, status, errors, expected):
