@@ -12,8 +12,12 @@ write one log (--log-dir/world.log); the client's scripts can wait on its lines.
 or --world gives the client a fresh home of its own (--log-dir/client: settings, data, cache), so that
 it starts as on a first launch and leaves the player's client as it was. Without --log-dir the run's
 folder is a temporary one, removed at the end with all it holds (the log, the key files, the staged
-pack and the client home); with --log-dir only the key files go. Stopped by Ctrl-C or SIGTERM, it
-hands the signal on to the client and then stops the world and cleans up as at a normal end.
+pack and the client home); with --log-dir only the secrets go: the key files and the client home's
+secure store (the run's payment keys and default bank password). Stopped by Ctrl-C or SIGTERM, it
+hands the signal on to the client, stops the world and cleans up as at a normal end, and ends with
+128 + the signal's number (130, 143), as a shell reports a stopped command; further signals meanwhile
+are ignored. Every value of a world file and of the command line is checked before anything starts
+(values.py): one that cannot be taken is refused in one line naming it, with status 2.
 
 A world file (JSON) sets the world up for a scripted run; every member is optional:
   "accounts":     ["NAME:PASSWORD[:BANKPASSWORD[:SCORE]]", ...]   the accounts the world knows

@@ -6,6 +6,7 @@ cut that short; a kept log folder keeps no secret. The client here is a stand-in
 command line and waits to be let go or stopped."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -90,6 +91,11 @@ class UsageTest(unittest.TestCase):
                 run = subprocess.run([script] + options, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                 self.assertEqual(run.returncode, status, run.stderr)
                 self.assertIn("--screenshot-frame N", run.stdout if status == 0 else run.stderr)
+                if status == 0:
+                    # Every option of the usage line has a line that says what it does.
+                    usage = run.stdout.splitlines()[0]
+                    for option in sorted(set(re.findall(r"--[a-z-]+", usage))):
+                        self.assertRegex(run.stdout, r"\n  %s( [A-Z:\[\]]+)*\s+[a-z]" % re.escape(option))
 
 
 class RunFolderTest(unittest.TestCase):
