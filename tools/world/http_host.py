@@ -594,11 +594,19 @@ def main(argv=None):
     except ValueError as refused:
         return values.refuse("http_host", refused)
     state = HostState(root=args.root, rules=rules or [], server_list=server_list, log=log)
-    return run(HttpHost(args.port, state, args.idle, args.max_time), "http_host", log)
+    return run(lambda: HttpHost(args.port, state, args.idle, args.max_time), "http_host", log)
 
 
-def run(host, name, log):
-    """Announces the port on the first line of standard output, serves until stopped, closes the log."""
+def run(make_host, name, log):
+    """Makes the host (make_host()), announces its port on the first line of standard output, serves
+    until stopped, closes the log. A port it cannot listen on is said in one line, status 1."""
+    try:
+        host = make_host()
+    except OSError as error:
+        sys.stderr.write("%s: could not listen: %s\n" % (name, error))
+        if log is not None:
+            log.close()
+        return 1
     sys.stdout.write("%s listening on %s:%d\n" % (name, BIND_ADDRESS, host.port))
     sys.stdout.flush()
     try:

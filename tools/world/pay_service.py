@@ -600,7 +600,7 @@ def main(argv=None):
                      calendar_time=calendar_time)
     for user, count in args.seed_orders:
         state.seed_orders(user, count)
-    return http_host.run(PayService(args.port, state, args.idle, args.max_time), "pay_service", log)
+    return http_host.run(lambda: PayService(args.port, state, args.idle, args.max_time), "pay_service", log)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -231,7 +231,9 @@ def write_rules(path, rules):
     return path
 
 
-# A world file's members and the JSON type each must have (see the top of this file).
+# A world file's members and the JSON type each must have (see the top of this file). A new member is
+# listed here, and its values are checked in read_world_file or login_options with values.py's checks,
+# so that a value the world cannot take is refused in one line naming the member before anything starts.
 WORLD_MEMBERS = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list,
                  "hot_update": dict, "table_options": list, "silences": dict, "bank_answers": dict,
                  "room_relogon": str, "lockstep": bool}

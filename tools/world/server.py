@@ -359,7 +359,8 @@ def parse_args(argv):
     parser.add_argument("--port", type=values.option(values.port_text), default=None,
                         help="TCP port; 0 picks a free one (default: %d for the login server, else 0)"
                         % LOGIN_PORT)
-    parser.add_argument("--port-file", help="write the bound port to this file")
+    parser.add_argument("--port-file", type=values.option(values.writable_path),
+                        help="write the bound port to this file")
     parser.add_argument("--service", choices=sorted(SERVICES) + ["login"], default="echo",
                         help="login: the login server with its room servers")
     parser.add_argument("--account", type=values.option(account_text), action="append", default=[],
@@ -373,10 +374,10 @@ def parse_args(argv):
     parser.add_argument("--max-lifetime", type=SECONDS, default=600.0,
                         help="stop after this many seconds in any case")
     parser.add_argument("--log", help="append the message log to this file instead of stderr")
-    parser.add_argument("--lockstep-port-file",
+    parser.add_argument("--lockstep-port-file", type=values.option(values.writable_path),
                         help="run on game time that a lockstep client moves on (lockstep.py); the "
                              "control port is written to this file")
-    parser.add_argument("--lockstep-time-file",
+    parser.add_argument("--lockstep-time-file", type=values.option(values.writable_path),
                         help="with --lockstep-port-file: keep the game time in this file for the world's "
                              "other processes (clock.SharedClock)")
     silence = parser.add_argument_group("silences (login service): requests that get no answer at all")
@@ -527,7 +528,11 @@ def main(argv=None):
             loop.add_signal_handler(sig, world.stop, "signal %d" % sig)
         await world.serve()
 
-    asyncio.run(run())
+    try:
+        asyncio.run(run())
+    except OSError as error:  # a port taken by another program
+        sys.stderr.write("server: could not listen: %s\n" % error)
+        return 1
     return 0
 
 

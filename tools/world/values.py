@@ -10,6 +10,7 @@ and Parser refuses a command line in one line with argparse's status 2.
 
 import argparse
 import math
+import os
 import sys
 
 # argparse's status for a command line it refuses; the world's programs use it for every refusal.
@@ -94,6 +95,14 @@ def parts_text(value, name, form, least, most):
     if not least <= len(parts) <= most or not all(part.strip() for part in parts):
         raise Refused(name, "%r is not %s" % (value, form))
     return parts
+
+
+def writable_path(value, name):
+    """A file to be written: its folder must exist."""
+    folder = os.path.dirname(os.path.abspath(text(value, name)))
+    if not os.path.isdir(folder):
+        raise Refused(name, "%s: no folder %s to write it in" % (value, folder))
+    return value
 
 
 def option(check, *args, **kwargs):

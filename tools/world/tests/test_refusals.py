@@ -103,6 +103,7 @@ COMMAND_LINES = [
     ("server", ["--silent-bank", "x:1"], "argument --silent-bank: 'x' is not a whole number"),
     ("server", ["--account", "demo:pw:bank:lots"], "argument --account: SCORE: 'lots' is not a whole number"),
     ("server", ["--table-script", "/nonexistent"], "argument --table-script: /nonexistent: No such file"),
+    ("server", ["--port-file", "/nonexistent/port"], "argument --port-file: /nonexistent/port: no folder /nonexistent"),
     ("http_host", ["--idle", "nan"], "argument --idle: nan is not a finite number of seconds"),
     ("http_host", ["--max-time", "inf"], "argument --max-time: inf is not a finite number of seconds"),
     ("http_host", ["--port", "65536"], "argument --port: 65536 is not a whole number from 0 to 65535"),
