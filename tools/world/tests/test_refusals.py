@@ -8,6 +8,7 @@ import io
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -202,6 +203,23 @@ class RefusalTest(unittest.TestCase):
                                      timeout=30)
                 self.assertEqual(run.stdout, "")
                 self.assert_one_line(program, run.returncode, run.stderr, expected)
+
+    def test_a_port_another_program_holds_is_said_in_one_line(self):
+        with socket.socket() as held:
+            held.bind(("127.0.0.1", 0))
+            held.listen()
+            port = str(held.getsockname()[1])
+            env = dict(os.environ, PYTHONPATH=os.path.dirname(TOOLS_WORLD), PYTHONDONTWRITEBYTECODE="1")
+            for program, command in (("server", [sys.executable, "-m", "world", "--service", "login", "--port", port]),
+                                     ("http_host", [sys.executable, http_host.__file__, "--port", port]),
+                                     ("pay_service", [sys.executable, pay_service.__file__, "--port", port,
+                                                      "--sign-key-file", self.files["KEY"]])):
+                with self.subTest(program=program):
+                    run = subprocess.run(command + ["--log", os.path.join(self.folder, "log")],
+                                         env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+                    self.assertTrue(run.stderr.startswith(program + ": could not listen: "), run.stderr)
 
     def test_values_in_range_are_taken(self):
         # What the checks take, at their bounds: the runner's world options and the servers' own.
