@@ -98,6 +98,24 @@ class UsageTest(unittest.TestCase):
                         self.assertRegex(run.stdout, r"\n  %s( [A-Z:\[\]]+)*\s+[a-z]" % re.escape(option))
 
 
+class BenchLaunchTest(unittest.TestCase):
+    def test_a_launch_it_cannot_measure_ends_with_one_line_and_status_1(self):
+        launch = os.path.join(os.path.dirname(os.path.dirname(TOOLS_WORLD)), "bench", "launch")
+        with tempfile.TemporaryDirectory() as folder:
+            pack = os.path.join(folder, "pack")
+            for part in ("Resources", "world-http"):
+                os.makedirs(os.path.join(pack, part))
+            cases = [([], "launch: no asset pack at "),  # beside /bin/false there is none
+                     (["--pack", pack], "launch: the client did not reach the login screen (status 1")]
+            for options, said in cases:
+                with self.subTest(options=options):
+                    run = subprocess.run(["/usr/bin/python3", launch, "--client", "/bin/false", "--runs", "1"] + options,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertEqual((run.stdout, run.stderr.count("\n")), ("", 1), run.stderr)
+                    self.assertTrue(run.stderr.startswith(said), run.stderr)
+
+
 class RunFolderTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="play_test_")
