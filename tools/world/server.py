@@ -10,7 +10,6 @@ Run:  /usr/bin/python3 -m world --port 0 --port-file PATH   (with tools/ on PYTH
       /usr/bin/python3 -m world --service login --account NAME:PASSWORD   (login and room servers)
 """
 
-import argparse
 import asyncio
 import logging
 import os
