@@ -394,7 +394,7 @@ void CTelHttpClient::orderListFailed()
 bool CTelHttpClient::RequestPayConfig()
 {
     if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
-        reef::log("RequestPayConfig: the pay service URL must be https (plain http only to this host)");
+        reef::log("RequestPayConfig: the pay service URL %s", PaySettings::refusalOf(m_settings.baseUrl));
         m_payConfigState = PayConfigState::Failed;
         return false;
     }
@@ -423,7 +423,7 @@ bool CTelHttpClient::ensurePayConfig()
 bool CTelHttpClient::RequestOrderList()
 {
     if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
-        reef::log("RequestOrderList: the pay service URL must be https (plain http only to this host)");
+        reef::log("RequestOrderList: the pay service URL %s", PaySettings::refusalOf(m_settings.baseUrl));
         orderListFailed();
         return false;
     }
@@ -478,7 +478,7 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
     // A reply that never comes must not leave the previous order's numbers for the next cashier step.
     clearCurrentOrder();
     if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
-        reef::log("RequestCreateOrder: the pay service URL must be https (plain http only to this host)");
+        reef::log("RequestCreateOrder: the pay service URL %s", PaySettings::refusalOf(m_settings.baseUrl));
         clearCardInputs(channel);
         return false;
     }
@@ -581,7 +581,7 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
 bool CTelHttpClient::RequestPay()
 {
     if (!PaySettings::isAllowedBaseUrl(m_settings.baseUrl)) {
-        reef::log("RequestPay: the pay service URL must be https (plain http only to this host)");
+        reef::log("RequestPay: the pay service URL %s", PaySettings::refusalOf(m_settings.baseUrl));
         return false;
     }
     if (!signKeyReady()) {

@@ -86,3 +86,8 @@ bool PaySettings::isAllowedBaseUrl(const std::string& url)
     }
     return secure || (at == std::string::npos && isLoopbackHost(host));
 }
+
+const char* PaySettings::refusalOf(const std::string& url)
+{
+    return url.empty() ? "is not set" : "must be https (plain http only to this host)";
+}

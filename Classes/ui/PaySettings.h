@@ -60,4 +60,6 @@ struct PaySettings {
     // world): the service is never spoken to in the clear over a network. The host is the one the
     // URL names after any "user@" part, so "http://127.0.0.1:80@remote.example/" is remote.
     static bool isAllowedBaseUrl(const std::string& url);
+    // Why a URL is not allowed, for the log: "is not set" for an empty one, else that it must be https.
+    static const char* refusalOf(const std::string& url);
 };

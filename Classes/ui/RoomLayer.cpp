@@ -227,9 +227,11 @@ bool RoomLayer::init()
     CGameScene::setRoomListFactory(&RoomLayer::scene);
     LobbyReturn::setLobbyScene(&RoomLayer::scene);
     RoomSceneRoute::setSceneMaker(&RoomLayer::scene);
-    if (BankPasswordCheckPending != 0) {
+    if (BankPasswordCheckPending != 0 && hasDefaultBankDigest()) {
         sendBankProbe();
     } else {
+        // Without the setting DefaultBankPassword the login stored no digest: a probe would carry
+        // empty fields. None is sent, and the bank button opens the bank as for a changed password.
         m_s_callback_state = 1;
     }
     scheduleUpdate();
@@ -273,6 +275,12 @@ void RoomLayer::addMenuButton(const MenuButton& button)
     widget->setPosition(button.home);
     widget->addTouchEventListener(this, static_cast<ui::Widget::SEL_TouchEvent>(button.handler));
     addChild(widget, kButtonZ, button.name);
+}
+
+bool RoomLayer::hasDefaultBankDigest()
+{
+    const uint8_t* digest = ClientPlazz::getInstance()->GetSecondPassword();
+    return std::any_of(digest, digest + kPasswordBytes, [](uint8_t byte) { return byte != 0; });
 }
 
 void RoomLayer::sendBankProbe()

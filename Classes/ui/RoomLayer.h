@@ -143,6 +143,8 @@ private:
     void addRoomList();
     void addMenuButton(const MenuButton& button);
     void sendBankProbe();
+    // True when the login stored the digest of the setting DefaultBankPassword (all zeros without it).
+    static bool hasDefaultBankDigest();
     // Drops what only the caches still hold, as every lobby screen change does.
     static void releaseUnusedCaches();
 

@@ -107,7 +107,7 @@ void StandInPaySdk::payOrder(const std::string& signedOrder, const std::string& 
         return;
     }
     if (!PaySettings::isAllowedBaseUrl(_endpoint)) {
-        reef::log("StandInPaySdk: the pay endpoint must be https (plain http only to this host)");
+        reef::log("StandInPaySdk: the pay endpoint %s", PaySettings::refusalOf(_endpoint));
         finish(scheme, callback, kCodeNetworkError, "pay endpoint refused", asked);
         return;
     }

@@ -4,9 +4,12 @@ run of one script against the local world: the client started on a world the tes
 whole run made by the runner scripts/play uses."""
 
 import os
+import plistlib
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -72,3 +75,38 @@ def run_play(script, log_dir, env, accounts, timeout, scale=1.0):
         command += ["--account", account]
     return subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                           errors="replace", timeout=timeout)
+
+
+class SecureStoreWatch:
+    """Reads the secure store of a run's client home (its payment keys) while the run goes on: the
+    runner removes the store at the run's end, with --log-dir too. `store` is its last content read,
+    `mode` its permission bits then; use it as a context around the run."""
+
+    POLL_SECONDS = 0.1
+
+    def __init__(self, log_dir):
+        self.path = os.path.join(play.run_settings_folder(log_dir), "SecureStore.plist")
+        self.store = {}
+        self.mode = None
+        self._done = threading.Event()
+        self._thread = threading.Thread(target=self._watch, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._done.set()
+        self._thread.join()
+        return False
+
+    def _watch(self):
+        while not self._done.wait(self.POLL_SECONDS):
+            try:
+                with open(self.path, "rb") as f:
+                    mode = stat.S_IMODE(os.fstat(f.fileno()).st_mode)
+                    store = plistlib.load(f)
+            except (OSError, ValueError, plistlib.InvalidFileException):
+                continue  # not there yet, gone, or being replaced
+            if isinstance(store, dict):
+                self.store, self.mode = store, mode

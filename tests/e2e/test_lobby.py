@@ -58,6 +58,12 @@ class LobbyRun(unittest.TestCase):
         self.assertIn("recv main=3 sub=4 size=5", log)
         self.assertEqual(out.count("scene RoomLayer shown"), 2)
         self.assertEqual(log.count("logon of 'demo'"), 2)
+        # The client has no DefaultBankPassword here, as one started by hand without the world's
+        # secrets: it sends no bank-password probe (it has no digest for one), and the world refused
+        # nothing.
+        self.assertIn("DefaultBankPassword: the setting is missing", out)
+        self.assertNotIn("recv main=3 sub=102", log)
+        self.assertNotIn("check failure:", log)
 
 
 if __name__ == "__main__":

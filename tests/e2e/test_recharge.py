@@ -12,7 +12,6 @@ Run: FISHCLIENT=path/to/fishclient REEF_ASSET_PACK=path/to/asset-pack \
 """
 
 import os
-import plistlib
 import re
 import shutil
 import subprocess
@@ -69,12 +68,15 @@ class RechargeRun(unittest.TestCase):
         """Runs play.py headless on `script` (with `--world FILE` when given) in the test's folder;
         asserts it ended well and returns the client's output and the world's log."""
         world_dir = os.path.join(self.folder, "world")
-        run = subprocess.run(["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", self.pack, "--headless",
-                              "--headless-scale", str(SCALE), "--fixed-step", "--script", script, *world,
-                              "--log-dir", world_dir],
-                             cwd=self.folder, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             text=True, timeout=RUN_TIMEOUT_SECONDS)
+        # The run's secure store is read while it goes on: the runner removes it at the end.
+        with client_run.SecureStoreWatch(world_dir) as self.store:
+            run = subprocess.run(["/usr/bin/python3", PLAY, "--client", CLIENT, "--pack", self.pack, "--headless",
+                                  "--headless-scale", str(SCALE), "--fixed-step", "--script", script, *world,
+                                  "--log-dir", world_dir],
+                                 cwd=self.folder, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True, timeout=RUN_TIMEOUT_SECONDS)
         self.assertEqual(run.returncode, 0, run.stdout[-4000:])
+        self.assertFalse(os.path.exists(self.store.path), "the run's secure store outlived it")
         with open(os.path.join(world_dir, "world.log")) as f:
             return run.stdout, f.read()
 
@@ -103,10 +105,8 @@ class RechargeRun(unittest.TestCase):
         self.assertNotIn("StandInPaySdk:", out)
 
         # The keys came from the secure store, owner-only, and show up in no log.
-        store_path = os.path.join(play.run_settings_folder(os.path.join(self.folder, "world")), "SecureStore.plist")
-        self.assertEqual(os.stat(store_path).st_mode & 0o777, 0o600)
-        with open(store_path, "rb") as f:
-            store = plistlib.load(f)
+        self.assertEqual(self.store.mode, 0o600)
+        store = self.store.store
         for name in ("PaySignKey", "PayRsaPrivateKey"):
             self.assertTrue(store[name])
             self.assertNotIn(store[name], out)

@@ -13,7 +13,6 @@ Run: REEF_PLAY_BUILD_DIR=<test build> REEF_ASSETS_TOOL=<build>/tools/assets/reef
 import hashlib
 import io
 import os
-import plistlib
 import re
 import shutil
 import signal
@@ -189,6 +188,9 @@ class RoadRun(unittest.TestCase):
                                    + options,
                                    cwd=self.shots, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                    start_new_session=True)
+        # The run's payment keys, which no log may show either: read from the client's secure store
+        # while the run goes on (the runner removes it at the end).
+        watch = client_run.SecureStoreWatch(log_dir).__enter__()
         try:
             output, _ = process.communicate(timeout=KILL_AFTER_SECONDS)
             status = process.returncode
@@ -207,11 +209,9 @@ class RoadRun(unittest.TestCase):
             f.write(output)
         with open(os.path.join(log_dir, "world.log")) as f:
             world_log = f.read()
-        # The run's payment keys, which no log may show either.
-        store = os.path.join(play.run_settings_folder(log_dir), "SecureStore.plist")
-        if os.path.exists(store):
-            with open(store, "rb") as f:
-                self.keys = [value for key, value in plistlib.load(f).items() if key.startswith("Pay")]
+        watch.__exit__(None, None, None)
+        self.keys = [value for key, value in watch.store.items() if key.startswith("Pay")]
+        self.assertFalse(os.path.exists(watch.path), "the run's secure store outlived it")
         self.resources = os.path.join(log_dir, "Resources")
         sheet = os.path.join(self.out, "contact-sheet.png")
         shots = contact_sheet.pictures_of([self.shots])

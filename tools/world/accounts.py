@@ -4,7 +4,7 @@ Passwords are kept only as their MD5 hex digests, the form in which logons and b
 them; a registration's typed passwords are digested on arrival and never stored or logged.
 """
 
-from world import layouts
+from world import layouts, values
 
 FIRST_USER_ID = 1001
 FIRST_GAME_ID = 100001
@@ -75,5 +75,5 @@ def parse_account(text):
     if len(parts) < 2 or not parts[0] or not parts[1]:
         raise ValueError("an account is NAME:PASSWORD[:BANKPASSWORD[:SCORE]]")
     bank = parts[2] if len(parts) > 2 and parts[2] else None
-    score = int(parts[3]) if len(parts) > 3 else START_SCORE
+    score = values.whole_text(parts[3], "SCORE") if len(parts) > 3 else START_SCORE
     return parts[0], parts[1], bank, score

@@ -46,9 +46,7 @@ A rule is a JSON object:
 A script file holds a JSON list of rules, or an object with the list under "rules".
 """
 
-import argparse
 import json
-import math
 import os
 import posixpath
 import re
@@ -58,6 +56,10 @@ import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import values  # noqa: E402
 
 BIND_ADDRESS = "127.0.0.1"
 SERVER_LIST_PATH = "/down/plov.txt"
@@ -100,10 +102,12 @@ _RANGE_RE = re.compile(r"^bytes=(\d*)-(\d*)$")
 def seconds_member(entry, name, default):
     """The member `name` of `entry` as seconds (`default` when it is absent): a finite number not
     below 0, or a ValueError of one line that names the member."""
-    value = entry.get(name, default)
-    if isinstance(value, bool) or not isinstance(value, (int, float)) or not math.isfinite(value) or value < 0:
-        raise ValueError("%s: %r is not a finite number of seconds" % (name, value))
-    return float(value)
+    return values.seconds(entry.get(name, default), name)
+
+
+def optional_whole(entry, name):
+    """The member `name` of `entry` as a whole number from 0 up, or None when it is absent."""
+    return None if entry.get(name) is None else values.whole(entry[name], name)
 
 
 class Rule:
@@ -117,12 +121,12 @@ class Rule:
             raise ValueError("unknown fault mode %r" % (fault,))
         self.path = entry["path"]
         self.method = entry.get("method")
-        self.remaining = entry.get("times")
-        self.status = int(entry.get("status", 200))
+        self.remaining = optional_whole(entry, "times")
+        self.status = values.whole(entry.get("status", 200), "status", 100, 599)
         self.headers = dict(entry.get("headers", {}))
         self.fault = fault
-        self.cut = entry.get("cut")
-        self.rate = int(entry.get("rate", DEFAULT_THROTTLE_BYTES_PER_SECOND))
+        self.cut = optional_whole(entry, "cut")
+        self.rate = values.whole(entry.get("rate", DEFAULT_THROTTLE_BYTES_PER_SECOND), "rate")
         self.location = entry.get("location", "/")
         self.every = seconds_member(entry, "every", DEFAULT_TRICKLE_SECONDS)
         self.length = entry.get("length")
@@ -566,6 +570,22 @@ class HttpHost(ThreadingHTTPServer):
                 return
 
 
+def load_json(path):
+    with open(path, "r", encoding="utf-8") as f:
+        return json.load(f)
+
+
+def file_value(option, path, read):
+    """read(path) for the file an option names (None when it names none); a file that cannot be read
+    or whose content is refused is a ValueError of one line naming the option and the file."""
+    if path is None:
+        return None
+    try:
+        return read(path)
+    except (OSError, ValueError, TypeError, IndexError) as refused:
+        raise values.Refused(option, "%s: %s" % (path, getattr(refused, "strerror", None) or refused)) from None
+
+
 def load_rules(path, rule=None):
     """The rules of a JSON file (a list, or an object with "rules"), each made by `rule` (Rule by default)."""
     rule = rule or Rule
@@ -579,33 +599,38 @@ def load_rules(path, rule=None):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description="The local world's HTTP host (127.0.0.1 only).")
-    parser.add_argument("--port", type=int, default=0, help="TCP port; 0 picks a free one")
+    parser = values.Parser(prog="http_host", description="The local world's HTTP host (127.0.0.1 only).")
+    parser.add_argument("--port", type=values.option(values.port_text), default=0,
+                        help="TCP port; 0 picks a free one")
     parser.add_argument("--root", help="folder of static files")
     parser.add_argument("--script", help="JSON file of scripted replies and faults")
     parser.add_argument("--server-list", help="JSON file served at %s" % SERVER_LIST_PATH)
-    parser.add_argument("--idle", type=float, default=DEFAULT_IDLE_SECONDS,
+    parser.add_argument("--idle", type=values.option(values.seconds_text), default=DEFAULT_IDLE_SECONDS,
                         help="stop after this many seconds without a request")
-    parser.add_argument("--max-time", type=float, default=DEFAULT_MAX_SECONDS,
+    parser.add_argument("--max-time", type=values.option(values.seconds_text), default=DEFAULT_MAX_SECONDS,
                         help="stop after this many seconds in any case")
     parser.add_argument("--log", help="append the request log to this file instead of stderr")
-    args = parser.parse_args(argv)
-
     try:
-        rules = load_rules(args.script) if args.script else []
+        args = parser.parse_args(argv)
+        rules = file_value("--script", args.script, load_rules)
+        server_list = file_value("--server-list", args.server_list, load_json)
+        log = file_value("--log", args.log, lambda path: open(path, "a", encoding="utf-8"))
     except ValueError as refused:
-        sys.exit("http_host: %s: %s" % (args.script, refused))
-    server_list = None
-    if args.server_list:
-        with open(args.server_list, "r", encoding="utf-8") as f:
-            server_list = json.load(f)
-    log = open(args.log, "a", encoding="utf-8") if args.log else None
-    state = HostState(root=args.root, rules=rules, server_list=server_list, log=log)
-    return run(HttpHost(args.port, state, args.idle, args.max_time), "http_host", log)
+        return values.refuse("http_host", refused)
+    state = HostState(root=args.root, rules=rules or [], server_list=server_list, log=log)
+    return run(lambda: HttpHost(args.port, state, args.idle, args.max_time), "http_host", log)
 
 
-def run(host, name, log):
-    """Announces the port on the first line of standard output, serves until stopped, closes the log."""
+def run(make_host, name, log):
+    """Makes the host (make_host()), announces its port on the first line of standard output, serves
+    until stopped, closes the log. A port it cannot listen on is said in one line, status 1."""
+    try:
+        host = make_host()
+    except OSError as error:
+        sys.stderr.write("%s: could not listen: %s\n" % (name, error))
+        if log is not None:
+            log.close()
+        return 1
     sys.stdout.write("%s listening on %s:%d\n" % (name, BIND_ADDRESS, host.port))
     sys.stdout.flush()
     try:

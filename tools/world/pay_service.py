@@ -50,7 +50,6 @@ Run: /usr/bin/python3 pay_service.py --sign-key-file F --public-key-file F [--po
 The first line on standard output is "pay_service listening on 127.0.0.1:<port>".
 """
 
-import argparse
 import base64
 import binascii
 import calendar
@@ -67,6 +66,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clock as world_clock  # noqa: E402
 import http_host  # noqa: E402
 import pay_rsa  # noqa: E402
+import values  # noqa: E402
 
 BIND_ADDRESS = "127.0.0.1"
 DEFAULT_APP_ID = "7251"
@@ -591,57 +591,69 @@ class PayService(http_host.HttpHost):
         super().__init__(port, state, idle_seconds, max_seconds, handler=Handler)
 
 
+def seed_orders_text(text, name):
+    """USER:COUNT: a player and how many old orders he has."""
+    user, count = values.parts_text(text, name, "USER:COUNT", 2, 2)
+    return user, values.whole_text(count, name)
+
+
+def seed_order_text(text, name):
+    """USER:CHANNEL:STATUS:AGE: a player's order of that channel and state, made AGE seconds ago."""
+    user, channel, status, age = values.parts_text(text, name, "USER:CHANNEL:STATUS:AGE", 4, 4)
+    return user, values.whole_text(channel, name), values.whole_text(status, name), values.seconds_text(age, name)
+
+
 def read_secret_file(path):
     with open(path, "r", encoding="utf-8") as f:
         return f.read().strip()
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description="The local world's payment service (127.0.0.1 only).")
-    parser.add_argument("--port", type=int, default=0, help="TCP port; 0 picks a free one")
+    parser = values.Parser(prog="pay_service", description="The local world's payment service (127.0.0.1 only).")
+    parser.add_argument("--port", type=values.option(values.port_text), default=0,
+                        help="TCP port; 0 picks a free one")
     parser.add_argument("--sign-key-file", required=True, help="file holding the MD5 signing key")
     parser.add_argument("--public-key-file", help="the app's RSA public key (PEM or base64 DER)")
     parser.add_argument("--app-id", default=DEFAULT_APP_ID)
     parser.add_argument("--script", help="JSON file of scripted replies and faults (http_host rules)")
-    parser.add_argument("--seed-orders", action="append", default=[], metavar="USER:COUNT",
+    parser.add_argument("--seed-orders", type=values.option(seed_orders_text), action="append", default=[],
+                        metavar="USER:COUNT",
                         help="give a player COUNT old orders")
-    parser.add_argument("--seed-order", action="append", default=[], metavar="USER:CHANNEL:STATUS:AGE",
+    parser.add_argument("--seed-order", type=values.option(seed_order_text), action="append", default=[],
+                        metavar="USER:CHANNEL:STATUS:AGE",
                         help="give a player one order of that channel and state, made AGE seconds ago")
-    parser.add_argument("--backdate-orders", type=float, default=0, metavar="DAYS",
-                        help="date every order the service makes DAYS back")
-    parser.add_argument("--idle", type=float, default=DEFAULT_IDLE_SECONDS)
-    parser.add_argument("--max-time", type=float, default=DEFAULT_MAX_SECONDS)
+    parser.add_argument("--backdate-orders", type=values.option(values.number_text), default=0, metavar="DAYS",
+                        help="date every order the service makes DAYS (0 to 3650) back")
+    parser.add_argument("--idle", type=values.option(values.seconds_text), default=DEFAULT_IDLE_SECONDS)
+    parser.add_argument("--max-time", type=values.option(values.seconds_text), default=DEFAULT_MAX_SECONDS)
     parser.add_argument("--log", help="append the request log to this file instead of stderr")
     parser.add_argument("--lockstep-time-file", help="a lockstep world's shared game time (clock.py): the "
                                                      "orders' times follow it from LOCKSTEP_START")
-    args = parser.parse_args(argv)
-
-    public_key = pay_rsa.load_public_key(read_secret_file(args.public_key_file)) if args.public_key_file else None
     try:
-        rules = http_host.load_rules(args.script, PayRule) if args.script else []
+        args = parser.parse_args(argv)
+        public_key = http_host.file_value("--public-key-file", args.public_key_file,
+                                          lambda path: pay_rsa.load_public_key(read_secret_file(path)))
+        sign_key = http_host.file_value("--sign-key-file", args.sign_key_file, read_secret_file)
+        rules = http_host.file_value("--script", args.script, lambda path: http_host.load_rules(path, PayRule)) or []
+        log = http_host.file_value("--log", args.log, lambda path: open(path, "a", encoding="utf-8"))
     except ValueError as refused:
-        sys.exit("pay_service: %s: %s" % (args.script, refused))
-    log = open(args.log, "a", encoding="utf-8") if args.log else None
+        return values.refuse("pay_service", refused)
     calendar_time = (lockstep_time(world_clock.SharedClock(args.lockstep_time_file)) if args.lockstep_time_file
                      else local_time)
-    if not 0 <= args.backdate_orders <= 3650:
-        sys.exit("pay_service: --backdate-orders must be 0 to 3650 days")
-    state = PayState(read_secret_file(args.sign_key_file), public_key, args.app_id, rules, log,
+    if args.backdate_orders > 3650:
+        return values.refuse("pay_service", values.Refused("--backdate-orders", "%r is not 0 to 3650 days"
+                                                           % args.backdate_orders))
+    state = PayState(sign_key, public_key, args.app_id, rules, log,
                      calendar_time=calendar_time, backdate_seconds=args.backdate_orders * 86400)
-    for seed in args.seed_orders:
-        user, _, count = seed.partition(":")
-        state.seed_orders(user, int(count))
-    for seed in args.seed_order:
-        try:
-            user, channel_id, status, age = seed.split(":")
-            channel = state.channel(int(channel_id))
-            if channel is None or float(age) < 0:
-                raise ValueError(seed)
-        except ValueError:
-            sys.exit("pay_service: --seed-order is USER:CHANNEL:STATUS:AGE with a known channel: %r" % seed)
-        state.new_order(user, "seeded", channel, 1000, 1 if channel.get("customFeeEnable") else 0, int(status),
-                        age_seconds=float(age))
-    return http_host.run(PayService(args.port, state, args.idle, args.max_time), "pay_service", log)
+    for user, count in args.seed_orders:
+        state.seed_orders(user, count)
+    for user, channel_id, status, age in args.seed_order:
+        channel = state.channel(channel_id)
+        if channel is None:
+            return values.refuse("pay_service", values.Refused("--seed-order", "no channel %d" % channel_id))
+        state.new_order(user, "seeded", channel, 1000, 1 if channel.get("customFeeEnable") else 0, status,
+                        age_seconds=age)
+    return http_host.run(lambda: PayService(args.port, state, args.idle, args.max_time), "pay_service", log)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -12,8 +12,12 @@ write one log (--log-dir/world.log); the client's scripts can wait on its lines.
 or --world gives the client a fresh home of its own (--log-dir/client: settings, data, cache), so that
 it starts as on a first launch and leaves the player's client as it was. Without --log-dir the run's
 folder is a temporary one, removed at the end with all it holds (the log, the key files, the staged
-pack and the client home); with --log-dir only the key files go. Stopped by Ctrl-C or SIGTERM, it
-hands the signal on to the client and then stops the world and cleans up as at a normal end.
+pack and the client home); with --log-dir only the secrets go: the key files and the client home's
+secure store (the run's payment keys and default bank password). Stopped by Ctrl-C or SIGTERM, it
+hands the signal on to the client, stops the world and cleans up as at a normal end, and ends with
+128 + the signal's number (130, 143), as a shell reports a stopped command; further signals meanwhile
+are ignored. Every value of a world file and of the command line is checked before anything starts
+(values.py): one that cannot be taken is refused in one line naming it, with status 2.
 
 A world file (JSON) sets the world up for a scripted run; every member is optional:
   "accounts":     ["NAME:PASSWORD[:BANKPASSWORD[:SCORE]]", ...]   the accounts the world knows
@@ -48,10 +52,8 @@ A world file (JSON) sets the world up for a scripted run; every member is option
                   lockstep client waits for its HTTP exchanges before each frame
 """
 
-import argparse
 import hashlib
 import json
-import math
 import os
 import shutil
 import signal
@@ -60,9 +62,15 @@ import sys
 import tempfile
 import time
 
-import run_secrets
-
 TOOLS_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, TOOLS_DIR)
+
+import http_host  # noqa: E402
+import pay_service  # noqa: E402
+import run_secrets  # noqa: E402
+from world import server as login_server  # noqa: E402
+from world import values  # noqa: E402
+
 LOOPBACK = "127.0.0.1"
 # A player account the world knows, for trying the game by hand: name, password, bank password.
 DEMO_ACCOUNT = "demo:demo123:bank123"
@@ -74,6 +82,8 @@ WORLD_IDLE_SECONDS = 6 * 3600
 WORLD_MAX_SECONDS = 24 * 3600
 START_TIMEOUT_SECONDS = 20.0
 STOP_TIMEOUT_SECONDS = 10.0
+# How long a client stopped by a signal may take to end before it is killed.
+CLIENT_STOP_SECONDS = 10.0
 POLL_SECONDS = 0.05
 # The folder in the run's log folder that is the client's own home in a run set up by a script or a
 # world file (see main): its settings, data, cache and URL hand-off socket.
@@ -221,51 +231,126 @@ def write_rules(path, rules):
     return path
 
 
+# A world file's members and the JSON type each must have (see the top of this file). A new member is
+# listed here, and its values are checked in read_world_file or login_options with values.py's checks,
+# so that a value the world cannot take is refused in one line naming the member before anything starts.
+WORLD_MEMBERS = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list,
+                 "hot_update": dict, "table_options": list, "silences": dict, "bank_answers": dict,
+                 "room_relogon": str, "lockstep": bool}
+JSON_KINDS = {list: "a JSON list", dict: "a JSON object", str: "a text", bool: "true or false"}
+
+
 def read_world_file(path):
-    """The members of a world file (see the top of this file), checked for their types."""
-    with open(path, encoding="utf-8") as f:
-        setup = json.load(f)
-    kinds = {"accounts": list, "table_script": list, "download_rules": list, "pay_rules": list, "hot_update": dict,
-             "table_options": list, "silences": dict, "bank_answers": dict, "room_relogon": str, "lockstep": bool}
+    """The members of a world file (see the top of this file), every value checked: a Refused (one
+    line naming the member) for the first one that cannot be taken."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            setup = json.load(f)
+    except OSError as error:
+        raise values.Refused("--world", "%s: %s" % (path, error.strerror)) from None
+    except ValueError as error:  # not JSON, or not UTF-8
+        raise values.Refused("--world", "%s: %s" % (path, error)) from None
     if not isinstance(setup, dict):
-        raise ValueError("%s: a world file holds one JSON object" % path)
+        raise values.Refused("--world", "%s: a world file holds one JSON object" % path)
     for name, value in setup.items():
-        if name not in kinds or not isinstance(value, kinds[name]):
-            raise ValueError("%s: unknown member or wrong type: %s" % (path, name))
+        if name not in WORLD_MEMBERS:
+            raise values.Refused(name, "unknown member")
+        if not isinstance(value, WORLD_MEMBERS[name]):
+            raise values.Refused(name, "%r is not %s" % (value, JSON_KINDS[WORLD_MEMBERS[name]]))
+    for index, account in enumerate(setup.get("accounts", ())):
+        login_server.account_text(account, "accounts[%d]" % index)
+    for index, line in enumerate(setup.get("table_script", ())):
+        name = "table_script[%d]" % index
+        at, _, command = values.text(line, name).strip().partition(" ")
+        values.seconds_text(at, name + " (SECONDS COMMAND)")
+        if not command.strip():
+            raise values.Refused(name, "%r has no command after its SECONDS" % line)
+    checked_rules("download_rules", setup.get("download_rules", ()), http_host.Rule)
+    checked_rules("pay_rules", setup.get("pay_rules", ()), pay_service.PayRule)
+    hot_update = setup.get("hot_update", {})
+    for key, value in hot_update.items():
+        if key == "version":
+            values.text(value, "hot_update.version")
+        elif key == "assets":
+            if not isinstance(value, dict):
+                raise values.Refused("hot_update.assets", "%r is not a JSON object" % (value,))
+            for asset, source in value.items():
+                values.text(source, "hot_update.assets.%s" % asset)
+        else:
+            raise values.Refused("hot_update.%s" % key, "unknown member")
     return setup
+
+
+def checked_rules(member, rules, rule):
+    """Makes each of a world file's rules (http_host.Rule, pay_service.PayRule) once, as the host will."""
+    for index, entry in enumerate(rules):
+        try:
+            rule(entry)
+        except (ValueError, TypeError, AttributeError) as refused:
+            raise values.Refused("%s[%d]" % (member, index), str(refused)) from None
+
+
+def login_options(setup):
+    """The login server's options for a world file's members, checked as the login server checks its
+    command line (a member's value it would refuse is a Refused naming the member)."""
+    options = [str(option) for option in setup.get("table_options", ())]
+    try:
+        login_server.parse_args(options)
+    except ValueError as refused:
+        raise values.Refused("table_options", str(refused)) from None
+    options += silence_options(setup.get("silences", {}))
+    options += bank_answer_options(setup.get("bank_answers", {}))
+    if "room_relogon" in setup:
+        options += ["--room-relogon", login_server.relogon_text(setup["room_relogon"], "room_relogon")]
+    return options
+
+
+def kinds_of(member, value, kinds):
+    """A JSON object member's value, whose keys must be among `kinds`."""
+    if not isinstance(value, dict):
+        raise values.Refused(member, "%r is not a JSON object" % (value,))
+    unknown = sorted(set(value) - set(kinds))
+    if unknown:
+        raise values.Refused(member, "unknown kinds %s" % ", ".join(unknown))
+    return value
+
+
+def sub_counts(member, value):
+    """{"SUB": N, ...}: bank sub commands and counts, checked, in order of the sub command."""
+    counts = []
+    for sub, count in kinds_of(member, value, value).items():
+        name = "%s.%s" % (member, sub)
+        counts.append((values.whole_text(sub, name, 0, 65535), count, name))
+    return sorted(counts)
 
 
 def silence_options(silences):
     """The login server's options for a world file's "silences" member."""
-    unknown = set(silences) - {"logon", "room_logon", "room_logon_after", "bank"}
-    if unknown:
-        raise ValueError("silences: unknown kinds %s" % ", ".join(sorted(unknown)))
+    kinds_of("silences", silences, ("logon", "room_logon", "room_logon_after", "bank"))
     options = []
-    if silences.get("logon"):
-        options += ["--silent-logon", str(int(silences["logon"]))]
-    if silences.get("room_logon"):
-        options += ["--silent-room-logon", str(int(silences["room_logon"]))]
-    if silences.get("room_logon_after"):
-        options += ["--silent-room-logon-after", str(int(silences["room_logon_after"]))]
-    for sub, count in sorted(silences.get("bank", {}).items()):
-        options += ["--silent-bank", "%d:%d" % (int(sub), int(count))]
+    for kind in ("logon", "room_logon", "room_logon_after"):
+        if kind in silences:
+            count = values.whole(silences[kind], "silences.%s" % kind)
+            options += ["--silent-%s" % kind.replace("_", "-"), str(count)]
+    for sub, count, name in sub_counts("silences.bank", silences.get("bank", {})):
+        options += ["--silent-bank", "%d:%d" % (sub, values.whole(count, name))]
     return options
 
 
 def bank_answer_options(answers):
     """The login server's options for a world file's "bank_answers" member."""
-    unknown = set(answers) - {"lost", "late"}
-    if unknown:
-        raise ValueError("bank_answers: unknown kinds %s" % ", ".join(sorted(unknown)))
+    kinds_of("bank_answers", answers, ("lost", "late"))
     options = []
-    for sub, count in sorted(answers.get("lost", {}).items()):
-        options += ["--lost-bank-answer", "%d:%d" % (int(sub), int(count))]
-    for sub, late in sorted(answers.get("late", {}).items()):
-        seconds, count = late if isinstance(late, list) else (late, 1)
-        if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or not math.isfinite(seconds) \
-                or seconds < 0:
-            raise ValueError("bank_answers: late %s: %r is not a finite number of seconds" % (sub, seconds))
-        options += ["--late-bank-answer", "%d:%g:%d" % (int(sub), seconds, int(count))]
+    for sub, count, name in sub_counts("bank_answers.lost", answers.get("lost", {})):
+        options += ["--lost-bank-answer", "%d:%d" % (sub, values.whole(count, name))]
+    for sub, late, name in sub_counts("bank_answers.late", answers.get("late", {})):
+        if isinstance(late, list):
+            if len(late) != 2:
+                raise values.Refused(name, "%r is not SECONDS or [SECONDS, N]" % (late,))
+            seconds, count = values.seconds(late[0], name), values.whole(late[1], name)
+        else:
+            seconds, count = values.seconds(late, name), 1
+        options += ["--late-bank-answer", "%d:%r:%d" % (sub, seconds, count)]
     return options
 
 
@@ -287,10 +372,10 @@ def publish_update(resources, http_root, update):
     for name, source in sorted(update.get("assets", {}).items()):
         parts = name.split("/")
         if name.startswith("/") or ".." in parts or not parts[-1]:
-            raise ValueError("hot update: %r is no plain relative name" % name)
+            raise values.Refused("hot_update.assets", "%r is no plain relative name" % name)
         source_path = pack_file(resources, source)
         if source_path is None or pack_file(resources, name) is None:
-            raise ValueError("hot update: %s or %s is not in the pack" % (name, source))
+            raise values.Refused("hot_update.assets", "%s or %s is not in the pack" % (name, source))
         target = os.path.join(folder, *parts)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(source_path, target)
@@ -376,53 +461,91 @@ def client_command(args, world):
 
 
 def parse_args(argv):
-    parser = argparse.ArgumentParser(description="Run the client against the local world.")
+    parser = values.Parser(prog="play", description="Run the client against the local world.")
     parser.add_argument("--client", required=True, help="the fishclient executable")
-    parser.add_argument("--headless", action="store_true")
+    parser.add_argument("--headless", action="store_true", help="draw offscreen, no window")
     # The client's numbers are taken as text: the client says what is wrong with one, as it would
     # when run on its own.
     parser.add_argument("--headless-scale", help="with --headless: the offscreen surface's share "
                                                  "of the design size (0.25 to 1)")
-    parser.add_argument("--frames")
-    parser.add_argument("--screenshot")
+    parser.add_argument("--frames", help="quit after this many frames")
+    parser.add_argument("--screenshot", help="write the last frame (or --screenshot-frame's) to this PNG file")
     parser.add_argument("--screenshot-frame", help="the frame the screenshot shows")
-    parser.add_argument("--script")
-    parser.add_argument("--fixed-step", action="store_true")
+    parser.add_argument("--script", help="replay this script of input and waits (app/ScriptPlayer.h)")
+    parser.add_argument("--fixed-step", action="store_true",
+                        help="exactly 1/30 s of game time per frame (with --script: in lockstep with the world)")
     parser.add_argument("--pack", help="the built asset pack (<build>/asset-pack): a copy pointed at "
                                        "this world is given to the client and the download host")
-    parser.add_argument("--login-port", type=int, default=0, help="0 picks a free port")
-    parser.add_argument("--http-port", type=int, default=0, help="0 picks a free port")
+    parser.add_argument("--login-port", type=values.option(values.port_text), default=0,
+                        help="0 picks a free port")
+    parser.add_argument("--http-port", type=values.option(values.port_text), default=0,
+                        help="0 picks a free port")
     parser.add_argument("--log-dir", help="where the world's log goes, kept after the run (default: a "
                                          "temporary folder, removed at the end)")
     parser.add_argument("--world", help="a world file (JSON) that sets the world up for a scripted run")
-    parser.add_argument("--account", action="append",
+    parser.add_argument("--account", action="append", type=values.option(login_server.account_text),
                         help="an account the world knows, NAME:PASSWORD[:BANKPASSWORD[:SCORE]] "
                              "(repeatable; default %s)" % " and ".join(DEFAULT_ACCOUNTS))
     return parser.parse_args(argv)
 
 
-class Terminated(Exception):
-    """SIGTERM came (as `timeout` or a service manager stops a run)."""
+class Stopped(Exception):
+    """SIGINT (Ctrl-C) or SIGTERM (as `timeout` or a service manager stops a run) came."""
+
+    def __init__(self, signum):
+        super().__init__(signum)
+        self.signum = signum
 
 
-def raise_terminated(signum, frame):
-    # Once only: a second SIGTERM must not cut the clean-up short.
-    signal.signal(signal.SIGTERM, signal.SIG_IGN)
-    raise Terminated()
+STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM)
+
+
+def raise_stopped(signum, frame):
+    # Once only: a second signal (a second Ctrl-C, a second SIGTERM) must not cut the clean-up short.
+    ignore_stop_signals()
+    raise Stopped(signum)
+
+
+def ignore_stop_signals():
+    for stop in STOP_SIGNALS:
+        signal.signal(stop, signal.SIG_IGN)
+
+
+def remove_client_secrets(client_home):
+    """Removes the secure store of a run's client home (the run's payment keys and default bank
+    password, the remembered passwords), as the world's key files go, and any copy being written."""
+    folder = run_secrets.client_settings_folder(private_client_environment({}, client_home))
+    if os.path.isdir(folder):
+        for name in os.listdir(folder):
+            if name.startswith(run_secrets.SECURE_STORE):
+                os.remove(os.path.join(folder, name))
+
+
+def stop_client(client, signum):
+    """Hands the stop signal on to the client and waits for it to end (killing it after a while)."""
+    client.send_signal(signum)
+    try:
+        client.wait(timeout=CLIENT_STOP_SECONDS)
+    except subprocess.TimeoutExpired:
+        client.kill()
+        client.wait()
 
 
 def main(argv=None):
-    args = parse_args(sys.argv[1:] if argv is None else argv)
-    signal.signal(signal.SIGTERM, raise_terminated)
+    for stop in STOP_SIGNALS:
+        signal.signal(stop, raise_stopped)
     try:
+        args = parse_args(sys.argv[1:] if argv is None else argv)
         setup = read_world_file(args.world) if args.world else {}
-        bank_options = bank_answer_options(setup.get("bank_answers", {}))
+        world_args = login_options(setup)
     except ValueError as refused:
-        sys.stderr.write("play: %s\n" % refused)
-        return 2
+        return values.refuse("play", refused)
+    except Stopped as stop:
+        return 128 + stop.signum
     accounts = args.account or setup.get("accounts") or DEFAULT_ACCOUNTS
     world = None
     client = None
+    client_home = None
     log_dir = args.log_dir
     try:
         if log_dir:
@@ -436,11 +559,7 @@ def main(argv=None):
         # by the next run.)
         client_home = os.path.join(log_dir, CLIENT_HOME) if args.script or args.world else None
         # A scripted run on fixed steps runs in lockstep with the world: the same script, the same frames.
-        world = World(log_dir, args.login_port, args.http_port, accounts=accounts,
-                      world_args=[str(option) for option in setup.get("table_options", ())]
-                      + silence_options(setup.get("silences", {}))
-                      + bank_options
-                      + (["--room-relogon", setup["room_relogon"]] if "room_relogon" in setup else []),
+        world = World(log_dir, args.login_port, args.http_port, accounts=accounts, world_args=world_args,
                       table_script=setup.get("table_script", ()), download_rules=setup.get("download_rules", ()),
                       pay_rules=setup.get("pay_rules", ()),
                       lockstep=bool(args.fixed_step and args.script and setup.get("lockstep", True)))
@@ -458,21 +577,29 @@ def main(argv=None):
             env["REEF_RESOURCE_DIR"] = stage_pack(args.pack, log_dir, world, setup.get("hot_update"))
         client = subprocess.Popen(client_command(args, world), env=env)
         status = client.wait()
-    except (KeyboardInterrupt, Terminated) as stop:
-        # The client gets the same signal and ends as it would on its own; then the world goes.
-        sent = signal.SIGINT if isinstance(stop, KeyboardInterrupt) else signal.SIGTERM
+        ignore_stop_signals()  # the run is over: a stop signal now would only cut the clean-up short
+    except Stopped as stop:
+        # The client gets the same signal and ends as it would on its own; then the world goes. The
+        # run reports the stop as a shell does: 128 and the signal's number.
         if client is not None:
-            client.send_signal(sent)
-            status = client.wait()
-        else:
-            status = 128 + sent
+            stop_client(client, stop.signum)
+        status = 128 + stop.signum
+    except values.Refused as refused:  # a world file's hot update that the pack cannot make
+        status = values.refuse("play", refused)
+    except (OSError, RuntimeError, ValueError) as failed:
+        # The world did not start, the pack could not be staged or the client could not be run.
+        sys.stderr.write("play: %s\n" % failed)
+        status = 1
     finally:
+        ignore_stop_signals()
         if world is not None:
             world.stop()
         # Everything of a run goes with it (its log, key files, staged pack and client home) unless
-        # --log-dir named where to keep it.
+        # --log-dir named where to keep it; even then its secrets go.
         if log_dir and not args.log_dir:
             shutil.rmtree(log_dir, ignore_errors=True)
+        elif client_home:
+            remove_client_secrets(client_home)
     return status
 
 

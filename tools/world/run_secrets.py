@@ -6,6 +6,11 @@ The world's payment service gets its keys as files only its owner can read (the 
 public key). The client gets them where it looks for them: the signing key, the private key and the
 default bank password in its secure store, the public key (for the stand-in SDK's check) in its user
 defaults. No secret is built into the client, written to a log or passed on a command line.
+
+Run by hand, for a world started by hand (see the README):
+  /usr/bin/python3 tools/world/run_secrets.py --key-dir DIR
+makes fresh keys, writes the payment service's key files into DIR and gives the client that the
+environment names (XDG_CONFIG_HOME or HOME) its keys and, unless it has one, the default bank password.
 """
 
 import base64
@@ -13,6 +18,7 @@ import os
 import plistlib
 import secrets
 import subprocess
+import sys
 
 # The client's settings folder inside the XDG config folder, and its two stores there.
 CLIENT_FOLDER = "reef2d"
@@ -104,3 +110,30 @@ def update_store(path, values, defaults=None):
     for name, value in (defaults or {}).items():
         store.setdefault(name, value)
     write_private(path, plistlib.dumps(store, fmt=plistlib.FMT_XML))
+
+
+def main(argv=None):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import values  # the world's checks; beside this file
+
+    parser = values.Parser(prog="run_secrets", description="Fresh payment keys for a world started by hand: the "
+                           "payment service's key files, and the client's keys and default bank password.")
+    parser.add_argument("--key-dir", required=True,
+                        help="where the payment service's key files go (made owner-only when new)")
+    try:
+        args = parser.parse_args(argv)
+        os.makedirs(args.key_dir, mode=OWNER_ONLY_FOLDER, exist_ok=True)
+        made = RunSecrets(args.key_dir)
+        made.give_to_client(os.environ)
+    except ValueError as refused:
+        return values.refuse("run_secrets", refused)
+    except (OSError, subprocess.CalledProcessError) as error:
+        sys.stderr.write("run_secrets: %s\n" % error)
+        return 1
+    print("payment service: --sign-key-file %s --public-key-file %s" % (made.sign_key_file, made.public_key_file))
+    print("client: its keys and %s in %s" % (BANK_PASSWORD_NAME, client_settings_folder(os.environ)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

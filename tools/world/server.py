@@ -10,7 +10,6 @@ Run:  /usr/bin/python3 -m world --port 0 --port-file PATH   (with tools/ on PYTH
       /usr/bin/python3 -m world --service login --account NAME:PASSWORD   (login and room servers)
 """
 
-import argparse
 import asyncio
 import logging
 import os
@@ -20,6 +19,7 @@ import sys
 import time
 
 from world import clock as world_clock
+from world import values
 from world import wire
 
 LOOPBACK = "127.0.0.1"
@@ -354,111 +354,154 @@ class World:
 
 
 def parse_args(argv):
-    parser = argparse.ArgumentParser(description="Local game world on 127.0.0.1.")
-    parser.add_argument("--port", type=int, default=None,
+    parser = values.Parser(prog="server", description="Local game world on 127.0.0.1.")
+    parser.add_argument("--port", type=values.option(values.port_text), default=None,
                         help="TCP port; 0 picks a free one (default: %d for the login server, else 0)"
                         % LOGIN_PORT)
-    parser.add_argument("--port-file", help="write the bound port to this file")
+    parser.add_argument("--port-file", type=values.option(values.writable_path),
+                        help="write the bound port to this file")
     parser.add_argument("--service", choices=sorted(SERVICES) + ["login"], default="echo",
                         help="login: the login server with its room servers")
-    parser.add_argument("--account", action="append", default=[],
+    parser.add_argument("--account", type=values.option(account_text), action="append", default=[],
                         help="login: an account NAME:PASSWORD[:BANKPASSWORD[:SCORE]] (repeatable)")
-    parser.add_argument("--room-port", type=int, action="append", default=[],
+    parser.add_argument("--room-port", type=values.option(values.port_text), action="append", default=[],
                         help="login: the port of each room server in turn (default: free ports)")
-    parser.add_argument("--heartbeat-interval", type=float, default=5.0,
+    parser.add_argument("--heartbeat-interval", type=SECONDS, default=5.0,
                         help="seconds between heartbeats on each link; 0 sends none")
-    parser.add_argument("--idle-timeout", type=float, default=60.0,
+    parser.add_argument("--idle-timeout", type=SECONDS, default=60.0,
                         help="stop after this many seconds without traffic")
-    parser.add_argument("--max-lifetime", type=float, default=600.0,
+    parser.add_argument("--max-lifetime", type=SECONDS, default=600.0,
                         help="stop after this many seconds in any case")
     parser.add_argument("--log", help="append the message log to this file instead of stderr")
-    parser.add_argument("--lockstep-port-file",
+    parser.add_argument("--lockstep-port-file", type=values.option(values.writable_path),
                         help="run on game time that a lockstep client moves on (lockstep.py); the "
                              "control port is written to this file")
-    parser.add_argument("--lockstep-time-file",
+    parser.add_argument("--lockstep-time-file", type=values.option(values.writable_path),
                         help="with --lockstep-port-file: keep the game time in this file for the world's "
                              "other processes (clock.SharedClock)")
     silence = parser.add_argument_group("silences (login service): requests that get no answer at all")
-    silence.add_argument("--silent-logon", type=int, default=0, metavar="N",
+    silence.add_argument("--silent-logon", type=COUNT, default=0, metavar="N",
                          help="the first N logons on the login server")
-    silence.add_argument("--silent-room-logon", type=int, default=0, metavar="N",
+    silence.add_argument("--silent-room-logon", type=COUNT, default=0, metavar="N",
                          help="the first N room logons (the room accepts the link and says nothing)")
-    silence.add_argument("--silent-room-logon-after", type=int, default=0, metavar="K",
+    silence.add_argument("--silent-room-logon-after", type=COUNT, default=0, metavar="K",
                          help="the room logons of --silent-room-logon are the N after the first K, which "
                               "are answered (K 1: a player who entered a room, lost the link and enters "
                               "again gets no answer)")
-    silence.add_argument("--room-relogon", default="no-seat", metavar="MODE",
+    silence.add_argument("--room-relogon", type=values.option(relogon_text), default="no-seat", metavar="MODE",
                          help="the room logon of a player whose room link went down at a table: no-seat "
                               "(he left the table with the link; the default), or, his seat kept while he "
                               "is away: seat (he is back at it), seat-no-info (back at it, but the table "
                               "never names the seat to his client again), late:SECONDS (back at it, "
                               "answered SECONDS later on the world's clock), close (the link of his every "
                               "logon is closed unanswered), refuse (refused with an empty text)")
-    silence.add_argument("--refuse-sit-down", type=int, default=0, metavar="N",
+    silence.add_argument("--refuse-sit-down", type=values.option(values.whole_text), default=0, metavar="N",
                          help="the first N sit-downs are refused with a request failure whose text is empty")
-    silence.add_argument("--silent-bank", action="append", default=[], metavar="SUB[:N]",
+    silence.add_argument("--silent-bank", type=values.option(sub_count_text), action="append", default=[],
+                         metavar="SUB[:N]",
                          help="the first N (default 1) bank requests of sub command SUB, on either "
                               "server; they are not carried out either (repeatable)")
-    silence.add_argument("--lost-bank-answer", action="append", default=[], metavar="SUB[:N]",
+    silence.add_argument("--lost-bank-answer", type=values.option(sub_count_text), action="append", default=[],
+                         metavar="SUB[:N]",
                          help="the first N (default 1) bank requests of sub command SUB are carried out "
                               "and their answers never sent (repeatable)")
-    silence.add_argument("--late-bank-answer", action="append", default=[], metavar="SUB:SECONDS[:N]",
+    silence.add_argument("--late-bank-answer", type=values.option(late_answer_text), action="append", default=[],
+                         metavar="SUB:SECONDS[:N]",
                          help="the first N (default 1) bank requests of sub command SUB are carried out "
                               "and answered SECONDS later, on the world's clock (repeatable)")
     table = parser.add_argument_group("fish tables (login service)")
     table.add_argument("--seed", type=int, default=2015, help="seed of the tables' random sources")
-    table.add_argument("--catch-factor", type=float, default=3.0,
+    table.add_argument("--catch-factor", type=values.option(values.number_text), default=3.0,
                        help="a valid catch pays with chance FACTOR / the fish's multiple (at most 1)")
-    table.add_argument("--trace-interval", type=float, default=2.0,
+    table.add_argument("--trace-interval", type=SECONDS, default=2.0,
                        help="seconds between batches of fish traces; 0 sends them only on command")
-    table.add_argument("--resident-interval", type=float, default=1.5,
+    table.add_argument("--resident-interval", type=SECONDS, default=1.5,
                        help="seconds between the resident players' shots; 0 for none")
     table.add_argument("--table-control", help="a file whose appended lines are table commands, run at once")
-    table.add_argument("--table-script", help="a file of 'SECONDS COMMAND' lines each table runs after its first seat")
+    table.add_argument("--table-script", type=values.option(readable_file),
+                       help="a file of 'SECONDS COMMAND' lines each table runs after its first seat")
     return parser.parse_args(argv)
+
+
+# The types of the options: each refuses a bad value in one line (values.py).
+SECONDS = values.option(values.seconds_text)
+COUNT = values.option(values.whole_text)
+
+
+def account_text(text, name):
+    """NAME:PASSWORD[:BANKPASSWORD[:SCORE]], checked (accounts.parse_account)."""
+    from world import accounts  # the login server's world builds on this module
+    values.text(text, name)
+    try:
+        accounts.parse_account(text)
+    except ValueError as refused:
+        raise values.Refused(name, str(refused)) from None
+    return text
+
+
+def sub_count_text(text, name):
+    """SUB[:N] (N 1 when not given): a bank request's sub command and a count, as a pair."""
+    parts = values.parts_text(text, name, "SUB[:N]", 1, 2)
+    return (values.whole_text(parts[0], name, 0, 65535),
+            values.whole_text(parts[1], name) if len(parts) > 1 else 1)
+
+
+def late_answer_text(text, name):
+    """SUB:SECONDS[:N] (N 1 when not given): sub command, delay and count."""
+    parts = values.parts_text(text, name, "SUB:SECONDS[:N]", 2, 3)
+    return (values.whole_text(parts[0], name, 0, 65535), values.seconds_text(parts[1], name),
+            values.whole_text(parts[2], name) if len(parts) > 2 else 1)
+
+
+def relogon_text(text, name):
+    """A room's answer to a player whose link went down at a table (room.RELOGON_MODES): the mode,
+    and for "late" its finite, non-negative SECONDS after a colon."""
+    from world import room  # the login server's world builds on this module
+    mode, colon, seconds = values.text(text, name).partition(":")
+    if mode not in room.RELOGON_MODES or (mode == "late") != bool(colon):
+        raise values.Refused(name, "%r is not one of %s or late:SECONDS"
+                             % (text, ", ".join(m for m in room.RELOGON_MODES if m != "late")))
+    if colon:
+        values.seconds_text(seconds, name)
+    return text
+
+
+def readable_file(path, name):
+    try:
+        with open(path, "rb"):
+            return path
+    except OSError as error:
+        raise values.Refused(name, "%s: %s" % (path, error.strerror)) from None
 
 
 def silences_of(args):
     """The requests the options leave unanswered, as the realm counts them."""
     silences = {"logon": args.silent_logon,
                 "room logon": (args.silent_room_logon_after, args.silent_room_logon)}
-    for text in args.silent_bank:
-        sub, _, count = text.partition(":")
-        silences["bank %d" % int(sub)] = int(count) if count else 1
+    for sub, count in args.silent_bank:
+        silences["bank %d" % sub] = count
     return silences
-
-
-def relogon_of(args):
-    """The room's answer to a player whose link went down at a table, checked (room.RELOGON_MODES)."""
-    from world import room  # the login server's world builds on this module
-    mode, _, seconds = args.room_relogon.partition(":")
-    if mode not in room.RELOGON_MODES or (mode == "late") != bool(seconds):
-        raise SystemExit("--room-relogon: unknown mode %r" % args.room_relogon)
-    if seconds:
-        float(seconds)
-    return args.room_relogon
 
 
 def bank_answers_of(args):
     """The bank answers the options lose or delay (bank.AnswerFaults)."""
     from world import bank  # the login server's world builds on this module
     faults = bank.AnswerFaults()
-    for text in args.lost_bank_answer:
-        sub, _, count = text.partition(":")
-        faults.add(int(sub), "lost", int(count) if count else 1)
-    for text in args.late_bank_answer:
-        sub, seconds, *count = text.split(":")
-        try:
-            seconds = float(seconds)
-        except ValueError:
-            raise ValueError("--late-bank-answer %s: %r is not a number of seconds" % (text, seconds)) from None
-        faults.add(int(sub), "late", int(count[0]) if count else 1, seconds)
+    for sub, count in args.lost_bank_answer:
+        faults.add(sub, "lost", count)
+    for sub, seconds, count in args.late_bank_answer:
+        faults.add(sub, "late", count, seconds)
     return faults
 
 
 def main(argv=None):
-    args = parse_args(sys.argv[1:] if argv is None else argv)
-    handler = logging.FileHandler(args.log) if args.log else logging.StreamHandler(sys.stderr)
+    try:
+        args = parse_args(sys.argv[1:] if argv is None else argv)
+        handler = logging.FileHandler(args.log) if args.log else logging.StreamHandler(sys.stderr)
+    except values.Refused as refused:
+        return values.refuse("server", refused)
+    except OSError as error:
+        return values.refuse("server", values.Refused("--log", "%s: %s" % (args.log, error.strerror)))
     handler.setFormatter(logging.Formatter("%(asctime)s %(levelname)s %(message)s"))
     log.addHandler(handler)
     log.setLevel(logging.INFO)
@@ -468,10 +511,7 @@ def main(argv=None):
                    max_lifetime=args.max_lifetime, port_file=args.port_file,
                    lockstep_port_file=args.lockstep_port_file)
     if args.service == "login":
-        try:
-            bank_answers = bank_answers_of(args)
-        except ValueError as refused:
-            sys.exit("server: %s" % refused)
+        bank_answers = bank_answers_of(args)
         from world import fish_table, realm  # the login server's world builds on this module
         table = fish_table.TableSettings(seed=args.seed, catch_factor=args.catch_factor,
                                          trace_interval=args.trace_interval,
@@ -480,7 +520,7 @@ def main(argv=None):
         world = realm.build_world(port=LOGIN_PORT if args.port is None else args.port,
                                   accounts=args.account, room_ports=args.room_port, table=table,
                                   silences=silences_of(args), bank_answers=bank_answers,
-                                  relogon=relogon_of(args), sit_down_refusals=args.refuse_sit_down,
+                                  relogon=args.room_relogon, sit_down_refusals=args.refuse_sit_down,
                                   **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)
@@ -491,7 +531,11 @@ def main(argv=None):
             loop.add_signal_handler(sig, world.stop, "signal %d" % sig)
         await world.serve()
 
-    asyncio.run(run())
+    try:
+        asyncio.run(run())
+    except OSError as error:  # a port taken by another program
+        sys.stderr.write("server: could not listen: %s\n" % error)
+        return 1
     return 0
 
 

@@ -199,7 +199,7 @@ class ScriptedRepliesTest(HostTestCase):
         self.addCleanup(os.unlink, f.name)
         run = subprocess.run([sys.executable, http_host.__file__, "--script", f.name], stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, timeout=30)
-        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.returncode, 2)  # argparse's status for a refused value
         self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
         self.assertIn("every: nan is not a finite number of seconds", run.stderr)
 

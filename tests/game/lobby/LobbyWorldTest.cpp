@@ -1,5 +1,5 @@
 // The lobby and the table chooser against the local world (tools/world): the rooms of the server
-// list, the bank-password probe and its flags, a room entered while the probe is outstanding,
+// list, the bank-password probe and its flags (and no probe without the default bank password), a room entered while the probe is outstanding,
 // selections ignored while an entry is under way, a room that never answers its logon left after ten
 // seconds (and an answered one not left), the chooser's seats and its status requests every
 // second for the rows around the touched one, and the road to a table through the loading screen and
@@ -18,6 +18,7 @@
 #include "handle/ClientPlazz.h"
 #include "ui/Button.h"
 #include "ui/ChoseTable.h"
+#include "ui/Deposit.h"
 #include "ui/ListView.h"
 #include "ui/RoomLayer.h"
 #include "ui/Text.h"
@@ -185,6 +186,27 @@ TEST_F(LobbyWorld, TheFirstLobbyProbesTheBankPasswordAndItsAnswerAloneSetsTheFla
     EXPECT_EQ(later->getCallbackState(), 1);
     poll([] { return false; }, 50);
     EXPECT_EQ(worldCount("recv main=3 sub=102"), probes);
+}
+
+TEST_F(LobbyWorld, WithoutTheDefaultBankPasswordNoProbeIsSentAndTheBankOpensAsForAChangedPassword)
+{
+    // The setting DefaultBankPassword is missing, so the login stored no digest: a probe would carry
+    // empty fields, which the world counts as a check failure (see TearDown).
+    const std::vector<uint8_t> noDigest(kPasswordBytes, 0);
+    ClientPlazz::getInstance()->SetSecondPassword(noDigest.data());
+    BankPasswordCheckPending = 1;
+    BankPasswordReady = 0;
+    RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->getCallbackState(), 1);
+    poll([] { return false; }, 50);
+    EXPECT_EQ(worldCount("recv main=3 sub=102"), 0u) << world.log();
+    EXPECT_EQ(BankPasswordReady, 0);
+    // The bank button opens the deposit dialog, which asks for the password as for any changed one.
+    tapNode(lobby->getChildByName("room_bank"));
+    frame(0.0f);
+    EXPECT_NE(runningLayer<CDeposit>(), nullptr) << runningSceneName();
+    ASSERT_TRUE(poll([&] { return worldCount("recv main=3 sub=404") == 1; })) << world.log();
 }
 
 TEST_F(LobbyWorld, ARoomChosenWhileTheProbeIsOutstandingIsEntered)

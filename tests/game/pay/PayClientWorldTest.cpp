@@ -134,6 +134,25 @@ TEST(PaySettingsTest, ServiceUrlMustBeHttpsOffThisHost)
     CTelHttpClient::getInstance()->setSettings(settings);
     EXPECT_FALSE(CTelHttpClient::getInstance()->RequestPayConfig());
     EXPECT_FALSE(CTelHttpClient::getInstance()->RequestCreateOrder(7, 1000, 0));
+    // The log says why nothing went: a URL that is not set is not one that "must be https".
+    static std::vector<std::string> lines;
+    reef::setLogSink([](const char* line) { lines.emplace_back(line); });
+    const std::pair<const char*, const char*> reasons[] = {
+        {"", "RequestPayConfig: the pay service URL is not set"},
+        {"http://pay.example.com", "RequestPayConfig: the pay service URL must be https (plain http only to this host)"},
+    };
+    for (const auto& [url, text] : reasons) {
+        const std::string reason = text;
+        lines.clear();
+        settings.baseUrl = url;
+        CTelHttpClient::getInstance()->setSettings(settings);
+        EXPECT_FALSE(CTelHttpClient::getInstance()->RequestPayConfig());
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(reason) != std::string::npos; }),
+                  1)
+            << url;
+    }
+    reef::setLogSink(nullptr);
     CTelHttpClient::destroyInstance();
 }
 

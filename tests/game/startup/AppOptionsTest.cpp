@@ -88,6 +88,8 @@ TEST(AppOptions, HttpTimeoutIsWholeSecondsFromOneToADay)
         {"3", true, 3},      {"60", true, 60},  {"86400", true, 86400}, {"86401", false, 0}, {"0", false, 0},
         {"-5", false, 0},    {"2.5", false, 0}, {"5s", false, 0},       {"", false, 0},
         {"99999999999999999999", false, 0},
+        // Read as the login port and the frame count are: leading blanks and a plus sign are taken.
+        {" 5", true, 5},     {"+5", true, 5},   {" -5", false, 0},      {"5 ", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

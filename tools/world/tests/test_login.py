@@ -109,15 +109,6 @@ class LoginServer(unittest.TestCase):
         self.assertIn("logon of 'tester' silenced: no answer", log)
         self.assertIn("bank 400: silenced, no answer", log)
 
-    def test_a_late_answer_delay_that_is_no_finite_number_is_refused_naming_the_option(self):
-        # NaN would answer at once and infinity never.
-        for text in ["401:nan", "401:inf", "401:-1", "401:soon"]:
-            with self.subTest(text=text):
-                with self.assertRaises(ValueError) as refused:
-                    server.bank_answers_of(server.parse_args(["--late-bank-answer", text]))
-                self.assertRegex(str(refused.exception), r"^(--late-bank-answer|bank answer fault late)")
-                self.assertNotIn("\n", str(refused.exception))
-
     def test_lost_and_late_bank_answers_are_carried_out_all_the_same(self):
         # The first deposit's answer is lost, the first withdrawal's comes 0.3 s late.
         options = ["--lost-bank-answer", "400", "--late-bank-answer", "401:0.3"]

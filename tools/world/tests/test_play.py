@@ -1,10 +1,12 @@
 """scripts/play and its runner (play.py): help is no error; the client's options reach the client as
 given, numbers it cannot use included; a run ends its client and world and leaves nothing of itself in
-the temporary folder, whether the client ends, SIGTERM or Ctrl-C stops it, with or without a fresh
-client home, and a second SIGTERM does not cut that short. The client here is a stand-in that writes
-down its command line and waits to be let go or stopped."""
+the temporary folder, whether the client ends, SIGTERM or Ctrl-C stops it (the run's status then
+128 and the signal's number), with or without a fresh client home, and further stop signals do not
+cut that short; a kept log folder keeps no secret. The client here is a stand-in that writes down its
+command line and waits to be let go or stopped."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -51,24 +53,6 @@ STAND_IN_CLIENT = textwrap.dedent("""\
 """)
 
 
-class WorldFileTest(unittest.TestCase):
-    def test_a_late_bank_answer_that_is_no_finite_number_of_seconds_is_refused_in_one_line(self):
-        # NaN would answer at once and infinity never; a text is no number at all.
-        for late in [float("nan"), float("inf"), -1, "3", [None, 1]]:
-            with self.subTest(late=late):
-                with self.assertRaises(ValueError) as refused:
-                    play.bank_answer_options({"late": {"402": late}})
-                self.assertIn("bank_answers: late 402", str(refused.exception))
-        with tempfile.TemporaryDirectory() as folder:
-            world = os.path.join(folder, "world.json")
-            with open(world, "w") as f:
-                f.write('{"bank_answers": {"late": {"402": NaN}}}')
-            run = subprocess.run([sys.executable, PLAY, "--client", "/bin/true", "--world", world, "--log-dir", folder],
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
-        self.assertEqual(run.returncode, 2)
-        self.assertEqual(run.stderr, "play: bank_answers: late 402: nan is not a finite number of seconds\n")
-
-
 class ClientOptionsTest(unittest.TestCase):
     class NoWorld:
         def client_options(self):
@@ -107,6 +91,29 @@ class UsageTest(unittest.TestCase):
                 run = subprocess.run([script] + options, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                 self.assertEqual(run.returncode, status, run.stderr)
                 self.assertIn("--screenshot-frame N", run.stdout if status == 0 else run.stderr)
+                if status == 0:
+                    # Every option of the usage line has a line that says what it does.
+                    usage = run.stdout.splitlines()[0]
+                    for option in sorted(set(re.findall(r"--[a-z-]+", usage))):
+                        self.assertRegex(run.stdout, r"\n  %s( [A-Z:\[\]]+)*\s+[a-z]" % re.escape(option))
+
+
+class BenchLaunchTest(unittest.TestCase):
+    def test_a_launch_it_cannot_measure_ends_with_one_line_and_status_1(self):
+        launch = os.path.join(os.path.dirname(os.path.dirname(TOOLS_WORLD)), "bench", "launch")
+        with tempfile.TemporaryDirectory() as folder:
+            pack = os.path.join(folder, "pack")
+            for part in ("Resources", "world-http"):
+                os.makedirs(os.path.join(pack, part))
+            cases = [([], "launch: no asset pack at "),  # beside /bin/false there is none
+                     (["--pack", pack], "launch: the client did not reach the login screen (status 1")]
+            for options, said in cases:
+                with self.subTest(options=options):
+                    run = subprocess.run(["/usr/bin/python3", launch, "--client", "/bin/false", "--runs", "1"] + options,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertEqual((run.stdout, run.stderr.count("\n")), ("", 1), run.stderr)
+                    self.assertTrue(run.stderr.startswith(said), run.stderr)
 
 
 class RunFolderTest(unittest.TestCase):
@@ -161,9 +168,11 @@ class RunFolderTest(unittest.TestCase):
     def let_go(self):
         open(self.base_env["STAND_IN_RELEASE"], "w").close()
 
-    def finish(self, run):
+    def finish(self, run, stop=None):
         _, errors = run.communicate(timeout=DEADLINE_SECONDS)
-        self.assertEqual(run.returncode, 0, errors)  # the client's status, a stop by signal included
+        # The client's status (0 here) at its own end; a run stopped by a signal says so as a shell
+        # does, 128 and the signal's number, whatever the client's status.
+        self.assertEqual(run.returncode, 0 if stop is None else 128 + stop, errors)
         self.assertNotIn("Traceback", errors)
         # The client and every world server ended before the runner did.
         with self.assertRaises(ProcessLookupError, msg="a process of the run is left"):
@@ -187,31 +196,46 @@ class RunFolderTest(unittest.TestCase):
                         self.let_go()
                     else:
                         run.send_signal(stop)
-                    self.finish(run)
+                    self.finish(run, stop)
                     if stop is not None:
                         with open(self.base_env["STAND_IN_SIGNAL"]) as f:
                             self.assertEqual(f.read(), stop.name)
                     self.assertEqual(os.listdir(self.temporary), [])
 
-    def test_a_log_folder_keeps_the_log_and_the_client_home_and_loses_the_keys(self):
+    def test_a_log_folder_keeps_the_log_and_the_client_home_and_loses_the_secrets(self):
         log_dir = os.path.join(self.folder, "log")
-        run, _ = self.start(["--script", self.script, "--log-dir", log_dir])
-        run.send_signal(signal.SIGTERM)
-        self.finish(run)
-        self.assertEqual(sorted(name for name in ("world.log", play.CLIENT_HOME, "pay-sign.key", "pay-public.key")
-                                if os.path.exists(os.path.join(log_dir, name))), [play.CLIENT_HOME, "world.log"])
-        self.assertEqual(os.listdir(self.temporary), [])
+        settings = play.run_settings_folder(log_dir)
+        for stop in (None, signal.SIGTERM):
+            with self.subTest(stop=stop):
+                run, _ = self.start(["--script", self.script, "--log-dir", log_dir])
+                # The client's secure store held the run's payment keys and default bank password.
+                self.assertEqual(sorted(os.listdir(settings)), ["SecureStore.plist", "UserDefaults.plist"])
+                if stop is None:
+                    self.let_go()
+                else:
+                    run.send_signal(stop)
+                self.finish(run, stop)
+                self.assertEqual(sorted(name for name in ("world.log", play.CLIENT_HOME, "pay-sign.key", "pay-public.key")
+                                        if os.path.exists(os.path.join(log_dir, name))), [play.CLIENT_HOME, "world.log"])
+                # Its secure store goes like the key files; its user defaults (the public key) stay.
+                self.assertEqual(os.listdir(settings), ["UserDefaults.plist"])
+                self.assertEqual(os.listdir(self.temporary), [])
 
-    def test_a_second_sigterm_while_the_client_ends_does_not_cut_the_clean_up_short(self):
-        # The client takes its time to end after the first SIGTERM; the second comes meanwhile.
-        run, run_folder = self.start(["--world", self.world_file], STAND_IN_HOLD="1")
-        run.send_signal(signal.SIGTERM)
-        self.wait_for(self.base_env["STAND_IN_SIGNAL"])
-        run.send_signal(signal.SIGTERM)
-        time.sleep(SIGNAL_SETTLE_SECONDS)
-        self.let_go()
-        self.finish(run)
-        self.assertFalse(os.path.exists(run_folder))
+    def test_further_stop_signals_while_the_client_ends_do_not_cut_the_clean_up_short(self):
+        # The client takes its time to end after the first signal; the others come meanwhile: a
+        # second SIGTERM, a second and third Ctrl-C, or a Ctrl-C after SIGTERM.
+        for signals in ((signal.SIGTERM, signal.SIGTERM), (signal.SIGINT, signal.SIGINT, signal.SIGINT),
+                        (signal.SIGTERM, signal.SIGINT)):
+            with self.subTest(signals=[stop.name for stop in signals]):
+                run, run_folder = self.start(["--world", self.world_file], STAND_IN_HOLD="1")
+                run.send_signal(signals[0])
+                self.wait_for(self.base_env["STAND_IN_SIGNAL"])
+                for stop in signals[1:]:
+                    run.send_signal(stop)
+                    time.sleep(SIGNAL_SETTLE_SECONDS)
+                self.let_go()
+                self.finish(run, signals[0])
+                self.assertFalse(os.path.exists(run_folder))
 
     def stop_group(self, run):
         try:

@@ -46,6 +46,22 @@ class RunSecretsTest(unittest.TestCase):
         first.remove_files()
         self.assertFalse(os.path.exists(first.sign_key_file))
 
+    def test_run_by_hand_it_writes_the_service_key_files_and_the_client_stores(self):
+        # As the README's world started by hand does: the client of the environment's home.
+        keys = os.path.join(self.folder, "world-keys")
+        run = subprocess.run(["/usr/bin/python3", run_secrets.__file__, "--key-dir", keys],
+                             env=dict(os.environ, **self.env), capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(os.path.join(keys, "pay-sign.key")) as f:
+            sign_key = f.read()
+        self.assertEqual(mode(os.path.join(keys, "pay-sign.key")), 0o600)
+        self.assertEqual(mode(keys), 0o700)
+        store = self.store("SecureStore.plist")
+        self.assertEqual(store["PaySignKey"], sign_key)
+        self.assertEqual(store["DefaultBankPassword"], run_secrets.DEFAULT_BANK_PASSWORD)
+        self.assertIn("PayServicePublicKey", self.store("UserDefaults.plist"))
+        self.assertNotIn(sign_key, run.stdout + run.stderr)
+
     def test_the_client_gets_the_run_keys_and_keeps_its_own_entries(self):
         os.makedirs(self.settings)
         with open(os.path.join(self.settings, "SecureStore.plist"), "wb") as f:

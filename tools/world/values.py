@@ -1,0 +1,130 @@
+"""The checks of the local world's settings: every value of a world file and of a world program's
+command line is taken or refused with one line that names it, never with a traceback.
+
+Each check takes the value and the name it is known by (a world file's member, e.g.
+"silences.logon", or an option, e.g. "--idle") and returns the value it stands for, or raises
+Refused. The command-line forms take text; the world file's take JSON values, whose types are checked
+as they are (the text "3" is no number of seconds there). option() makes an argparse type of a check,
+and Parser refuses a command line in one line with argparse's status 2.
+"""
+
+import argparse
+import math
+import os
+import sys
+
+# argparse's status for a command line it refuses; the world's programs use it for every refusal.
+USAGE_STATUS = 2
+
+
+class Refused(ValueError):
+    """A value refused: `what` is wrong with it; the message names the value's member or option."""
+
+    def __init__(self, name, what):
+        super().__init__("%s: %s" % (name, what) if name else what)
+        self.what = what
+
+
+def seconds(value, name, positive=False):
+    """A JSON number of seconds: finite, not below 0 (above 0 when `positive`)."""
+    if isinstance(value, bool) or not isinstance(value, (int, float)) or not math.isfinite(value):
+        raise Refused(name, "%r is not a finite number of seconds" % (value,))
+    if value < 0 or (positive and value == 0):
+        raise Refused(name, "%r is not a number of seconds %s" % (value, "above 0" if positive else "from 0 up"))
+    return float(value)
+
+
+def whole(value, name, minimum=0, maximum=None):
+    """A JSON whole number from `minimum` to `maximum` (no bound when None)."""
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise Refused(name, "%r is not a whole number" % (value,))
+    if value < minimum or (maximum is not None and value > maximum):
+        bound = "from %d" % minimum + (" to %d" % maximum if maximum is not None else " up")
+        raise Refused(name, "%r is not a whole number %s" % (value, bound))
+    return value
+
+
+def number(value, name, minimum=0.0):
+    """A JSON number: finite, not below `minimum`."""
+    if isinstance(value, bool) or not isinstance(value, (int, float)) or not math.isfinite(value) \
+            or value < minimum:
+        raise Refused(name, "%r is not a finite number from %g up" % (value, minimum))
+    return float(value)
+
+
+def text(value, name):
+    """A JSON text."""
+    if not isinstance(value, str):
+        raise Refused(name, "%r is not a text" % (value,))
+    return value
+
+
+def _parsed(convert, value, name, kind):
+    if not isinstance(value, str):
+        raise Refused(name, "%r is not a text" % (value,))
+    try:
+        return convert(value)
+    except ValueError:
+        raise Refused(name, "%r is not %s" % (value, kind)) from None
+
+
+# Texts (command lines, the parts of a world file's texts, a JSON object's keys). Leading and
+# trailing blanks and a sign are taken, as Python's own int() and float() take them.
+
+def seconds_text(value, name, positive=False):
+    return seconds(_parsed(float, value, name, "a finite number of seconds"), name, positive)
+
+
+def whole_text(value, name, minimum=0, maximum=None):
+    return whole(_parsed(int, value, name, "a whole number"), name, minimum, maximum)
+
+
+def number_text(value, name, minimum=0.0):
+    return number(_parsed(float, value, name, "a finite number"), name, minimum)
+
+
+def port_text(value, name):
+    """A TCP port; 0 picks a free one."""
+    return whole_text(value, name, 0, 65535)
+
+
+def parts_text(value, name, form, least, most):
+    """The colon-separated parts of a text of the form `form` (e.g. "SUB:SECONDS[:N]"): from `least`
+    to `most` of them, none empty."""
+    parts = text(value, name).split(":")
+    if not least <= len(parts) <= most or not all(part.strip() for part in parts):
+        raise Refused(name, "%r is not %s" % (value, form))
+    return parts
+
+
+def writable_path(value, name):
+    """A file to be written: its folder must exist."""
+    folder = os.path.dirname(os.path.abspath(text(value, name)))
+    if not os.path.isdir(folder):
+        raise Refused(name, "%s: no folder %s to write it in" % (value, folder))
+    return value
+
+
+def option(check, *args, **kwargs):
+    """An argparse type that runs `check` on an option's text; argparse names the option."""
+    def convert(value):
+        try:
+            return check(value, None, *args, **kwargs)
+        except Refused as refused:
+            raise argparse.ArgumentTypeError(refused.what) from None
+    convert.__name__ = check.__name__
+    return convert
+
+
+class Parser(argparse.ArgumentParser):
+    """An argument parser that refuses a command line by raising Refused (one line: the option and
+    what is wrong with it) in place of printing its usage; main() then says it (see refuse)."""
+
+    def error(self, message):
+        raise Refused(None, "%s (--help lists the options)" % message)
+
+
+def refuse(program, refused):
+    """Says a refusal in one line on standard error; returns the refusal status."""
+    sys.stderr.write("%s: %s\n" % (program, refused))
+    return USAGE_STATUS
