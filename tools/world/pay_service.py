@@ -215,8 +215,10 @@ class PayRule(http_host.Rule):
         super().__init__(entry)
         self.delay = http_host.seconds_member(entry, "delay", 0)
         self.order = entry.get("order")
-        if self.delay < 0 or self.order not in (None, "other"):
-            raise ValueError("a pay rule's delay must be >= 0 and its order \"other\": %r" % (entry,))
+        if self.delay < 0:
+            raise ValueError("delay: %r is not a number of seconds from 0 up" % (self.delay,))
+        if self.order not in (None, "other"):
+            raise ValueError("order: %r is not \"other\"" % (self.order,))
 
 
 class PayState(http_host.HostState):

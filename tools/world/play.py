@@ -40,8 +40,9 @@ A world file (JSON) sets the world up for a scripted run; every member is option
                   first one only when no N is given)
   "room_relogon": "late:2"                   how a room answers the logon of a player whose room link
                   went down at a table: "no-seat" (he left the table; the default), or, his seat
-                  kept meanwhile, "seat", "late:SECONDS", "close" (every such link closed
-                  unanswered) or "refuse" (an empty text); see server.py's --room-relogon
+                  kept meanwhile, "seat", "seat-no-info" (back at it, never told so), "late:SECONDS",
+                  "close" (every such link closed unanswered) or "refuse" (an empty text); see
+                  server.py's --room-relogon
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE (the

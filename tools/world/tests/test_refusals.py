@@ -34,7 +34,7 @@ WORLD_FILES = [
      "download_rules[0]: every: nan is not a finite number of seconds"),
     ('{"download_rules": [3]}', "download_rules[0]: a rule needs a \"path\" text"),
     ('{"pay_rules": [{"path": "/x", "delay": -1}]}', "pay_rules[0]: delay: -1 is not a number of seconds from 0 up"),
-    ('{"pay_rules": [{"path": "/x", "order": "mine"}]}', "pay_rules[0]: a pay rule's delay must be >= 0"),
+    ('{"pay_rules": [{"path": "/x", "order": "mine"}]}', "pay_rules[0]: order: 'mine' is not \"other\""),
     ('{"bank_answers": 3}', "bank_answers: 3 is not a JSON object"),
     ('{"bank_answers": [1]}', "bank_answers: [1] is not a JSON object"),
     ('{"bank_answers": {"soon": {}}}', "bank_answers: unknown kinds soon"),
@@ -60,7 +60,7 @@ WORLD_FILES = [
     ('{"room_relogon": "late:nan"}', "room_relogon: nan is not a finite number of seconds"),
     ('{"room_relogon": "late:inf"}', "room_relogon: inf is not a finite number of seconds"),
     ('{"room_relogon": "late:-1"}', "room_relogon: -1.0 is not a number of seconds from 0 up"),
-    ('{"room_relogon": "late"}', "room_relogon: 'late' is not one of no-seat, seat, close, refuse or late:SECONDS"),
+    ('{"room_relogon": "late"}', "room_relogon: 'late' is not one of no-seat, seat, seat-no-info, close, refuse or late:SECONDS"),
     ('{"room_relogon": "seat:2"}', "room_relogon: 'seat:2' is not one of"),
     ('{"room_relogon": 3}', "room_relogon: 3 is not a text"),
     ('{"accounts": ["demo"]}', "accounts[0]: an account is NAME:PASSWORD[:BANKPASSWORD[:SCORE]]"),
@@ -118,6 +118,15 @@ COMMAND_LINES = [
      "argument --seed-orders: 'many' is not a whole number"),
     ("pay_service", ["--sign-key-file", "KEY", "--seed-orders", "1001"], "argument --seed-orders: '1001' is not USER:COUNT"),
     ("pay_service", ["--sign-key-file", "KEY", "--script", "RULES"], "--script: RULES: status: 'abc'"),
+    ("pay_service", ["--sign-key-file", "KEY", "--seed-order", "1001:7:0"],
+     "argument --seed-order: '1001:7:0' is not USER:CHANNEL:STATUS:AGE"),
+    ("pay_service", ["--sign-key-file", "KEY", "--seed-order", "1001:7:0:nan"],
+     "argument --seed-order: nan is not a finite number of seconds"),
+    ("pay_service", ["--sign-key-file", "KEY", "--seed-order", "1001:99:0:0"], "--seed-order: no channel 99"),
+    ("pay_service", ["--sign-key-file", "KEY", "--backdate-orders", "inf"], "argument --backdate-orders: inf is not"),
+    ("pay_service", ["--sign-key-file", "KEY", "--backdate-orders", "4000"], "--backdate-orders: 4000.0 is not 0 to"),
+    ("server", ["--refuse-sit-down", "some"], "argument --refuse-sit-down: 'some' is not a whole number"),
+    ("server", ["--room-relogon", "seat-no-info:1"], "argument --room-relogon: 'seat-no-info:1' is not one of"),
 ]
 
 MAINS = {"play": play.main, "server": server.main, "http_host": http_host.main, "pay_service": pay_service.main}
@@ -225,11 +234,13 @@ class RefusalTest(unittest.TestCase):
         # What the checks take, at their bounds: the runner's world options and the servers' own.
         options = play.login_options({"silences": {"logon": 0, "room_logon": 2, "bank": {"400": 1}},
                                       "bank_answers": {"lost": {"400": 1}, "late": {"401": [0, 2], "402": 0.5}},
-                                      "room_relogon": "late:0", "table_options": ["--catch-factor", "1e3"]})
+                                      "room_relogon": "seat-no-info", "table_options": ["--catch-factor", "1e3"]})
         args = server.parse_args(options + ["--port", "65535", "--idle-timeout", "0", "--account", "a:b:c:0"])
         self.assertEqual((args.silent_logon, args.silent_room_logon, args.silent_bank), (0, 2, [(400, 1)]))
         self.assertEqual((args.lost_bank_answer, args.late_bank_answer), ([(400, 1)], [(401, 0.0, 2), (402, 0.5, 1)]))
-        self.assertEqual((args.room_relogon, args.catch_factor, args.port, args.idle_timeout), ("late:0", 1000.0, 65535, 0.0))
+        self.assertEqual((args.room_relogon, args.catch_factor, args.port, args.idle_timeout),
+                         ("seat-no-info", 1000.0, 65535, 0.0))
+        self.assertEqual(server.parse_args(["--room-relogon", "late:0", "--refuse-sit-down", "2"]).room_relogon, "late:0")
 
 
 if __name__ == "__main__":
