@@ -203,12 +203,20 @@ TEST_F(LoginWorldTest, EachLogonWaitsTenSecondsForItsAnswerWhateverTheOneBeforeW
 {
     reef::Scheduler parked;
     reef::Scheduler* director = reef::Director::getInstance()->getScheduler();
-    // Undrawn frames until the logon has gone out: its answer cannot have been read in the frame
-    // that wrote it (a poll reads before it writes), and drawing would run the poll once more.
-    auto untilSent = [&](LoginLayer* layer) {
-        for (int i = 0; i < 2500 && !layer->isWaitingForReply(); ++i) {
+    // Undrawn frames until the link is up, then, with the link's poll parked, until the screen has
+    // queued its logon: a poll writes what was queued and then reads, so a logon written by a running
+    // poll could be answered and read within the same frame. Parked, the logon goes out with the
+    // first poll after the wait.
+    auto untilQueued = [&](LoginLayer* layer) {
+        ISocketEngine* link = CClientKernel::getInstance()->GetSocketEngine();
+        for (int i = 0; i < 2500 && !link->IsConnected(); ++i) {
             frame(0.02f);
         }
+        CClientKernel::SetScheduler(&parked);
+        for (int i = 0; i < 10 && !layer->isWaitingForReply(); ++i) {
+            frame(0.02f);
+        }
+        CClientKernel::SetScheduler(director);
         return layer->isWaitingForReply();
     };
     auto waitUnread = [&](float seconds) {
@@ -221,14 +229,14 @@ TEST_F(LoginWorldTest, EachLogonWaitsTenSecondsForItsAnswerWhateverTheOneBeforeW
     auto* layer = show<LoginLayer>(LoginLayer::scene());
     ASSERT_NE(layer, nullptr);
     logIn(layer, "tester", "wrongpass", false);
-    ASSERT_TRUE(untilSent(layer)) << world.log();
+    ASSERT_TRUE(untilQueued(layer)) << world.log();
     waitUnread(9.5f);
     ASSERT_TRUE(layer->isWaitingForReply());
     ASSERT_TRUE(frames([&] { return !tipText(layer).empty(); })) << world.log();
     EXPECT_EQ(tipText(layer), "帐号或密码错误");
 
     logIn(layer, "tester", "secret123", false);
-    ASSERT_TRUE(untilSent(layer)) << world.log();
+    ASSERT_TRUE(untilQueued(layer)) << world.log();
     waitUnread(9.5f);
     EXPECT_TRUE(layer->isWaitingForReply());
     EXPECT_EQ(messageBoxText(layer), "");
