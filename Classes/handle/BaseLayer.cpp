@@ -7,6 +7,7 @@
 #include "2d/ActionInterval.h"
 #include "2d/Animate.h"
 #include "2d/Animation.h"
+#include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/Log.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr const char* kTipFont = "Helvetica";
 constexpr int kTipFontSize = 30;
+const Color4B kTipOutlineColour(20, 24, 40, 255);
+constexpr int kTipOutlineSize = 3;
 const Vec2 kScreenCentre(640.0f, 360.0f);
 // The conversion's output room: enough for 64 UTF-16 units as UTF-8, and a NUL.
 constexpr size_t kTipOutputBytes = 258;
@@ -86,6 +89,9 @@ bool CBaseLayer::init()
 
     ui::Text* tip = ui::Text::create("", kTipFont, kTipFontSize);
     tip->setTextColor(Color4B(255, 255, 255, 255));
+    // A dark outline keeps the white tip readable where a screen places it over its own white or
+    // light text (the bank's tip crosses the bank's figure).
+    tip->getLabelRenderer()->enableOutline(kTipOutlineColour, kTipOutlineSize);
     tip->setPosition(kScreenCentre);
     tip->setVisible(false);
     tip->setName(kTipName);

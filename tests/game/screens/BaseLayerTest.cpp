@@ -3,12 +3,14 @@
 // the director.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "2d/EventDispatcher.h"
+#include "2d/LayerColor.h"
 #include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
@@ -153,6 +155,30 @@ TEST_F(BaseLayerTest, TheTipFadesInHoldsAndFadesOut)
     screen->Error(u"second");
     EXPECT_EQ(tip()->getString(), "second");
     EXPECT_FALSE(screen->isNetWaiting());
+}
+
+// The tip is white, and screens place it over their own white or light texts (the bank's tip over
+// the bank's figure): its dark outline keeps it readable there. Drawn over a white ground, the
+// tip's row holds dark pixels.
+TEST_F(BaseLayerTest, TheTipReadsOverWhite)
+{
+    auto* white = LayerColor::createWithColor(Color4B(255, 255, 255, 255));
+    ASSERT_NE(white, nullptr);
+    screen->addChild(white, CBaseLayer::kTipZ - 1);
+    screen->Error(u"银行没有响应,结果未知,请重新打开银行查看余额");
+    screens_test::stepActions(0.0f);
+    screens_test::stepActions(CBaseLayer::kTipFadeInSeconds + 0.1f);
+    ASSERT_EQ(tip()->getOpacity(), 255);
+    test::drawFrame();
+    // The tip is centred at (640, 360) of the design, the window's middle row.
+    int darkest = 255;
+    for (int y = test::kWindowHeight / 2 - 1; y <= test::kWindowHeight / 2 + 1; ++y) {
+        for (int x = test::kWindowWidth / 4; x < test::kWindowWidth * 3 / 4; ++x) {
+            const Color4B c = test::pixel(x, y);
+            darkest = std::min(darkest, (c.r + c.g + c.b) / 3);
+        }
+    }
+    EXPECT_LT(darkest, 160) << "the tip's white text is lost on a white ground";
 }
 
 TEST_F(BaseLayerTest, ErrorTextsEndAtSixtyFourUnitsOrTheirFirstNul)
