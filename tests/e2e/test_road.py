@@ -92,6 +92,13 @@ LEGIBLE = {
         "the confirmation's caption": (470, 225, 596, 247),
         "the ID card's caption": (470, 170, 596, 192),
     },
+    "road-12-bank-password.png": {
+        # The header band under the close button, and the captions before the two password fields
+        # (from x 582, middles at y 362 and 298).
+        "the dialog's header": (480, 508, 800, 560),
+        "the new password's caption": (404, 350, 576, 374),
+        "the confirmation's caption": (404, 286, 576, 310),
+    },
     "road-13-bank-deposit.png": {
         # The figures at (414, 440) and (414, 378), brown; the rate line centred at (640, 350),
         # white, up to the figure above it (the buttons from x 720 aside).

@@ -101,7 +101,7 @@ TITLES = {
 
 # Pictures the game writes its own text over: left plain so that its text reads.
 # (The login, registration, bank and wallet panels are drawn on their own, below, with captions.)
-PLAIN_ROWS = ("room_list", "sms_item", "record_item", "input", "chose_table", "bagBox", "mburselog_bg", "changepwd",
+PLAIN_ROWS = ("room_list", "sms_item", "record_item", "input", "chose_table", "bagBox", "mburselog_bg",
               "tel_content", "gamecard_content")
 
 # The login panel (ui/logon_bg.start), drawn centred at design point LOGIN_PANEL_CENTRE: the game's
@@ -158,6 +158,17 @@ TRANSFER_BOXES = (("好友ID", (516, 296)), ("资助金额", (516, 226)), ("好�
                   ("银行密码", (880, 226)))
 TRANSFER_CAPTION_LEFT = 220
 BANK_BOX = (24, 36, 64)        # the bank's input boxes and its dark figure box (white text on them)
+
+# The bank password's change dialog (ui/room/changepwd.start, centred at CHANGE_PASSWORD_CENTRE): its
+# two password fields from x CHANGE_PASSWORD_FIELD[0], that many points wide, middles at the heights
+# below, the game's white asterisks on dark boxes, each captioned; a header band under the close
+# button (at (952, 536)) says what the dialog is for.
+CHANGE_PASSWORD_CENTRE = (640, 360)
+CHANGE_PASSWORD_HEADER = ("修改银行密码", 500)
+CHANGE_PASSWORD_FIELDS = (("新密码", 362), ("确认新密码", 298))
+CHANGE_PASSWORD_FIELD = (590, 254)
+CHANGE_PASSWORD_BOX_SPAN = (24, 24)
+CHANGE_PASSWORD_CAPTION_LEFT = 400
 
 # The recharge screens. The frame's background (ui/pay/paybg_kq58.start) shows the account name's
 # plate (the game writes the name in black from (650, 610)) with its caption; the wallet screen's
@@ -448,6 +459,19 @@ def bank_frame(size, name):
     return image
 
 
+def change_password_panel(size):
+    """The bank password's change dialog: a header saying what it asks, and the two password fields'
+    dark boxes (the game types into them in white) with their captions before them."""
+    origin = centred_origin(size, CHANGE_PASSWORD_CENTRE)
+    image = form_panel(size, origin, CHANGE_PASSWORD_CENTRE[1] + size[1] / 2, CHANGE_PASSWORD_HEADER)
+    x, width = CHANGE_PASSWORD_FIELD
+    above, below = CHANGE_PASSWORD_BOX_SPAN
+    for text, y in CHANGE_PASSWORD_FIELDS:
+        box = picture_box(size, origin, (x - 8, y - below, x + width, y + above))
+        captioned_box(image, box, text, CHANGE_PASSWORD_CAPTION_LEFT - origin[0], fill=BANK_BOX, edge=PANEL_EDGE)
+    return image
+
+
 def pay_background(size):
     """The recharge frame's background: water, and the plate of the account name."""
     image = water(size, 1, rays=False)
@@ -651,6 +675,8 @@ def make_picture(name, size, index):
         return bar(size, BANK_BOX, PANEL_EDGE)
     if s in ("deposit_farme", "withdrawing_money_farme", "subsidize_farme"):
         return bank_frame(size, s)
+    if s == "changepwd":
+        return change_password_panel(size)
     if base == "paybg_kq58":
         return pay_background(size)
     if s == "alipay_content":
