@@ -139,6 +139,21 @@ LEGIBLE = {
         "the gold's caption": (352, 342, 592, 366),
         "the gold": (610, 340, 760, 368),
     },
+    "road-27b-phone-card.png": {
+        # The chosen carrier's name and another's in orange, centred at (526, 539) and (799, 539) on
+        # their dark buttons; the captions of the rows and of the gold figure (black, from (600, 181)).
+        # (The card number's caption, "卡号", crosses too few strokes a row for the rule above.)
+        "the chosen carrier's name": (460, 524, 592, 556),
+        "another carrier's name": (733, 524, 865, 556),
+        "the amount's caption": (420, 420, 592, 446),
+        "the card password's caption": (420, 256, 592, 282),
+        "the gold's caption": (420, 186, 590, 214),
+        "the gold": (600, 186, 740, 214),
+    },
+    "road-27c-game-card.png": {
+        # (The card number's caption, "卡号", crosses too few strokes a row for the rule above.)
+        "the card password's caption": (436, 419, 592, 442),
+    },
 }
 # Pictures the screens lay under others that must still show whole: the records button (from
 # (1090, 590), under the amount panel's top before).

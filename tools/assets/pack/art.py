@@ -80,8 +80,6 @@ BUTTONS = {
     "set": ("设置", "blue"),
     "shop": ("商店", "gold"),
     "button_n": ("", "blue"),
-    "Btn_bg_click_ok": ("", "gold"),
-    "Btn_bg_noclick": ("", "grey"),
 }
 BUTTON_COLOURS = {
     "blue": (40, 110, 200), "green": (40, 160, 80), "red": (200, 60, 50), "gold": (220, 150, 30),
@@ -101,8 +99,7 @@ TITLES = {
 
 # Pictures the game writes its own text over: left plain so that its text reads.
 # (The login, registration, bank and wallet panels are drawn on their own, below, with captions.)
-PLAIN_ROWS = ("room_list", "sms_item", "record_item", "input", "chose_table", "bagBox", "mburselog_bg",
-              "tel_content", "gamecard_content")
+PLAIN_ROWS = ("room_list", "sms_item", "record_item", "input", "chose_table", "bagBox", "mburselog_bg")
 
 # The login panel (ui/logon_bg.start), drawn centred at design point LOGIN_PANEL_CENTRE: the game's
 # two text fields lie on it with their left ends and middles at the points below (design points,
@@ -180,6 +177,26 @@ PAY_PANEL_ORIGIN = (340, 320)
 PAY_ROWS = (("充值金额", (600, 480, 1190, 530)), ("其他金额", (600, 395, 1190, 445)))
 PAY_GOLD = ("可得金币", (600, 330, 1190, 378))
 PAY_CAPTION_LEFT = 352
+# The phone-card screen: three carrier buttons (ui/pay/Btn_bg_click_ok.start for the chosen one,
+# Btn_bg_noclick for the others) under the game's orange carrier names, so both are dark, the
+# chosen one ringed; its panel (ui/pay/tel_content.start, foot-left corner at TEL_PANEL_ORIGIN)
+# captions the three input rows (their boxes are ui/pay/input.start, laid over it) and plates the
+# gold figure, which the game writes in black from (600, 181), the panel's foot.
+CARRIER = (30, 40, 70)
+CARRIER_CHOSEN = (36, 48, 84)
+CARRIER_EDGE = (100, 112, 135)
+TEL_PANEL_ORIGIN = (405, 181)
+TEL_ROWS = (("充值金额", (602, 407, 1192, 457)), ("卡号", (600, 324, 1190, 374)), ("密码", (600, 243, 1190, 293)))
+TEL_GOLD = ("可得金币", (596, 181, 1000, 226))
+TEL_CAPTION_LEFT = 420
+# The game-card screen's panel (ui/pay/gamecard_content.start, foot-left corner at
+# GAMECARD_PANEL_ORIGIN): the card number's row on it, and the password's row, whose box reaches
+# down past the panel's foot (from y 394), captioned in the panel's lowest strip; the panel is open
+# at its foot (no edge there) so that the caption stands on the panel's ground.
+GAMECARD_PANEL_ORIGIN = (422, 415)
+GAMECARD_ROWS = (("卡号", (602, 480, 1192, 530)), ("密码", (600, 417, 1190, 443)))
+GAMECARD_CAPTION_LEFT = 436
+
 # The marker beside the chosen channel's button (ui/pay/item.start, laid over the button): a ring
 # with a pointer, clear inside, so that the chosen button shows its own caption.
 MARKER = (255, 214, 70)
@@ -493,6 +510,29 @@ def pay_panel(size):
     return image
 
 
+def carrier_button(size, chosen):
+    """A carrier's button on the phone-card screen: dark, so the game's orange name reads on it; the
+    chosen one lighter and ringed in the marker's gold."""
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    fill, edge = (CARRIER_CHOSEN, MARKER) if chosen else (CARRIER, CARRIER_EDGE)
+    rounded_panel(image, (0, 0, w, h), fill, edge, radius=h // 3, border=max(2, h // (8 if chosen else 18)))
+    return image
+
+
+def card_panel(size, origin, rows, caption_left, gold=None, open_foot=False):
+    """A card screen's panel: the captions of its input rows (the boxes are laid over it) and, when
+    given, the gold figure's light plate with its caption; open_foot: no edge along its foot."""
+    image = panel((size[0], size[1] + 40)).crop((0, 0) + size) if open_foot else panel(size)
+    left = caption_left - origin[0]
+    for text, row in rows:
+        form_caption(image, picture_box(size, origin, row), text, left)
+    if gold is not None:
+        text, plate = gold
+        captioned_box(image, picture_box(size, origin, plate), text, left)
+    return image
+
+
 def channel_marker(size):
     """The marker of the chosen channel: a ring round the button with a pointer at its right, clear
     inside so the button's caption shows through."""
@@ -636,7 +676,7 @@ def make_picture(name, size, index):
         return full_screen(size, 1)
     if s in ("sucess", "fail"):
         return full_screen(size, 2, TITLES[s], "tick" if s == "sucess" else "cross")
-    if s in BUTTONS and (re.search(r"\d$", base) or s in ("return", "button_n", "Btn_bg_click_ok", "Btn_bg_noclick")):
+    if s in BUTTONS and (re.search(r"\d$", base) or s in ("return", "button_n")):
         return button(size, name, index if re.search(r"\d$", base) else 0)
     if s == "goBack":
         return button(size, name, 0)
@@ -683,6 +723,12 @@ def make_picture(name, size, index):
         return pay_panel(size)
     if name.endswith("ui/pay/item.start"):
         return channel_marker(size)
+    if s in ("Btn_bg_click_ok", "Btn_bg_noclick"):
+        return carrier_button(size, s == "Btn_bg_click_ok")
+    if s == "tel_content":
+        return card_panel(size, TEL_PANEL_ORIGIN, TEL_ROWS, TEL_CAPTION_LEFT, TEL_GOLD)
+    if s == "gamecard_content":
+        return card_panel(size, GAMECARD_PANEL_ORIGIN, GAMECARD_ROWS, GAMECARD_CAPTION_LEFT, open_foot=True)
     if any(s.startswith(p) for p in PLAIN_ROWS):
         return panel(size, plain=s in ("room_list", "sms_item", "record_item", "input", "chose_table",
                                        "bagBox"))
