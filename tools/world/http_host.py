@@ -575,17 +575,6 @@ def load_json(path):
         return json.load(f)
 
 
-def file_value(option, path, read):
-    """read(path) for the file an option names (None when it names none); a file that cannot be read
-    or whose content is refused is a ValueError of one line naming the option and the file."""
-    if path is None:
-        return None
-    try:
-        return read(path)
-    except (OSError, ValueError, TypeError, IndexError) as refused:
-        raise values.Refused(option, "%s: %s" % (path, getattr(refused, "strerror", None) or refused)) from None
-
-
 def load_rules(path, rule=None):
     """The rules of a JSON file (a list, or an object with "rules"), each made by `rule` (Rule by default)."""
     rule = rule or Rule
@@ -612,9 +601,9 @@ def main(argv=None):
     parser.add_argument("--log", help="append the request log to this file instead of stderr")
     try:
         args = parser.parse_args(argv)
-        rules = file_value("--script", args.script, load_rules)
-        server_list = file_value("--server-list", args.server_list, load_json)
-        log = file_value("--log", args.log, lambda path: open(path, "a", encoding="utf-8"))
+        rules = values.file_value("--script", args.script, load_rules)
+        server_list = values.file_value("--server-list", args.server_list, load_json)
+        log = values.file_value("--log", args.log, lambda path: open(path, "a", encoding="utf-8"))
     except ValueError as refused:
         return values.refuse("http_host", refused)
     state = HostState(root=args.root, rules=rules or [], server_list=server_list, log=log)

@@ -633,11 +633,11 @@ def main(argv=None):
                                                      "orders' times follow it from LOCKSTEP_START")
     try:
         args = parser.parse_args(argv)
-        public_key = http_host.file_value("--public-key-file", args.public_key_file,
+        public_key = values.file_value("--public-key-file", args.public_key_file,
                                           lambda path: pay_rsa.load_public_key(read_secret_file(path)))
-        sign_key = http_host.file_value("--sign-key-file", args.sign_key_file, read_secret_file)
-        rules = http_host.file_value("--script", args.script, lambda path: http_host.load_rules(path, PayRule)) or []
-        log = http_host.file_value("--log", args.log, lambda path: open(path, "a", encoding="utf-8"))
+        sign_key = values.file_value("--sign-key-file", args.sign_key_file, read_secret_file)
+        rules = values.file_value("--script", args.script, lambda path: http_host.load_rules(path, PayRule)) or []
+        log = values.file_value("--log", args.log, lambda path: open(path, "a", encoding="utf-8"))
     except ValueError as refused:
         return values.refuse("pay_service", refused)
     calendar_time = (lockstep_time(world_clock.SharedClock(args.lockstep_time_file)) if args.lockstep_time_file

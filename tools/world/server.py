@@ -418,7 +418,7 @@ def parse_args(argv):
     table.add_argument("--resident-interval", type=SECONDS, default=1.5,
                        help="seconds between the resident players' shots; 0 for none")
     table.add_argument("--table-control", help="a file whose appended lines are table commands, run at once")
-    table.add_argument("--table-script", type=values.option(readable_file),
+    table.add_argument("--table-script", type=values.option(values.readable_file),
                        help="a file of 'SECONDS COMMAND' lines each table runs after its first seat")
     return parser.parse_args(argv)
 
@@ -464,14 +464,6 @@ def relogon_text(text, name):
     if colon:
         values.seconds_text(seconds, name)
     return text
-
-
-def readable_file(path, name):
-    try:
-        with open(path, "rb"):
-            return path
-    except OSError as error:
-        raise values.Refused(name, "%s: %s" % (path, error.strerror)) from None
 
 
 def silences_of(args):

@@ -105,6 +105,26 @@ def writable_path(value, name):
     return value
 
 
+def readable_file(path, name):
+    """A file to be read: it must open."""
+    try:
+        with open(path, "rb"):
+            return path
+    except OSError as error:
+        raise Refused(name, "%s: %s" % (path, error.strerror)) from None
+
+
+def file_value(option, path, read):
+    """read(path) for the file an option names (None when it names none); a file that cannot be read
+    or whose content is refused is a ValueError of one line naming the option and the file."""
+    if path is None:
+        return None
+    try:
+        return read(path)
+    except (OSError, ValueError, TypeError, IndexError) as refused:
+        raise Refused(option, "%s: %s" % (path, getattr(refused, "strerror", None) or refused)) from None
+
+
 def option(check, *args, **kwargs):
     """An argparse type that runs `check` on an option's text; argparse names the option."""
     def convert(value):
