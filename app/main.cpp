@@ -64,11 +64,16 @@ int main(int argc, char** argv)
     reef::SettingsFolderLock lock;
     const std::string settings = reef::LinuxPaths::configDirectory();
     if (!lock.acquire(settings)) {
-        std::fprintf(stderr,
-                     "fishclient: another client runs with the settings folder %s; one client per settings "
-                     "folder. To run another, give it folders of its own, e.g. XDG_CONFIG_HOME=/tmp/second/config "
-                     "XDG_DATA_HOME=/tmp/second/data fishclient\n",
-                     settings.c_str());
+        if (lock.heldElsewhere()) {
+            std::fprintf(stderr,
+                         "fishclient: another client runs with the settings folder %s; one client per settings "
+                         "folder. To run another, give it folders of its own, e.g. "
+                         "XDG_CONFIG_HOME=/tmp/second/config XDG_DATA_HOME=/tmp/second/data fishclient\n",
+                         settings.c_str());
+        } else {
+            std::fprintf(stderr, "fishclient: the settings folder %s cannot hold its lock file %s\n",
+                         settings.c_str(), reef::SettingsFolderLock::kFileName);
+        }
         return kLaunchFailedStatus;
     }
     return ApplicationMain(options);

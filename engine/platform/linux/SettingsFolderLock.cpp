@@ -25,6 +25,7 @@ SettingsFolderLock::~SettingsFolderLock()
 bool SettingsFolderLock::acquire(const std::string& folder)
 {
     release();
+    _heldElsewhere = false;
     const std::string path = folder + kFileName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kLockFileMode);
     if (fd < 0) {
@@ -35,6 +36,7 @@ bool SettingsFolderLock::acquire(const std::string& folder)
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK) {
+            _heldElsewhere = true;
             log("SettingsFolderLock: another client holds %s", path.c_str());
         } else {
             log("SettingsFolderLock: %s cannot be locked: %s", path.c_str(), std::strerror(error));

@@ -21,10 +21,14 @@ public:
     // lock file cannot be made (both logged).
     bool acquire(const std::string& folder);
     bool isHeld() const { return _fd >= 0; }
+    // Whether the last acquire failed because another client holds the lock (not because the lock
+    // file could not be made or locked).
+    bool heldElsewhere() const { return _heldElsewhere; }
     void release();
 
 private:
     int _fd = -1;
+    bool _heldElsewhere = false;
 };
 
 }  // namespace reef

@@ -24,6 +24,7 @@ TEST(SettingsFolderLockTest, OneHolderPerFolderUntilItLetsGo)
     reef::SettingsFolderLock another;
     EXPECT_FALSE(another.acquire(first));
     EXPECT_FALSE(another.isHeld());
+    EXPECT_TRUE(another.heldElsewhere());
     EXPECT_TRUE(another.acquire(second));
     another.release();
     running.release();
@@ -31,6 +32,7 @@ TEST(SettingsFolderLockTest, OneHolderPerFolderUntilItLetsGo)
     // A folder that cannot hold the lock file is refused, not taken for free.
     reef::SettingsFolderLock nowhere;
     EXPECT_FALSE(nowhere.acquire(std::string(pattern) + "/missing/"));
+    EXPECT_FALSE(nowhere.heldElsewhere()) << "a lock file that cannot be made is not another client";
     another.release();
     std::filesystem::remove_all(pattern);
 }
