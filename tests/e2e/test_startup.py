@@ -402,6 +402,8 @@ class ClientRun(unittest.TestCase):
         lock = os.path.join(settings, "client.lock")
         for target in (os.path.join(outside, "made-through-the-link"), kept):
             with self.subTest(target=target):
+                if os.path.lexists(lock):  # the case before failed
+                    os.remove(lock)
                 os.symlink(target, lock)
                 run = subprocess.run([CLIENT, "--headless", "--frames", "1"], env=self.env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
