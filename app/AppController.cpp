@@ -26,6 +26,7 @@
 #include "platform/linux/FramePacer.h"
 #include "platform/linux/GLContext.h"
 #include "platform/linux/InputTranslator.h"
+#include "platform/linux/LinuxPaths.h"
 #include "platform/linux/RunLoop.h"
 #include "renderer/GL.h"
 #include "ui/AlipayBridge.h"
@@ -186,7 +187,8 @@ bool AppController::didFinishLaunching()
     _afterDraw->retain();
 
     reef::InputTranslator::setLifecycleObserver([this](bool background) { setBackground(background); });
-    const std::string socket = reef::UrlHandoff::socketPath();
+    // The socket of this settings folder: a client of another folder listens at its own.
+    const std::string socket = reef::UrlHandoff::socketPath(reef::LinuxPaths::configDirectory());
     if (!socket.empty()) {
         _handoff.listen(socket);
     }

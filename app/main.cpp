@@ -50,9 +50,11 @@ int main(int argc, char** argv)
         std::fputs(AppOptions::usage(), stdout);
         return 0;
     }
-    // A client that already runs takes the URL, as a desktop URL-scheme handler would hand it over.
+    const std::string settings = reef::LinuxPaths::configDirectory();
+    // The client that already runs with this settings folder takes the URL, as a desktop URL-scheme
+    // handler would hand it over; a client of another folder never does.
     if (!options.url.empty()) {
-        const std::string socket = reef::UrlHandoff::socketPath();
+        const std::string socket = reef::UrlHandoff::socketPath(settings);
         if (!socket.empty() && reef::UrlHandoff::send(socket, options.url)) {
             reef::log("fishclient: URL handed to the running client");
             return 0;
@@ -60,16 +62,22 @@ int main(int argc, char** argv)
     }
     // One client per settings folder: each reads the user defaults and the secure store once and
     // writes them back whole, so a second one would lose the first one's settings and pay alongside
-    // it. Another client runs with a settings folder of its own.
+    // it. Another client runs with a settings folder of its own (and so with a hand-off socket of its
+    // own).
     reef::SettingsFolderLock lock;
-    const std::string settings = reef::LinuxPaths::configDirectory();
     if (!lock.acquire(settings)) {
         if (lock.heldElsewhere()) {
             std::fprintf(stderr,
                          "fishclient: another client runs with the settings folder %s; one client per settings "
                          "folder. To run another, give it folders of its own, e.g. "
-                         "XDG_CONFIG_HOME=/tmp/second/config XDG_DATA_HOME=/tmp/second/data fishclient\n",
-                         settings.c_str());
+                         "XDG_CONFIG_HOME=/tmp/second/config XDG_DATA_HOME=/tmp/second/data fishclient "
+                         "(its URL hand-off socket follows its settings folder unless %s names one)\n",
+                         settings.c_str(), reef::UrlHandoff::kSocketVariable);
+        } else if (lock.foundLink()) {
+            std::fprintf(stderr,
+                         "fishclient: %s%s in the settings folder is a link, not a file; the client never locks "
+                         "through a link (remove it and start again)\n",
+                         settings.c_str(), reef::SettingsFolderLock::kFileName);
         } else {
             std::fprintf(stderr, "fishclient: the settings folder %s cannot hold its lock file %s\n",
                          settings.c_str(), reef::SettingsFolderLock::kFileName);

@@ -3,7 +3,8 @@ on the login screen (checked on the screenshot's pixels), a start-up that cannot
 host, or whose server list or hot-update files only trickle in, fails with status 1 within the HTTP
 time-out, a hot update whose files flood or trickle in stops each at its bound and ends start-up with
 status 1, a window run with no display (no display variable, or one that names no display server)
-fails with status 1 and says so, a second launch with a URL hands it to the running client, and a plain
+fails with status 1 and says so, a second launch with a URL hands it to the running client of its own
+settings folder (never to a client of another folder), a link at the lock file is refused, and a plain
 play after a run whose world published a hot update still reaches the login screen.
 
 Run: FISHCLIENT=path/to/fishclient /usr/bin/python3 -m unittest -v test_startup   (in tests/e2e)
@@ -319,11 +320,103 @@ class ClientRun(unittest.TestCase):
         self.assertIn("another client runs with the settings folder %s/reef2d/; one client per settings folder"
                       % self.env["XDG_CONFIG_HOME"], third.stdout)
         self.assertIn("XDG_CONFIG_HOME=", third.stdout)
+        self.assertIn("(its URL hand-off socket follows its settings folder unless REEF_HANDOFF_SOCKET names one)",
+                      third.stdout)
         self.assertNotIn("scene ", third.stdout)
         self.assertIn("URL handed to the running client", second.stdout)
         # No pay screen waits for an outcome here: the URL arrives and is ignored.
         self.assertIn("pay return URL ignored: no payment is awaited", output)
         self.assertIn("open URL (36 characters): not taken", output)
+
+    def test_two_clients_in_two_folders_each_take_their_own_urls(self):
+        # No socket named: each client's follows its settings folder, in a runtime folder of the test's.
+        self.env.pop("REEF_HANDOFF_SOCKET", None)
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        signal = os.path.join(self.folder, "signal.log")
+        open(signal, "w").close()
+        script = os.path.join(self.folder, "wait.script")
+        with open(script, "w") as f:
+            f.write("wait-log handed over\nwait 2\nquit\n")
+        self.start_world()  # both clients stay at the login screen while the URLs come
+        # Told apart by their lengths, the only thing the client logs of a URL.
+        urls = {"a": "reedPay://safepay/?resultStatus=9000", "b": "reedPay://safepay/?resultStatus=8000&from=b"}
+        envs, outputs, clients = {}, {}, {}
+        try:
+            for name in ("a", "b"):
+                envs[name] = dict(self.env, **{var: os.path.join(self.folder, name, var.lower())
+                                               for var in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME")})
+                outputs[name] = os.path.join(self.folder, name + ".out")
+                with open(outputs[name], "w") as out:
+                    clients[name] = subprocess.Popen([CLIENT, "--headless", "--script", script, "--world-log", signal],
+                                                     env=envs[name], stdout=out, stderr=subprocess.STDOUT)
+                # Listening, or not, before the next one starts.
+                deadline = time.monotonic() + RUN_TIMEOUT_SECONDS
+                while time.monotonic() < deadline and clients[name].poll() is None:
+                    with open(outputs[name], errors="replace") as f:
+                        text = f.read()
+                    if "URLs are handed over at" in text or "UrlHandoff: another client listens" in text:
+                        break
+                    time.sleep(0.05)
+            for name in ("a", "b"):
+                sent = subprocess.run([CLIENT, urls[name]], env=envs[name], stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
+                self.assertEqual(sent.returncode, 0, sent.stdout)
+                self.assertIn("URL handed to the running client", sent.stdout)
+            with open(signal, "a") as f:
+                f.write("handed over\n")
+            for name in ("a", "b"):
+                clients[name].wait(timeout=RUN_TIMEOUT_SECONDS)
+        finally:
+            for client in clients.values():
+                if client.poll() is None:
+                    client.kill()
+                    client.wait()
+        texts = {}
+        for name in ("a", "b"):
+            with open(outputs[name], errors="replace") as f:
+                texts[name] = f.read()
+        sockets = {}
+        for name, other in (("a", "b"), ("b", "a")):
+            with self.subTest(client=name):
+                text = texts[name]
+                self.assertEqual(clients[name].returncode, 0, text)
+                self.assertIn("URLs are handed over at %s/reef2d-handoff-" % runtime, text)
+                sockets[name] = text.split("URLs are handed over at ", 1)[1].split("\n", 1)[0]
+                self.assertIn("open URL (%d characters): not taken" % len(urls[name]), text)
+                self.assertNotIn("open URL (%d characters)" % len(urls[other]), text)
+        self.assertNotEqual(sockets.get("a"), sockets.get("b"))
+
+    def test_a_link_at_the_lock_file_is_never_followed(self):
+        # A link where client.lock goes, dangling or naming a file of the user's: the client says so
+        # in one line and ends with status 1; the link stays, nothing is made or changed where it points.
+        outside = os.path.join(self.folder, "outside")
+        os.mkdir(outside)
+        kept = os.path.join(outside, "kept.txt")
+        with open(kept, "w") as f:
+            f.write("the user's own file\n")
+        os.chmod(kept, 0o644)
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "reef2d")
+        os.makedirs(settings, mode=0o700)
+        lock = os.path.join(settings, "client.lock")
+        for target in (os.path.join(outside, "made-through-the-link"), kept):
+            with self.subTest(target=target):
+                if os.path.lexists(lock):  # the case before failed
+                    os.remove(lock)
+                os.symlink(target, lock)
+                run = subprocess.run([CLIENT, "--headless", "--frames", "1"], env=self.env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT_SECONDS)
+                self.assertEqual(run.returncode, 1, run.stdout)
+                self.assertIn("fishclient: %s/client.lock in the settings folder is a link, not a file; the client "
+                              "never locks through a link (remove it and start again)\n" % settings, run.stdout)
+                self.assertNotIn("scene ", run.stdout)
+                self.assertEqual(os.readlink(lock), target)
+                self.assertEqual(sorted(os.listdir(outside)), ["kept.txt"])
+                with open(kept) as f:
+                    self.assertEqual(f.read(), "the user's own file\n")
+                self.assertEqual(os.stat(kept).st_mode & 0o7777, 0o644)
+                os.remove(lock)
 
     def test_a_window_run_with_no_display_says_so_and_fails(self):
         # Nothing is drawn offscreen unasked: the run ends at once, pointing at --headless, whether no

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,8 +19,14 @@ namespace reef {
 
 namespace {
 
-constexpr const char* kSocketName = "reef2d-handoff.sock";
+constexpr const char* kSocketNamePrefix = "reef2d-handoff-";
+constexpr const char* kSocketNameSuffix = ".sock";
 constexpr mode_t kOwnerOnlyFolder = 0700;
+static_assert(UrlHandoff::kMaxSocketPathBytes + 1 == sizeof(sockaddr_un::sun_path),
+              "a socket path and its ending zero fill the address");
+// 64-bit FNV-1a: the same digits for the same folder in every build, unlike std::hash.
+constexpr uint64_t kHashOffset = 14695981039346656037ull;
+constexpr uint64_t kHashPrime = 1099511628211ull;
 constexpr int kListenBacklog = 4;
 constexpr size_t kReadChunkBytes = 4096;
 
@@ -27,6 +36,22 @@ bool isPrivateFolder(const std::string& path)
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
            (info.st_mode & 077) == 0;
+}
+
+// The socket's file name for the settings folder. The folder is named by its path with links
+// resolved, as the lock that makes one client per folder belongs to the folder, whatever name it is
+// reached by; a folder that cannot be resolved is named as given.
+std::string socketNameFor(const std::string& settingsFolder)
+{
+    char resolved[PATH_MAX];
+    const std::string folder = realpath(settingsFolder.c_str(), resolved) != nullptr ? resolved : settingsFolder;
+    uint64_t hash = kHashOffset;
+    for (const char c : folder) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * kHashPrime;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof(digits), "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(kSocketNamePrefix) + digits + kSocketNameSuffix;
 }
 
 bool fillAddress(const std::string& path, sockaddr_un& address)
@@ -67,16 +92,30 @@ bool peerIsThisUser(int fd)
 
 }  // namespace
 
-std::string UrlHandoff::socketPath()
+std::string UrlHandoff::socketPath(const std::string& settingsFolder)
 {
     const char* configured = std::getenv(kSocketVariable);
     if (configured != nullptr && *configured != '\0') {
-        return configured;
+        const size_t length = std::strlen(configured);
+        if (length <= kMaxSocketPathBytes) {
+            return configured;
+        }
+        log("UrlHandoff: %s is %zu bytes long, more than the %zu a socket path may have; the settings "
+            "folder's own socket is used",
+            kSocketVariable, length, kMaxSocketPathBytes);
     }
+    const std::string name = socketNameFor(settingsFolder);
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && *runtime == '/' && isPrivateFolder(runtime)) {
-        return std::string(runtime) + "/" + kSocketName;
+        const std::string path = std::string(runtime) + "/" + name;
+        if (path.size() <= kMaxSocketPathBytes) {
+            return path;
+        }
+        log("UrlHandoff: a socket in XDG_RUNTIME_DIR would be %zu bytes long, more than the %zu a socket path "
+            "may have; it goes in /tmp",
+            path.size(), kMaxSocketPathBytes);
     }
+    // At most 23 bytes ("/tmp/reef2d-" and ten digits and "/") before the name's 36.
     const std::string folder = "/tmp/reef2d-" + std::to_string(getuid());
     if (mkdir(folder.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST) {
         return std::string();
@@ -85,7 +124,7 @@ std::string UrlHandoff::socketPath()
         log("UrlHandoff: %s is not a private folder of this user; no hand-off", folder.c_str());
         return std::string();
     }
-    return folder + "/" + kSocketName;
+    return folder + "/" + name;
 }
 
 bool UrlHandoff::send(const std::string& path, const std::string& url)
@@ -155,6 +194,7 @@ bool UrlHandoff::listen(const std::string& path)
     }
     _fd = fd;
     _path = path;
+    log("UrlHandoff: URLs are handed over at %s", path.c_str());
     return true;
 }
 

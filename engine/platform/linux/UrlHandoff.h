@@ -1,6 +1,7 @@
 // The desktop's stand-in for reopening a running app through its URL scheme: the running client
-// listens on a per-user local socket; a later launch with a URL hands the URL over and exits. Only
-// connections from the same user are taken, and a URL longer than kMaxUrlBytes is dropped.
+// listens on a local socket of the user's own and of its settings folder; a later launch with a URL
+// and the same settings folder hands the URL over and exits. Only connections from the same user
+// are taken, and a URL longer than kMaxUrlBytes is dropped.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,17 @@ public:
     // connections are read at once (the oldest goes for a new one).
     static constexpr unsigned kMaxPendingPolls = 300;
     static constexpr size_t kMaxPendingSenders = 8;
+    // The longest path a local socket can have (its address holds 108 bytes, the ending zero
+    // included).
+    static constexpr size_t kMaxSocketPathBytes = 107;
 
-    // The socket's path: the variable's value, else "reef2d-handoff.sock" in $XDG_RUNTIME_DIR, else
-    // in an owner-only folder "/tmp/reef2d-<uid>". Empty when no safe folder exists.
-    static std::string socketPath();
+    // The socket of the clients of one settings folder: the variable's value when set (and not
+    // longer than kMaxSocketPathBytes; a longer one is logged and not used), else
+    // "reef2d-handoff-<16 hex digits>.sock", the digits a hash of the settings folder's path with
+    // its links resolved, so that each folder has its own. It lies in $XDG_RUNTIME_DIR, or, when that
+    // is no private folder of this user or the path would be too long there, in an owner-only
+    // folder "/tmp/reef2d-<uid>". Empty when no safe folder exists.
+    static std::string socketPath(const std::string& settingsFolder);
 
     // Hands the URL to the client listening at the path; false when none listens there.
     static bool send(const std::string& path, const std::string& url);

@@ -172,13 +172,56 @@ TEST_F(UrlHandoffTest, OneListenerPerPathAndStaleSocketsAreReplaced)
     EXPECT_EQ(contents, "a file");
 }
 
+// Sets (or, with null, unsets) environment variables for one test and puts them back after it.
+class EnvironmentVariables {
+public:
+    explicit EnvironmentVariables(std::vector<const char*> names)
+    {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            _kept.push_back({name, value != nullptr, value != nullptr ? value : ""});
+        }
+    }
+    ~EnvironmentVariables()
+    {
+        for (const Kept& kept : _kept) {
+            set(kept.name, kept.wasSet ? kept.value.c_str() : nullptr);
+        }
+    }
+    static void set(const char* name, const char* value)
+    {
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    struct Kept {
+        const char* name;
+        bool wasSet;
+        std::string value;
+    };
+    std::vector<Kept> _kept;
+};
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
+std::string nameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
 TEST_F(UrlHandoffTest, SocketPathIsPerUserAndOnlyInPrivateFolders)
 {
-    const char* savedSocket = std::getenv(UrlHandoff::kSocketVariable);
-    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string keptSocket = savedSocket ? savedSocket : "";
-    const std::string keptRuntime = savedRuntime ? savedRuntime : "";
-    const std::string fallback = "/tmp/reef2d-" + std::to_string(getuid()) + "/reef2d-handoff.sock";
+    EnvironmentVariables kept({UrlHandoff::kSocketVariable, "XDG_RUNTIME_DIR"});
+    const std::string fallback = "/tmp/reef2d-" + std::to_string(getuid());
+    const std::string settings = _folder + "/settings/";
+    ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
 
     unsetenv(UrlHandoff::kSocketVariable);
     const std::string privateFolder = _folder + "/private";
@@ -186,38 +229,92 @@ TEST_F(UrlHandoffTest, SocketPathIsPerUserAndOnlyInPrivateFolders)
     const std::string openFolder = _folder + "/open";
     ASSERT_EQ(mkdir(openFolder.c_str(), 0700), 0);
     ASSERT_EQ(chmod(openFolder.c_str(), 0777), 0);
+    // Private runtime folders whose socket path is just as long as a socket address takes, and one
+    // byte longer. The socket's name is 36 bytes, after a "/".
+    const auto privateFolderOfLength = [this](size_t length) {
+        const std::string folder = _folder + "/" + std::string(length - _folder.size() - 1, 'r');
+        EXPECT_EQ(mkdir(folder.c_str(), 0700), 0);
+        return folder;
+    };
+    const std::string longestFolder = privateFolderOfLength(UrlHandoff::kMaxSocketPathBytes - 37);
+    const std::string tooLongFolder = privateFolderOfLength(UrlHandoff::kMaxSocketPathBytes - 36);
     struct Case {
         const char* runtime;  // null: unset
-        std::string expected;
+        std::string folder;
     };
     const Case cases[] = {
-        {privateFolder.c_str(), privateFolder + "/reef2d-handoff.sock"},
+        {privateFolder.c_str(), privateFolder},
         {openFolder.c_str(), fallback},
         {"relative/folder", fallback},
         {nullptr, fallback},
+        {longestFolder.c_str(), longestFolder},
+        {tooLongFolder.c_str(), fallback},
     };
+    std::string name;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runtime ? c.runtime : "(unset)");
-        if (c.runtime) {
-            setenv("XDG_RUNTIME_DIR", c.runtime, 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
+        EnvironmentVariables::set("XDG_RUNTIME_DIR", c.runtime);
+        const std::string path = UrlHandoff::socketPath(settings);
+        EXPECT_EQ(folderOf(path), c.folder);
+        EXPECT_LE(path.size(), UrlHandoff::kMaxSocketPathBytes);
+        // The same name wherever it lies: "reef2d-handoff-", 16 hex digits, ".sock".
+        EXPECT_EQ(nameOf(path).size(), 36u) << path;
+        EXPECT_EQ(nameOf(path).rfind("reef2d-handoff-", 0), 0u) << path;
+        if (name.empty()) {
+            name = nameOf(path);
         }
-        EXPECT_EQ(UrlHandoff::socketPath(), c.expected);
+        EXPECT_EQ(nameOf(path), name);
+        // A client listens there: the path fits a socket address.
+        UrlHandoff listener;
+        EXPECT_TRUE(listener.listen(path));
     }
-    setenv(UrlHandoff::kSocketVariable, _path.c_str(), 1);
-    EXPECT_EQ(UrlHandoff::socketPath(), _path);
 
-    if (savedSocket) {
-        setenv(UrlHandoff::kSocketVariable, keptSocket.c_str(), 1);
-    } else {
-        unsetenv(UrlHandoff::kSocketVariable);
+    // The variable wins; one longer than a socket path may be is not used, the folder's own socket
+    // is (the longest that fits is taken).
+    EnvironmentVariables::set("XDG_RUNTIME_DIR", privateFolder.c_str());
+    setenv(UrlHandoff::kSocketVariable, _path.c_str(), 1);
+    EXPECT_EQ(UrlHandoff::socketPath(settings), _path);
+    const std::string longest = "/" + std::string(UrlHandoff::kMaxSocketPathBytes - 1, 's');
+    setenv(UrlHandoff::kSocketVariable, longest.c_str(), 1);
+    EXPECT_EQ(UrlHandoff::socketPath(settings), longest);
+    const std::string tooLong = longest + "s";
+    setenv(UrlHandoff::kSocketVariable, tooLong.c_str(), 1);
+    EXPECT_EQ(UrlHandoff::socketPath(settings), privateFolder + "/" + name);
+}
+
+TEST_F(UrlHandoffTest, EachSettingsFolderHasASocketOfItsOwn)
+{
+    EnvironmentVariables kept({UrlHandoff::kSocketVariable, "XDG_RUNTIME_DIR"});
+    unsetenv(UrlHandoff::kSocketVariable);
+    const std::string runtime = _folder + "/runtime";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const std::string first = _folder + "/first/reef2d";
+    const std::string second = _folder + "/second/reef2d";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    const std::string alias = _folder + "/alias";
+    ASSERT_EQ(symlink((_folder + "/first").c_str(), alias.c_str()), 0);
+
+    const std::string firstPath = UrlHandoff::socketPath(first + "/");
+    ASSERT_FALSE(firstPath.empty());
+    EXPECT_NE(UrlHandoff::socketPath(second + "/"), firstPath);
+    // One folder, however it is named, has one socket (as it has one lock).
+    for (const std::string& sameFolder : {first, first + "/", first + "//", alias + "/reef2d/", first + "/./"}) {
+        SCOPED_TRACE(sameFolder);
+        EXPECT_EQ(UrlHandoff::socketPath(sameFolder), firstPath);
     }
-    if (savedRuntime) {
-        setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
-    } else {
-        unsetenv("XDG_RUNTIME_DIR");
-    }
+
+    // A client of each folder listens at its own socket, and a URL sent for a folder reaches only
+    // that folder's client.
+    UrlHandoff firstClient;
+    UrlHandoff secondClient;
+    ASSERT_TRUE(firstClient.listen(UrlHandoff::socketPath(first + "/")));
+    ASSERT_TRUE(secondClient.listen(UrlHandoff::socketPath(second + "/")));
+    ASSERT_TRUE(UrlHandoff::send(UrlHandoff::socketPath(alias + "/reef2d/"), "reedPay://first"));
+    ASSERT_TRUE(UrlHandoff::send(UrlHandoff::socketPath(second + "/"), "reedPay://second"));
+    EXPECT_EQ(firstClient.poll(), (std::vector<std::string>{"reedPay://first"}));
+    EXPECT_EQ(secondClient.poll(), (std::vector<std::string>{"reedPay://second"}));
 }
 
 }  // namespace
