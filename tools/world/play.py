@@ -245,11 +245,10 @@ def read_world_file(path):
     """The members of a world file (see the top of this file), every value checked: a Refused (one
     line naming the member) for the first one that cannot be taken."""
     try:
-        with open(path, encoding="utf-8") as f:
-            setup = json.load(f)
+        setup = values.json_file(path)
     except OSError as error:
         raise values.Refused("--world", "%s: %s" % (path, error.strerror)) from None
-    except ValueError as error:  # not JSON, or not UTF-8
+    except ValueError as error:  # not JSON, not UTF-8, nested too deep, or not a regular file
         raise values.Refused("--world", "%s: %s" % (path, error)) from None
     if not isinstance(setup, dict):
         raise values.Refused("--world", "%s: a world file holds one JSON object" % path)
@@ -276,7 +275,8 @@ def read_world_file(path):
             if not isinstance(value, dict):
                 raise values.Refused("hot_update.assets", "%r is not a JSON object" % (value,))
             for asset, source in value.items():
-                values.text(source, "hot_update.assets.%s" % asset)
+                values.relative_name(asset, "hot_update.assets")
+                values.relative_name(source, "hot_update.assets.%s" % asset)
         else:
             raise values.Refused("hot_update.%s" % key, "unknown member")
     return setup
@@ -296,6 +296,9 @@ def login_options(setup):
     command line (a member's value it would refuse is a Refused naming the member)."""
     options = [str(option) for option in setup.get("table_options", ())]
     try:
+        # Only the fish tables' options: the login server's own (its port, accounts, log, bounds) are
+        # the runner's to set.
+        login_server.parse_table_args(options)
         login_server.parse_args(options)
     except ValueError as refused:
         raise values.Refused("table_options", str(refused)) from None
@@ -356,11 +359,13 @@ def bank_answer_options(answers):
 
 
 def pack_file(resources, name):
-    """The pack's file NAME in its search folders, or None."""
+    """The pack's file NAME (a plain relative name, values.relative_name) in its search folders, or
+    None; a name that leads out of its search folder, through a link too, names no file of the pack."""
     top = os.path.join(resources, "assets", "tarpo")
     for folder in sorted(os.listdir(top)):
-        path = os.path.join(top, folder, name)
-        if os.path.isfile(path):
+        search = os.path.realpath(os.path.join(top, folder))
+        path = os.path.realpath(os.path.join(search, name))
+        if os.path.commonpath([path, search]) == search and os.path.isfile(path):
             return path
     return None
 
@@ -371,9 +376,8 @@ def publish_update(resources, http_root, update):
     folder = os.path.join(http_root, "hotupdate")
     assets = {}
     for name, source in sorted(update.get("assets", {}).items()):
-        parts = name.split("/")
-        if name.startswith("/") or ".." in parts or not parts[-1]:
-            raise values.Refused("hot_update.assets", "%r is no plain relative name" % name)
+        parts = values.relative_name(name, "hot_update.assets").split("/")
+        values.relative_name(source, "hot_update.assets.%s" % name)
         source_path = pack_file(resources, source)
         if source_path is None or pack_file(resources, name) is None:
             raise values.Refused("hot_update.assets", "%s or %s is not in the pack" % (name, source))
