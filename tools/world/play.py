@@ -73,8 +73,9 @@ from world import server as login_server  # noqa: E402
 from world import values  # noqa: E402
 
 LOOPBACK = "127.0.0.1"
-# A player account the world knows, for trying the game by hand: name, password, bank password.
-DEMO_ACCOUNT = "demo:demo123:bank123"
+# A player account the world knows, for trying the game by hand: name, password, bank password and
+# the gold carried, enough for the bank's quick amounts and a transfer (100000 at the least).
+DEMO_ACCOUNT = "demo:demo123:bank123:5000000"
 # A second player to send bank transfers to (game id 100002, the one after the demo account's).
 FRIEND_ACCOUNT = "friend:friend123:friend456"
 DEFAULT_ACCOUNTS = (DEMO_ACCOUNT, FRIEND_ACCOUNT)
