@@ -24,7 +24,8 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "table_script": ["SECONDS COMMAND", ...]   what every fish table does after its first seat
                                              (fish_table.py lists the commands)
   "table_options": ["--catch-factor", "1000", ...]   the login server's options for its fish
-                                             tables (see server.py)
+                                             tables (server.py's "fish tables" group, named in
+                                             full; no other option of the login server)
   "download_rules": [{...}, ...]             scripted replies and faults of the download host
                                              (http_host.py's rules, e.g. {"path": "/down/plov.txt",
                                              "fault": "trickle"}: a status line, then a byte now and then)
@@ -46,7 +47,8 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE (the
-                  manifest gives each file's MD5 text and size)
+                  manifest gives each file's MD5 text and size); both are plain relative names that
+                  stay inside the pack's search folder, links included
   "lockstep":     false                      a scripted run on fixed steps is in lockstep with the
                   world unless this says otherwise: a run whose story needs an HTTP reply to come
                   while the client goes on drawing (a payment answered late) turns it off, as a
