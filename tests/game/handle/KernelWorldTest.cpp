@@ -18,15 +18,16 @@
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
 #include "handle/HostResolver.h"
-#include "ui/Subsidize.h"
 
 using namespace handle_test;
 
 namespace {
 
-// The world's rate line; its least transfer is the one the client's transfer dialog sends, so that
-// every transfer the dialog lets go the world can carry out.
-const std::string kRate = "取款税率:0 - 转账税率:10 - 最低转账:" + std::to_string(CSubsidize::kMinimumTransfer);
+// The least transfer: the world's is the client's transfer dialog's (CSubsidize::kMinimumTransfer,
+// whose header this folder's units cannot include beside the handler interface's), so that every
+// transfer the dialog lets go the world carries out. Its rate line says so.
+constexpr int64_t kLeastTransfer = 100000;
+const std::string kRate = "取款税率:0 - 转账税率:10 - 最低转账:" + std::to_string(kLeastTransfer);
 // The tester's carried gold: enough for a transfer of the least amount.
 constexpr int64_t kCarried = 500000;
 
@@ -290,7 +291,7 @@ TEST_F(KernelWorld, EveryBankRequestOnBothServersReachesTheBankCallback)
     ASSERT_EQ(lookup.records[0].size(), 68u);
     EXPECT_EQ(lookup.records[0][4], 'f');
 
-    bankStep([&] { mission->SendBankTransfer(CSubsidize::kMinimumTransfer, bankDigest.data(), friendId.data(),
+    bankStep([&] { mission->SendBankTransfer(kLeastTransfer, bankDigest.data(), friendId.data(),
                                              friendName.data()); }, 4);
     EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 90000);
 
@@ -311,7 +312,7 @@ TEST_F(KernelWorld, EveryBankRequestOnBothServersReachesTheBankCallback)
     bankStep([&] { mission->SendBankQueryInfo(); }, 2);
     bankStep([&] { mission->SendBankDeposit(100000); }, 3);
     bankStep([&] { mission->SendBankWithdraw(50, bankDigest.data()); }, 4);  // the old password
-    bankStep([&] { mission->SendBankTransfer(CSubsidize::kMinimumTransfer, newDigest.data(), friendId.data(),
+    bankStep([&] { mission->SendBankTransfer(kLeastTransfer, newDigest.data(), friendId.data(),
                                              friendName.data()); }, 5);
     bankStep([&] { mission->SendModifyBankPassword(newDigest.data(), bankDigest.data()); }, 6);
     bankStep([&] { mission->SendQueryTransferUser(friendId.data(), &lookup); }, 7);
