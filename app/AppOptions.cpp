@@ -1,15 +1,26 @@
 #include "AppOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// A whole positive count that fits an unsigned; false for anything else.
+// A whole positive count that fits an unsigned; false for anything else. Blanks before the digits
+// and a plus sign are taken, as strtoul takes them; a minus sign is refused wherever the blanks end,
+// since strtoul would negate the number in unsigned arithmetic and " -18446744073709551615" would
+// come out as 1.
 bool parseCount(const char* text, unsigned& out)
 {
-    if (text == nullptr || *text == '\0' || *text == '-') {
+    if (text == nullptr) {
+        return false;
+    }
+    const char* sign = text;
+    while (std::isspace(static_cast<unsigned char>(*sign))) {
+        ++sign;
+    }
+    if (*sign == '\0' || *sign == '-') {
         return false;
     }
     char* end = nullptr;

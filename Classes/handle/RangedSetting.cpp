@@ -15,6 +15,6 @@ double RangedSetting::from(double stored, double fallback, double least, double 
 
 double RangedSetting::read(reef::UserDefault* defaults, const char* key, double fallback, double least, double most)
 {
-    const double stored = defaults != nullptr ? defaults->getFloatForKey(key, 0.0f) : 0.0;
+    const double stored = defaults != nullptr ? defaults->getDoubleForKey(key, 0.0) : 0.0;
     return from(stored, fallback, least, most);
 }

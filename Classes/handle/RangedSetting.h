@@ -11,7 +11,8 @@ struct RangedSetting {
     // The stored value clamped to [least, most]; zero, a negative value or one that is not a number
     // gives the fallback.
     static double from(double stored, double fallback, double least, double most);
-    // The user default `key` read as a number (a stored text counts by its number) and taken into
-    // its range as above; the fallback when the store or the key is missing.
+    // The user default `key` read as a number (a stored text counts by its number; a whole number,
+    // stored as one or as a text, is read exactly, not through a float) and taken into its range as
+    // above; the fallback when the store or the key is missing.
     static double read(reef::UserDefault* defaults, const char* key, double fallback, double least, double most);
 };

@@ -237,6 +237,25 @@ float UserDefault::getFloatForKey(const char* key, float defaultValue)
     return numberFromNode(_store.objectForKey(key), &number) ? static_cast<float>(number) : defaultValue;
 }
 
+double UserDefault::getDoubleForKey(const char* key, double defaultValue)
+{
+    tinyxml2::XMLDocument* doc = nullptr;
+    tinyxml2::XMLElement* node = nullptr;
+    std::string text;
+    if (takeLegacyText(key, &text, &doc, &node)) {
+        const double value = atof(text.c_str());
+        _store.setObject(key, plist_new_real(value));
+        _store.synchronize();
+        deleteNode(doc, node);
+        return value;
+    }
+    if (!key) {
+        return defaultValue;
+    }
+    double number = 0.0;
+    return numberFromNode(_store.objectForKey(key), &number) ? number : defaultValue;
+}
+
 void UserDefault::setFloatForKey(const char* key, float value)
 {
     if (!key) {

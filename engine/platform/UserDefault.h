@@ -27,6 +27,9 @@ public:
     void setIntegerForKey(const char* key, int value);
     float getFloatForKey(const char* key, float defaultValue = 0.0f);
     void setFloatForKey(const char* key, float value);
+    // The stored number read as a double, so that a whole number (stored as one or as a text) up to
+    // 2^53 comes back exactly where a float would round it to 24 bits.
+    double getDoubleForKey(const char* key, double defaultValue = 0.0);
     std::string getStringForKey(const char* key);
     std::string getStringForKey(const char* key, const std::string& defaultValue);
     void setStringForKey(const char* key, const std::string& value);

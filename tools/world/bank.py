@@ -10,7 +10,9 @@ log = logging.getLogger("world")
 
 WITHDRAW_TAX = 0    # per mille
 TRANSFER_TAX = 10   # per mille
-MINIMUM_TRANSFER = 100
+# The least a transfer may move: the client's transfer dialog sends nothing below it, and the bank's
+# figures (the rate line "最低转账:N") tell the player so.
+MINIMUM_TRANSFER = 100000
 
 
 class Outcome:

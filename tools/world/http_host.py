@@ -120,14 +120,16 @@ class Rule:
         if fault is not None and fault not in FAULT_MODES:
             raise ValueError("unknown fault mode %r" % (fault,))
         self.path = entry["path"]
-        self.method = entry.get("method")
+        # Checked here, when the rules are read: a method that is no text or a header the reply cannot
+        # encode would otherwise fail every request the rule matches.
+        self.method = None if entry.get("method") is None else values.text(entry["method"], "method")
         self.remaining = optional_whole(entry, "times")
         self.status = values.whole(entry.get("status", 200), "status", 100, 599)
-        self.headers = dict(entry.get("headers", {}))
+        self.headers = dict(values.header_fields(entry.get("headers", {}), "headers"))
         self.fault = fault
         self.cut = optional_whole(entry, "cut")
         self.rate = values.whole(entry.get("rate", DEFAULT_THROTTLE_BYTES_PER_SECOND), "rate")
-        self.location = entry.get("location", "/")
+        self.location = values.latin1_text(entry.get("location", "/"), "location")
         self.every = seconds_member(entry, "every", DEFAULT_TRICKLE_SECONDS)
         self.length = entry.get("length")
         self.burst = entry.get("burst", DEFAULT_BURST_BYTES)
@@ -571,15 +573,13 @@ class HttpHost(ThreadingHTTPServer):
 
 
 def load_json(path):
-    with open(path, "r", encoding="utf-8") as f:
-        return json.load(f)
+    return values.json_file(path)
 
 
 def load_rules(path, rule=None):
     """The rules of a JSON file (a list, or an object with "rules"), each made by `rule` (Rule by default)."""
     rule = rule or Rule
-    with open(path, "r", encoding="utf-8") as f:
-        data = json.load(f)
+    data = values.json_file(path)
     if isinstance(data, dict):
         data = data.get("rules", [])
     if not isinstance(data, list):

@@ -606,7 +606,7 @@ def seed_order_text(text, name):
 
 
 def read_secret_file(path):
-    with open(path, "r", encoding="utf-8") as f:
+    with values.open_regular(path, encoding="utf-8") as f:
         return f.read().strip()
 
 

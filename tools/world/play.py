@@ -24,7 +24,8 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "table_script": ["SECONDS COMMAND", ...]   what every fish table does after its first seat
                                              (fish_table.py lists the commands)
   "table_options": ["--catch-factor", "1000", ...]   the login server's options for its fish
-                                             tables (see server.py)
+                                             tables (server.py's "fish tables" group, named in
+                                             full; no other option of the login server)
   "download_rules": [{...}, ...]             scripted replies and faults of the download host
                                              (http_host.py's rules, e.g. {"path": "/down/plov.txt",
                                              "fault": "trickle"}: a status line, then a byte now and then)
@@ -46,7 +47,8 @@ A world file (JSON) sets the world up for a scripted run; every member is option
   "hot_update":   {"version": "1.0.1", "assets": {"NAME": "SOURCE", ...}}   the download host
                   publishes this version, in which the pack's file NAME (a path in the pack's search
                   folders, e.g. "vesk/scene/bg3.start") has the bytes of the pack's file SOURCE (the
-                  manifest gives each file's MD5 text and size)
+                  manifest gives each file's MD5 text and size); both are plain relative names that
+                  stay inside the pack's search folder, links included
   "lockstep":     false                      a scripted run on fixed steps is in lockstep with the
                   world unless this says otherwise: a run whose story needs an HTTP reply to come
                   while the client goes on drawing (a payment answered late) turns it off, as a
@@ -73,8 +75,9 @@ from world import server as login_server  # noqa: E402
 from world import values  # noqa: E402
 
 LOOPBACK = "127.0.0.1"
-# A player account the world knows, for trying the game by hand: name, password, bank password.
-DEMO_ACCOUNT = "demo:demo123:bank123"
+# A player account the world knows, for trying the game by hand: name, password, bank password and
+# the gold carried, enough for the bank's quick amounts and a transfer (100000 at the least).
+DEMO_ACCOUNT = "demo:demo123:bank123:5000000"
 # A second player to send bank transfers to (game id 100002, the one after the demo account's).
 FRIEND_ACCOUNT = "friend:friend123:friend456"
 DEFAULT_ACCOUNTS = (DEMO_ACCOUNT, FRIEND_ACCOUNT)
@@ -245,11 +248,10 @@ def read_world_file(path):
     """The members of a world file (see the top of this file), every value checked: a Refused (one
     line naming the member) for the first one that cannot be taken."""
     try:
-        with open(path, encoding="utf-8") as f:
-            setup = json.load(f)
+        setup = values.json_file(path)
     except OSError as error:
         raise values.Refused("--world", "%s: %s" % (path, error.strerror)) from None
-    except ValueError as error:  # not JSON, or not UTF-8
+    except ValueError as error:  # not JSON, not UTF-8, nested too deep, or not a regular file
         raise values.Refused("--world", "%s: %s" % (path, error)) from None
     if not isinstance(setup, dict):
         raise values.Refused("--world", "%s: a world file holds one JSON object" % path)
@@ -276,7 +278,8 @@ def read_world_file(path):
             if not isinstance(value, dict):
                 raise values.Refused("hot_update.assets", "%r is not a JSON object" % (value,))
             for asset, source in value.items():
-                values.text(source, "hot_update.assets.%s" % asset)
+                values.relative_name(asset, "hot_update.assets")
+                values.relative_name(source, "hot_update.assets.%s" % asset)
         else:
             raise values.Refused("hot_update.%s" % key, "unknown member")
     return setup
@@ -296,6 +299,9 @@ def login_options(setup):
     command line (a member's value it would refuse is a Refused naming the member)."""
     options = [str(option) for option in setup.get("table_options", ())]
     try:
+        # Only the fish tables' options: the login server's own (its port, accounts, log, bounds) are
+        # the runner's to set.
+        login_server.parse_table_args(options)
         login_server.parse_args(options)
     except ValueError as refused:
         raise values.Refused("table_options", str(refused)) from None
@@ -356,11 +362,13 @@ def bank_answer_options(answers):
 
 
 def pack_file(resources, name):
-    """The pack's file NAME in its search folders, or None."""
+    """The pack's file NAME (a plain relative name, values.relative_name) in its search folders, or
+    None; a name that leads out of its search folder, through a link too, names no file of the pack."""
     top = os.path.join(resources, "assets", "tarpo")
     for folder in sorted(os.listdir(top)):
-        path = os.path.join(top, folder, name)
-        if os.path.isfile(path):
+        search = os.path.realpath(os.path.join(top, folder))
+        path = os.path.realpath(os.path.join(search, name))
+        if os.path.commonpath([path, search]) == search and os.path.isfile(path):
             return path
     return None
 
@@ -371,9 +379,8 @@ def publish_update(resources, http_root, update):
     folder = os.path.join(http_root, "hotupdate")
     assets = {}
     for name, source in sorted(update.get("assets", {}).items()):
-        parts = name.split("/")
-        if name.startswith("/") or ".." in parts or not parts[-1]:
-            raise values.Refused("hot_update.assets", "%r is no plain relative name" % name)
+        parts = values.relative_name(name, "hot_update.assets").split("/")
+        values.relative_name(source, "hot_update.assets.%s" % name)
         source_path = pack_file(resources, source)
         if source_path is None or pack_file(resources, name) is None:
             raise values.Refused("hot_update.assets", "%s or %s is not in the pack" % (name, source))

@@ -409,7 +409,19 @@ def parse_args(argv):
                          metavar="SUB:SECONDS[:N]",
                          help="the first N (default 1) bank requests of sub command SUB are carried out "
                               "and answered SECONDS later, on the world's clock (repeatable)")
-    table = parser.add_argument_group("fish tables (login service)")
+    add_table_options(parser.add_argument_group("fish tables (login service)"))
+    return parser.parse_args(argv)
+
+
+def parse_table_args(argv):
+    """The fish tables' options alone (a world file's "table_options"): any other option is refused
+    as unknown, and so is an abbreviation, which the whole command line might read as another."""
+    parser = values.Parser(prog="server", allow_abbrev=False)
+    add_table_options(parser)
+    return parser.parse_args(argv)
+
+
+def add_table_options(table):
     table.add_argument("--seed", type=int, default=2015, help="seed of the tables' random sources")
     table.add_argument("--catch-factor", type=values.option(values.number_text), default=3.0,
                        help="a valid catch pays with chance FACTOR / the fish's multiple (at most 1)")
@@ -420,7 +432,6 @@ def parse_args(argv):
     table.add_argument("--table-control", help="a file whose appended lines are table commands, run at once")
     table.add_argument("--table-script", type=values.option(values.readable_file),
                        help="a file of 'SECONDS COMMAND' lines each table runs after its first seat")
-    return parser.parse_args(argv)
 
 
 # The types of the options: each refuses a bad value in one line (values.py).

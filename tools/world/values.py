@@ -9,8 +9,10 @@ and Parser refuses a command line in one line with argparse's status 2.
 """
 
 import argparse
+import json
 import math
 import os
+import stat
 import sys
 
 # argparse's status for a command line it refuses; the world's programs use it for every refusal.
@@ -88,6 +90,36 @@ def port_text(value, name):
     return whole_text(value, name, 0, 65535)
 
 
+def latin1_text(value, name):
+    """A JSON text that an HTTP header line can carry: every character in Latin-1 (the header's
+    encoding), so that a reply is never cut short by a value it cannot send."""
+    text(value, name)
+    try:
+        value.encode("latin-1")
+    except UnicodeEncodeError:
+        raise Refused(name, "%r is not Latin-1 text" % (value,)) from None
+    return value
+
+
+def header_fields(value, name):
+    """A JSON object of header names and values, each a Latin-1 text (see latin1_text)."""
+    if not isinstance(value, dict):
+        raise Refused(name, "%r is not a JSON object" % (value,))
+    for field, content in value.items():
+        latin1_text(field, name)
+        latin1_text(content, "%s.%s" % (name, field))
+    return value
+
+
+def relative_name(value, name):
+    """A plain relative path: no leading "/", no ".." part, a last part that names a file; the form
+    of a name inside a folder that cannot lead out of it."""
+    parts = text(value, name).split("/")
+    if value.startswith("/") or ".." in parts or not parts[-1]:
+        raise Refused(name, "%r is no plain relative name" % (value,))
+    return value
+
+
 def parts_text(value, name, form, least, most):
     """The colon-separated parts of a text of the form `form` (e.g. "SUB:SECONDS[:N]"): from `least`
     to `most` of them, none empty."""
@@ -105,13 +137,39 @@ def writable_path(value, name):
     return value
 
 
-def readable_file(path, name):
-    """A file to be read: it must open."""
+def open_regular(path, encoding=None):
+    """A regular file opened for reading (text when an encoding is given, else bytes). Anything else
+    is a ValueError: a FIFO would wait for a writer without end and a device may never end, so the
+    file is opened without waiting and looked at before it is read."""
+    descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_CLOEXEC)
     try:
-        with open(path, "rb"):
+        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+            raise ValueError("not a regular file")
+        return os.fdopen(descriptor, "r" if encoding else "rb", encoding=encoding)
+    except BaseException:
+        os.close(descriptor)
+        raise
+
+
+def json_file(path):
+    """The JSON value of a regular file (see open_regular); one nested deeper than the reader can
+    follow is a ValueError, not a RecursionError."""
+    with open_regular(path, encoding="utf-8") as f:
+        try:
+            return json.load(f)
+        except RecursionError:
+            raise ValueError("its JSON is nested too deep to read") from None
+
+
+def readable_file(path, name):
+    """A file to be read: a regular file that opens."""
+    try:
+        with open_regular(path):
             return path
     except OSError as error:
         raise Refused(name, "%s: %s" % (path, error.strerror)) from None
+    except ValueError as error:
+        raise Refused(name, "%s: %s" % (path, error)) from None
 
 
 def file_value(option, path, read):

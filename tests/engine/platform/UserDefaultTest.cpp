@@ -97,6 +97,36 @@ TEST_F(UserDefaultTest, DefaultsUntilSetThenStoredValues)
     ud->setIntegerForKey(nullptr, 1);
 }
 
+TEST_F(UserDefaultTest, DoublesReadWholeNumbersExactly)
+{
+    // Stored as a whole number, a text or a real, a whole number beyond a float's 24 bits comes back
+    // as it was; other kinds of value read as the float getter reads them.
+    ud->setIntegerForKey("whole", 67108863);
+    ud->setStringForKey("text", "1073741823");
+    ud->setStringForKey("huge", "9007199254740993");
+    ud->setStringForKey("negative", " -18446744073709551615");
+    ud->setStringForKey("word", "lots");
+    ud->setFloatForKey("real", 0.5f);
+    writeLegacy("<old>16777217</old>");
+    struct Case {
+        const char* key;
+        double value;
+    };
+    const Case cases[] = {{"whole", 67108863.0},  {"text", 1073741823.0},
+                          {"huge", 9007199254740992.0},  // the nearest double, as a text's digits round
+                          {"negative", -18446744073709551615.0}, {"word", 0.0}, {"real", 0.5},
+                          {"old", 16777217.0},     {"unset", 7.0}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(ud->getDoubleForKey(c.key, 7.0), c.value);
+        }
+        reopen();  // the legacy entry moved into the store reads the same
+    }
+    EXPECT_EQ(readFile(legacy).find("<old>"), std::string::npos);
+    EXPECT_EQ(ud->getDoubleForKey(nullptr, 3.0), 3.0);
+}
+
 TEST_F(UserDefaultTest, LegacyEntriesMoveIntoTheStoreOnce)
 {
     writeLegacy("<score>42</score><bad>abc</bad><ratio>0.5</ratio><nick>old</nick><other>1</other>");

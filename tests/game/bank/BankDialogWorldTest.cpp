@@ -300,6 +300,8 @@ TEST_F(BankWorld, DepositAsksForTheFiguresChecksTheAmountAndMovesGoldPastThirtyT
     EXPECT_EQ(text(dialog, CDeposit::kCreditName), "5000000000");
     EXPECT_EQ(text(dialog, CDeposit::kBankName), "0");
     EXPECT_EQ(text(dialog, CDeposit::kAmountFieldName), "100000");
+    // The world's rate line names the transfer dialog's own least amount.
+    EXPECT_EQ(tipText(dialog), u8"取款税率:0 - 转账税率:10 - 最低转账:" + std::to_string(CSubsidize::kMinimumTransfer));
     awaitLogonAfter(before);
 
     // Refused amounts: each shows the message and sends nothing.
@@ -578,6 +580,14 @@ TEST_F(BankWorld, TransferLooksUpTheFriendAsksForConfirmationAndMovesTheAmount)
     EXPECT_EQ(worldCount("recv main=3 sub=402"), 1u);
     EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 850000);
     EXPECT_EQ(dialog->getBankScore(), 850000);
+
+    // The least amount the dialog sends is one the world carries out.
+    type(dialog, CSubsidize::kValueName, std::to_string(CSubsidize::kMinimumTransfer).c_str());
+    tapNode(dialog->getChildByName(CSubsidize::kOkName));
+    pressMessageBox(dialog, PopupLayer::kTagOk);
+    ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "750000"; })) << world.log();
+    frame();
+    EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
 }
 
 TEST(BankTransferField, AGameIdOfThirtyTwoCharactersGoesWhole)

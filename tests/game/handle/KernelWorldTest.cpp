@@ -23,7 +23,13 @@ using namespace handle_test;
 
 namespace {
 
-const std::string kRate = "取款税率:0 - 转账税率:10 - 最低转账:100";
+// The least transfer: the world's is the client's transfer dialog's (CSubsidize::kMinimumTransfer,
+// whose header this folder's units cannot include beside the handler interface's), so that every
+// transfer the dialog lets go the world carries out. Its rate line says so.
+constexpr int64_t kLeastTransfer = 100000;
+const std::string kRate = "取款税率:0 - 转账税率:10 - 最低转账:" + std::to_string(kLeastTransfer);
+// The tester's carried gold: enough for a transfer of the least amount.
+constexpr int64_t kCarried = 500000;
 
 // Hex of a password's digest field as the world would log it, were it not blanked out.
 std::string loggedDigest(const std::string& password)
@@ -43,7 +49,7 @@ class KernelWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.start({"--service", "login", "--account", "tester:secret:banksecret:5000", "--account",
+        ASSERT_TRUE(world.start({"--service", "login", "--account", "tester:secret:banksecret:" + std::to_string(kCarried), "--account",
                                  "friend:pw", "--heartbeat-interval", "0.3", "--idle-timeout", "30",
                                  "--max-lifetime", "120"}))
             << world.log();
@@ -139,7 +145,7 @@ TEST_F(KernelWorld, LogonFillsTheOwnRecordAndTheSortedServerList)
     EXPECT_EQ(self->GetUserID(), 1001u);
     EXPECT_EQ(self->GetGameID(), 100001u);
     EXPECT_EQ(utf8Of(self->GetNickName()), "tester");
-    EXPECT_EQ(self->GetUserScore(), 5000);
+    EXPECT_EQ(self->GetUserScore(), kCarried);
     // The world lists its rooms with sort keys 3, 1, 2.
     ASSERT_EQ(kernel->GetServerCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -208,7 +214,7 @@ TEST_F(KernelWorld, BankReplyOnTheLoginServerRestoresTheLinkSilently)
     EXPECT_EQ(bank.events, (std::vector<std::string>{"ok", "error:" + kRate}));
     EXPECT_NE(kernel->GetLinkSerial(), link);
     EXPECT_EQ(worldCount("logon of 'tester'"), 2u);
-    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserScore(), 5000);
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserScore(), kCarried);
 }
 
 TEST_F(KernelWorld, RoomEntryWithTheTableChooserSitDownAndStandUp)
@@ -270,11 +276,11 @@ TEST_F(KernelWorld, EveryBankRequestOnBothServersReachesTheBankCallback)
     const auto friendId = field(u"100002", 64);
     const auto friendName = field(u"friend", 66);
 
-    bankStep([&] { mission->SendBankDeposit(1000); }, 1);
-    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserScore(), 4000);
-    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 1000);
-    bankStep([&] { mission->SendBankWithdraw(100, bankDigest.data()); }, 2);
-    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 900);
+    bankStep([&] { mission->SendBankDeposit(200000); }, 1);
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserScore(), 300000);
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 200000);
+    bankStep([&] { mission->SendBankWithdraw(10000, bankDigest.data()); }, 2);
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 190000);
 
     size_t lists = LogCapture::count("SUB_MB_LIST_FINISH 527");
     bankStep([&] { mission->SendBankWithdraw(100, wrongDigest.data()); }, 3);
@@ -285,8 +291,9 @@ TEST_F(KernelWorld, EveryBankRequestOnBothServersReachesTheBankCallback)
     ASSERT_EQ(lookup.records[0].size(), 68u);
     EXPECT_EQ(lookup.records[0][4], 'f');
 
-    bankStep([&] { mission->SendBankTransfer(200, bankDigest.data(), friendId.data(), friendName.data()); }, 4);
-    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 700);
+    bankStep([&] { mission->SendBankTransfer(kLeastTransfer, bankDigest.data(), friendId.data(),
+                                             friendName.data()); }, 4);
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 90000);
 
     lists = LogCapture::count("SUB_MB_LIST_FINISH 527");
     const auto newDigest = digestField("newbank");
@@ -303,14 +310,15 @@ TEST_F(KernelWorld, EveryBankRequestOnBothServersReachesTheBankCallback)
     const uint32_t link = kernel->GetLinkSerial();
     bank.events.clear();
     bankStep([&] { mission->SendBankQueryInfo(); }, 2);
-    bankStep([&] { mission->SendBankDeposit(100); }, 3);
+    bankStep([&] { mission->SendBankDeposit(100000); }, 3);
     bankStep([&] { mission->SendBankWithdraw(50, bankDigest.data()); }, 4);  // the old password
-    bankStep([&] { mission->SendBankTransfer(100, newDigest.data(), friendId.data(), friendName.data()); }, 5);
+    bankStep([&] { mission->SendBankTransfer(kLeastTransfer, newDigest.data(), friendId.data(),
+                                             friendName.data()); }, 5);
     bankStep([&] { mission->SendModifyBankPassword(newDigest.data(), bankDigest.data()); }, 6);
     bankStep([&] { mission->SendQueryTransferUser(friendId.data(), &lookup); }, 7);
     EXPECT_EQ(bank.events, (std::vector<std::string>{"ok", "error:" + kRate, "ok", "error:银行密码错误", "ok", "ok",
                                                      "error:请在大厅查询"}));
-    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 700);  // 700 + 100 - 100
+    EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 90000);  // 90000 + 100000 - 100000
     EXPECT_EQ(kernel->GetLinkSerial(), link);
     EXPECT_TRUE(kernel->IsInRoom());
 }

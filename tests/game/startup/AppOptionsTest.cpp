@@ -40,6 +40,16 @@ TEST(AppOptions, OptionsParseOrSayWhatIsWrong)
         {{"--frames", "-5"}, "--frames needs a positive whole number", 0, 0, ""},
         {{"--frames", "12x"}, "--frames needs a positive whole number", 0, 0, ""},
         {{"--frames", "99999999999"}, "--frames needs a positive whole number", 0, 0, ""},
+        // A minus sign after blanks is refused too: read as unsigned, these would wrap to 1, 30 and
+        // 65535 and be taken.
+        {{"--frames", " -18446744073709551615"}, "--frames needs a positive whole number", 0, 0, ""},
+        {{"--frames", "\t-18446744073709551586"}, "--frames needs a positive whole number", 0, 0, ""},
+        {{"--frames", " -1"}, "--frames needs a positive whole number", 0, 0, ""},
+        {{"--frames", " +30"}, "", 30, 0, ""},
+        {{"--screenshot-frame", " -18446744073709551615"}, "--screenshot-frame needs a positive whole number", 0, 0,
+         ""},
+        {{"--fixed-step", "--script", "s", "--lockstep", " -18446744073709486081"}, "--lockstep needs a port number", 0,
+         0, ""},
         {{"--frames"}, "--frames needs a value", 0, 0, ""},
         {{"--script"}, "--script needs a value", 0, 0, ""},
         {{"--fast"}, "unknown option --fast", 0, 0, ""},
@@ -90,6 +100,10 @@ TEST(AppOptions, HttpTimeoutIsWholeSecondsFromOneToADay)
         {"99999999999999999999", false, 0},
         // Read as the login port and the frame count are: leading blanks and a plus sign are taken.
         {" 5", true, 5},     {"+5", true, 5},   {" -5", false, 0},      {"5 ", false, 0},
+        // A minus sign after blanks, whose number unsigned arithmetic would wrap into the range (to
+        // 30, 1 and 86400 s).
+        {" -18446744073709551586", false, 0}, {"  -18446744073709551615", false, 0},
+        {"\n-18446744073709465216", false, 0}, {" -0", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

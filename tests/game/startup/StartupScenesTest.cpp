@@ -308,8 +308,9 @@ TEST(StartupBoundSettings, TheUserDefaultsAreReadAsRanges)
     using reef::extension::AssetsManagerEx;
     using reef::extension::Downloader;
     struct Stored {
-        const char* text;   // set as a text when given
-        double number = 0;  // else as a number
+        const char* text;     // set as a text when given
+        double number = 0;    // else as a number
+        bool whole = false;   // set as a whole number rather than a real
     };
     struct Case {
         const char* name;
@@ -332,6 +333,15 @@ TEST(StartupBoundSettings, TheUserDefaultsAreReadAsRanges)
         {"below one", {nullptr, 0.25}, {nullptr, 0.5}, {nullptr, 0.75}, 1, 1, 1},
         {"negative", {nullptr, -5}, {"-1"}, {nullptr, -30}, defaultCap, defaultFloor, defaultWindow},
         {"no number", {"lots"}, {"nan"}, {""}, defaultCap, defaultFloor, defaultWindow},
+        // Whole numbers read exactly, as texts or as whole numbers: through a float 67108863 would be
+        // 67108864 and 1073741823 the largest, 1073741824.
+        {"exact texts", {"67108863"}, {"1048575"}, {"599"}, 67108863, 1048575, 599},
+        {"exact whole numbers", {nullptr, 67108863, true}, {nullptr, 1048575, true}, {nullptr, 599, true}, 67108863,
+         1048575, 599},
+        {"one below the largest", {"1073741823"}, {nullptr, 16777217, true}, {"+600"}, 1073741823, 1048576, 600},
+        // A negative text never wraps into the range, however large.
+        {"negative texts", {" -18446744073709551615"}, {" -18446744073709551586"}, {"-1e300"}, defaultCap,
+         defaultFloor, defaultWindow},
     };
     reef::UserDefault* defaults = reef::UserDefault::getInstance();
     const char* keys[] = {AssetsManagerExLoaderScene::kMaxAssetBytesKey, AssetsManagerExLoaderScene::kFloorBytesKey,
@@ -343,6 +353,8 @@ TEST(StartupBoundSettings, TheUserDefaultsAreReadAsRanges)
             defaults->deleteValueForKey(keys[i]);
             if (stored[i]->text) {
                 defaults->setStringForKey(keys[i], stored[i]->text);
+            } else if (stored[i]->whole) {
+                defaults->setIntegerForKey(keys[i], static_cast<int>(stored[i]->number));
             } else if (stored[i]->number != 0) {
                 defaults->setFloatForKey(keys[i], static_cast<float>(stored[i]->number));
             }

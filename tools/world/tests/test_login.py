@@ -61,19 +61,24 @@ class LoginServer(unittest.TestCase):
         self.assertNotIn("check failure", log)
 
     def test_bank_requests(self):
+        accounts = self.world.world.realm.accounts
+        accounts.logon("tester", support.md5hex("secret")).score = 500000  # enough for a transfer
         client = self.logon()
         client.receive_until(101, 200)
-        friend = self.world.world.realm.accounts.logon("friend", support.md5hex("pw"))
+        friend = accounts.logon("friend", support.md5hex("pw"))
         cases = [
-            (404, struct.pack("<I", 1001), 403, lambda p: struct.unpack_from("<qq", p, 6), (5000, 0)),
-            (400, support.deposit(1001, 2000), 405, lambda p: struct.unpack("<Iqq", p), (1001, 3000, 2000)),
-            (401, support.withdraw(1001, 500, "banksecret"), 405, lambda p: struct.unpack("<Iqq", p)[1:],
-             (3500, 1500)),
+            (404, struct.pack("<I", 1001), 403, lambda p: struct.unpack_from("<qq", p, 6), (500000, 0)),
+            (400, support.deposit(1001, 200000), 405, lambda p: struct.unpack("<Iqq", p), (1001, 300000, 200000)),
+            (401, support.withdraw(1001, 50000, "banksecret"), 405, lambda p: struct.unpack("<Iqq", p)[1:],
+             (350000, 150000)),
             (401, support.withdraw(1001, 500, "wrong"), 406, lambda p: support.text_at(p, 4), "银行密码错误"),
             (407, support.lookup(friend.game_id), 408, lambda p: (len(p), support.text_at(p, 4)), (68, "friend")),
             (407, support.lookup(424242), 406, lambda p: support.text_at(p, 4), "用户不存在"),
-            (402, support.transfer(1001, 1000, "banksecret", friend.game_id, "friend"), 405,
-             lambda p: struct.unpack("<Iqq", p)[1:], (3500, 500)),
+            # The least transfer is the client's: one gold less is refused.
+            (402, support.transfer(1001, 99999, "banksecret", friend.game_id, "friend"), 406,
+             lambda p: support.text_at(p, 4), "转账金额无效"),
+            (402, support.transfer(1001, 100000, "banksecret", friend.game_id, "friend"), 405,
+             lambda p: struct.unpack("<Iqq", p)[1:], (350000, 50000)),
             (102, support.change_bank_password(1001, "banksecret", "newbank"), 900,
              lambda p: struct.unpack_from("<I", p)[0], 0),
             (102, support.change_bank_password(1001, "banksecret", "other"), 900,
@@ -86,7 +91,7 @@ class LoginServer(unittest.TestCase):
                 reply = client.receive()
                 self.assertEqual(reply[:2], (3, reply_sub))
                 self.assertEqual(read(reply[2]), expected)
-        self.assertEqual(friend.insure, 990)  # 1000 less the transfer tax
+        self.assertEqual(friend.insure, 99000)  # 100000 less the transfer tax
         self.assertFalse(any("check failure:" in line for line in self.handler.lines))
 
     def test_silenced_requests_get_no_answer_and_are_not_carried_out(self):

@@ -12,6 +12,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 from unittest import mock
 
@@ -71,6 +72,38 @@ WORLD_FILES = [
     ('{"table_script": ["5"]}', "table_script[0]: '5' has no command after its SECONDS"),
     ('{"table_options": ["--catch-factor", "nan"]}', "table_options: argument --catch-factor: nan is not a finite"),
     ('{"table_options": ["--bogus"]}', "table_options: unrecognized arguments: --bogus"),
+    # Only the fish tables' options: the login server's own stay the runner's, abbreviations too.
+    ('{"table_options": ["--port", "9999"]}', "table_options: unrecognized arguments: --port 9999"),
+    ('{"table_options": ["--port=9999"]}', "table_options: unrecognized arguments: --port=9999"),
+    ('{"table_options": ["--account", "x:y"]}', "table_options: unrecognized arguments: --account x:y"),
+    ('{"table_options": ["--idle-timeout", "1"]}', "table_options: unrecognized arguments: --idle-timeout 1"),
+    ('{"table_options": ["--silent-logon", "1"]}', "table_options: unrecognized arguments: --silent-logon 1"),
+    ('{"table_options": ["--catch", "5"]}', "table_options: unrecognized arguments: --catch 5"),
+    # A rule's method and headers are checked as the rule is read, not when a request meets them.
+    ('{"download_rules": [{"path": "/x", "method": 5}]}', "download_rules[0]: method: 5 is not a text"),
+    ('{"pay_rules": [{"path": "/x", "method": ["GET"]}]}', "pay_rules[0]: method: ['GET'] is not a text"),
+    ('{"download_rules": [{"path": "/x", "headers": {"X-Fish": "\u9c7c"}}]}',
+     "download_rules[0]: headers.X-Fish: '\u9c7c' is not Latin-1 text"),
+    ('{"pay_rules": [{"path": "/x", "headers": {"X-Fish": "\u9c7c"}}]}',
+     "pay_rules[0]: headers.X-Fish: '\u9c7c' is not Latin-1 text"),
+    ('{"download_rules": [{"path": "/x", "headers": {"X-\u9c7c": "v"}}]}',
+     "download_rules[0]: headers: 'X-\u9c7c' is not Latin-1 text"),
+    ('{"download_rules": [{"path": "/x", "headers": {"X-Size": 5}}]}', "download_rules[0]: headers.X-Size: 5 is not a text"),
+    ('{"download_rules": [{"path": "/x", "headers": ["X-A"]}]}', "download_rules[0]: headers: ['X-A'] is not a JSON object"),
+    ('{"download_rules": [{"path": "/x", "fault": "redirect", "location": "/\u9c7c"}]}',
+     "download_rules[0]: location: '/\u9c7c' is not Latin-1 text"),
+    # A hot update's files stay inside the pack: its names and sources are plain relative names.
+    ('{"hot_update": {"assets": {"vesk/scene/bg3.start": "../../etc/hostname"}}}',
+     "hot_update.assets.vesk/scene/bg3.start: '../../etc/hostname' is no plain relative name"),
+    ('{"hot_update": {"assets": {"vesk/scene/bg3.start": "/etc/hostname"}}}',
+     "hot_update.assets.vesk/scene/bg3.start: '/etc/hostname' is no plain relative name"),
+    ('{"hot_update": {"assets": {"vesk/scene/bg3.start": "vesk/"}}}',
+     "hot_update.assets.vesk/scene/bg3.start: 'vesk/' is no plain relative name"),
+    ('{"hot_update": {"assets": {"../bg3.start": "vesk/scene/bg0.start"}}}',
+     "hot_update.assets: '../bg3.start' is no plain relative name"),
+    # Nested deeper than the JSON reader follows: one line, not a RecursionError's traceback.
+    ("[" * 200000 + "]" * 200000, "its JSON is nested too deep to read"),
+    ('{"download_rules": ' + "[" * 200000 + "]" * 200000 + "}", "its JSON is nested too deep to read"),
     ('{"hot_update": {"version": 2}}', "hot_update.version: 2 is not a text"),
     ('{"hot_update": {"assets": []}}', "hot_update.assets: [] is not a JSON object"),
     ('{"hot_update": {"assets": {"a.png": 1}}}', "hot_update.assets.a.png: 1 is not a text"),
@@ -127,6 +160,17 @@ COMMAND_LINES = [
     ("pay_service", ["--sign-key-file", "KEY", "--backdate-orders", "4000"], "--backdate-orders: 4000.0 is not 0 to"),
     ("server", ["--refuse-sit-down", "some"], "argument --refuse-sit-down: 'some' is not a whole number"),
     ("server", ["--room-relogon", "seat-no-info:1"], "argument --room-relogon: 'seat-no-info:1' is not one of"),
+    # A file that is not a regular file is refused at once: a FIFO would be waited on without end.
+    ("play", ["--client", "x", "--world", "FIFO"], "--world: FIFO: not a regular file"),
+    ("play", ["--client", "x", "--world", "FOLDER"], "--world: FOLDER: not a regular file"),
+    ("server", ["--table-script", "FIFO"], "argument --table-script: FIFO: not a regular file"),
+    ("http_host", ["--script", "FIFO"], "--script: FIFO: not a regular file"),
+    ("http_host", ["--server-list", "FIFO"], "--server-list: FIFO: not a regular file"),
+    ("http_host", ["--script", "DEEP"], "--script: DEEP: its JSON is nested too deep to read"),
+    ("pay_service", ["--sign-key-file", "FIFO"], "--sign-key-file: FIFO: not a regular file"),
+    ("pay_service", ["--sign-key-file", "KEY", "--public-key-file", "FIFO"], "--public-key-file: FIFO: not a regular file"),
+    ("pay_service", ["--sign-key-file", "KEY", "--script", "FIFO"], "--script: FIFO: not a regular file"),
+    ("pay_service", ["--sign-key-file", "KEY", "--script", "DEEP"], "--script: DEEP: its JSON is nested too deep"),
 ]
 
 MAINS = {"play": play.main, "server": server.main, "http_host": http_host.main, "pay_service": pay_service.main}
@@ -145,10 +189,28 @@ class RefusalTest(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="world_refusals_")
         self.addCleanup(shutil.rmtree, self.folder, True)
         self.files = {"RULES": self.write("rules.json", '[{"path": "/x", "status": "abc"}]'),
-                      "KEY": self.write("key", "0123456789abcdef0123456789abcdef")}
+                      "KEY": self.write("key", "0123456789abcdef0123456789abcdef"),
+                      "DEEP": self.write("deep.json", "[" * 200000 + "]" * 200000),
+                      "FIFO": os.path.join(self.folder, "fifo"), "FOLDER": self.folder}
+        os.mkfifo(self.files["FIFO"])
+        # Were a program to wait on the FIFO after all, a writer comes and goes, so that it reads an
+        # empty file and the case fails rather than hangs.
+        done = threading.Event()
+        writer = threading.Thread(target=self.unblock, args=(self.files["FIFO"], done), daemon=True)
+        writer.start()
+        self.addCleanup(writer.join)
+        self.addCleanup(done.set)
         # play.main takes over the stop signals; this process keeps its own.
         for stop in (signal.SIGINT, signal.SIGTERM):
             self.addCleanup(signal.signal, stop, signal.getsignal(stop))
+
+    @staticmethod
+    def unblock(fifo, done):
+        while not done.wait(0.2):
+            try:
+                os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
+            except OSError:  # no reader
+                pass
 
     def write(self, name, content):
         path = os.path.join(self.folder, name)
@@ -175,7 +237,9 @@ class RefusalTest(unittest.TestCase):
         self.assertTrue(errors.startswith(program + ": "), errors)
         name = errors.split(": ")[1]
         self.assertEqual(errors.count(name + ": "), 1, "the name said twice: " + errors)
-        self.assertIn(expected.replace("RULES", self.files["RULES"]).replace("KEY", self.files["KEY"]), errors)
+        for placeholder, path in self.files.items():
+            expected = expected.replace(placeholder, path)
+        self.assertIn(expected, errors)
         self.assertNotIn("Traceback", errors)
 
     def test_every_bad_value_is_refused_in_one_line_naming_it(self):
@@ -185,7 +249,9 @@ class RefusalTest(unittest.TestCase):
                 status, errors = self.refusal("play", ["--client", "/bin/false", "--world", world,
                                                        "--log-dir", os.path.join(self.folder, "log")])
                 self.assert_one_line("play", status, errors, expected)
-                self.assertFalse(os.path.exists(os.path.join(self.folder, "log")), "the run started")
+                started = os.path.exists(os.path.join(self.folder, "log"))
+                shutil.rmtree(os.path.join(self.folder, "log"), ignore_errors=True)  # the next case's own
+                self.assertFalse(started, "the run started")
         for program, argv, expected in COMMAND_LINES:
             with self.subTest(program=program, argv=argv):
                 status, errors = self.refusal(program, argv)
@@ -229,6 +295,44 @@ class RefusalTest(unittest.TestCase):
                     self.assertEqual(run.returncode, 1, run.stderr)
                     self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
                     self.assertTrue(run.stderr.startswith(program + ": could not listen: "), run.stderr)
+
+    def test_a_hot_update_publishes_no_file_from_outside_the_pack(self):
+        # A pack with one file of its own, a file and a folder that are links out of it, and a file
+        # beside the pack; the published update may take only the pack's own file.
+        resources = os.path.join(self.folder, "Resources")
+        search = os.path.join(resources, "assets", "tarpo", "scene")
+        os.makedirs(os.path.join(search, "vesk"))
+        outside = os.path.join(self.folder, "outside")
+        os.makedirs(outside)
+        for path, content in ((os.path.join(search, "vesk", "bg0.start"), "pack"),
+                              (os.path.join(search, "vesk", "bg3.start"), "old"),
+                              (os.path.join(outside, "secret.txt"), "secret")):
+            with open(path, "w") as f:
+                f.write(content)
+        os.symlink(os.path.join(outside, "secret.txt"), os.path.join(search, "vesk", "link.start"))
+        os.symlink(outside, os.path.join(search, "linked"))
+        http_root = os.path.join(self.folder, "http")
+        os.makedirs(os.path.join(http_root, "hotupdate"))
+        for manifest in ("version.manifest", "project.manifest"):
+            self.write(os.path.join(http_root, "hotupdate", manifest), '{"version": "1.0.0"}')
+        published = os.path.join(http_root, "hotupdate", "vesk", "bg3.start")
+        cases = [("vesk/link.start", "hot_update.assets: vesk/bg3.start or vesk/link.start is not in the pack"),
+                 ("linked/secret.txt", "hot_update.assets: vesk/bg3.start or linked/secret.txt is not in the pack"),
+                 ("../../../../outside/secret.txt",
+                  "hot_update.assets.vesk/bg3.start: '../../../../outside/secret.txt' is no plain relative name"),
+                 ("vesk/bg0.start", None)]
+        for source, refusal in cases:
+            with self.subTest(source=source):
+                update = {"version": "1.0.1", "assets": {"vesk/bg3.start": source}}
+                if refusal is None:
+                    play.publish_update(resources, http_root, update)
+                    with open(published) as f:
+                        self.assertEqual(f.read(), "pack")
+                    continue
+                with self.assertRaises(play.values.Refused) as refused:
+                    play.publish_update(resources, http_root, update)
+                self.assertEqual(str(refused.exception), refusal)
+                self.assertFalse(os.path.exists(published))
 
     def test_values_in_range_are_taken(self):
         # What the checks take, at their bounds: the runner's world options and the servers' own.

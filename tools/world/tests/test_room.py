@@ -161,17 +161,21 @@ class RoomServer(unittest.TestCase):
         self.assertEqual(statuses(first.receive_until(3, 102)), [(1002, 4, 0, 0)])
 
     def test_bank_replies_on_main_5(self):
+        self.world.world.realm.accounts.by_user_id(1001).score = 500000  # enough for a transfer
         client = self.enter()
         client.receive_until(1, 102)
         cases = [
-            (404, struct.pack("<I", 1001), 100, lambda p: struct.unpack_from("<qq", p, 7), (5000, 0)),
-            (400, support.deposit(1001, 1000), 101, lambda p: struct.unpack_from("<qq", p, 1), (4000, 1000)),
-            (401, support.withdraw(1001, 100, "bank"), 101, lambda p: struct.unpack_from("<qq", p, 1),
-             (4100, 900)),
+            (404, struct.pack("<I", 1001), 100, lambda p: struct.unpack_from("<qq", p, 7), (500000, 0)),
+            (400, support.deposit(1001, 200000), 101, lambda p: struct.unpack_from("<qq", p, 1), (300000, 200000)),
+            (401, support.withdraw(1001, 10000, "bank"), 101, lambda p: struct.unpack_from("<qq", p, 1),
+             (310000, 190000)),
             (401, support.withdraw(1001, 100, "nope"), 102, lambda p: support.text_at(p, 5), "银行密码错误"),
             (407, support.lookup(100002), 102, lambda p: support.text_at(p, 5), "请在大厅查询"),
-            (402, support.transfer(1001, 200, "bank", 100002, "other"), 101,
-             lambda p: struct.unpack_from("<qq", p, 1), (4100, 700)),
+            # The least transfer is the client's: one gold less is refused.
+            (402, support.transfer(1001, 99999, "bank", 100002, "other"), 102,
+             lambda p: support.text_at(p, 5), "转账金额无效"),
+            (402, support.transfer(1001, 100000, "bank", 100002, "other"), 101,
+             lambda p: struct.unpack_from("<qq", p, 1), (310000, 90000)),
             (102, support.change_bank_password(1001, "bank", "bank2"), 101, lambda p: len(p), 17),
         ]
         for sub, payload, reply_sub, read, expected in cases:
