@@ -633,6 +633,49 @@ TEST_F(DownloaderTest, AnAnswerThatIsNotTheFileFailsEveryDownload)
     }
 }
 
+TEST_F(DownloaderTest, PartOfTheFileAnsweredToARequestFromItsStartFails)
+{
+    // The host answers every request for the asset, the resume probe too, with 206 and its first
+    // half. A transfer that asked from the start (no Range) and got part of the file must not keep it
+    // as the whole asset: without an MD5 in the manifest nothing else would notice. (The body is the
+    // first 14 of 28 bytes.)
+    _host.setRules(R"([{"path": "/h/asset.bin", "status": 206, "body": "the first half",
+                        "headers": {"Content-Range": "bytes 0-13/28"}}])");
+    ASSERT_TRUE(startHost());
+    Downloader::DownloadUnits units;
+    // Never resumed; resumable, with nothing to resume from; resumable, but its temporary file
+    // already holds the whole bound, so it starts again.
+    units["fresh"] = unit("fresh", "/h/asset.bin", _folder + "fresh.bin");
+    units["probed"] = unit("probed", "/h/asset.bin", _folder + "probed.bin");
+    units["probed"].resumeDownload = true;
+    units["full"] = unit("full", "/h/asset.bin", _folder + "full.bin");
+    units["full"].resumeDownload = true;
+    units["full"].maxBytes = 28;
+    writeFile(_folder + "full.bin.temp", std::string(28, 'x'));
+    _downloader->batchDownloadAsync(units, "@batch");
+    ASSERT_TRUE(waitFor("success", "@batch"));
+    _downloader->downloadAsync(_host.url("/h/asset.bin"), _folder + "single.bin", "@single");
+    ASSERT_TRUE(waitFor("error", "@single"));
+    for (const char* id : {"fresh", "probed", "full"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(find("success", id), nullptr);
+        const Record* error = find("error", id);
+        EXPECT_NE(error, nullptr);
+        if (error != nullptr) {
+            EXPECT_EQ(error->code, Downloader::ErrorCode::TRANSFER_FAILED);
+        }
+        EXPECT_FALSE(fileExists(_folder + id + ".bin"));
+        EXPECT_FALSE(fileExists(_folder + id + ".bin.temp")) << "part of a file is no base to resume from";
+    }
+    EXPECT_EQ(find("error", "@single")->curle, CURLE_HTTP_RETURNED_ERROR);
+    EXPECT_FALSE(fileExists(_folder + "single.bin"));
+    // Every transfer went out from the start: none asked for a range.
+    const std::string seen = seenRequests();
+    EXPECT_EQ(seen.find(R"("method": "GET", "path": "/h/asset.bin", "range": "bytes)"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(R"({"method": "HEAD", "path": "/h/asset.bin", "range": "bytes=0-"})"), std::string::npos)
+        << seen;
+}
+
 TEST_F(DownloaderTest, ALinkInPlaceOfATemporaryFileIsNeverWrittenThrough)
 {
     // Each ".temp" is a link to a file outside the storage folder (or a second name of one inside

@@ -144,13 +144,23 @@ TEST_F(LongingTest, AnswersArrivingAfterTheScreenWasReplacedCallNothing)
     frame(0.0f);
     frame(0.11f);
     ASSERT_GT(textures->getPendingCount(), 0) << "pictures are queued";
-    const size_t answered = LogCapture::count("curReloadImgNum");
-    // Another screen takes over before the answers: the loading layer goes.
+    // The loader has a picture ready for the poll (it decodes no further until the poll took it), so
+    // every run meets the same state however fast the loader thread is: the frame that replaces the
+    // screen runs the scheduler before the scene changes and hands that picture to the layer, which
+    // is still the running one then.
+    for (int waited = 0; waited < 20000 && !textures->isLoaderIdle(); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(textures->isLoaderIdle());
+    // Another screen takes over: the loading layer goes.
     reef::Scene* other = reef::Scene::create();
     other->setName("other");
     reef::test::drawFrame(other);
     reef::test::drawFrame();
     ASSERT_EQ(runningSceneName(), "other");
+    // A frame hands over one picture at most: most of the twelve are still to come, to a layer gone.
+    ASSERT_GT(textures->getPendingCount(), 0);
+    const size_t answered = LogCapture::count("curReloadImgNum");
     ASSERT_TRUE(frames([&] { return textures->getPendingCount() == 0; }));
     EXPECT_EQ(LogCapture::count("curReloadImgNum"), answered) << "no answer reached the gone layer";
     EXPECT_EQ(runningSceneName(), "other") << "and no game scene followed";

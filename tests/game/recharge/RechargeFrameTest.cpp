@@ -511,7 +511,10 @@ TEST_F(RechargeFrameTest, APaymentNotKnownEndsOnlyOnAFinalStateOfItsOrderInTheRe
         int state;
         bool final;
     };
-    const Case cases[] = {{0, false}, {10, false}, {11, true}, {19, true}, {21, true}, {39, true}, {7, false}};
+    const Case cases[] = {{0, false}, {10, false}, {11, true}, {19, true}, {21, true}, {39, true}, {7, false},
+                          // States the records do not know above the failed one's 11 (no 4x or 5x state: the
+                          // world's log line "status 0 -> 4x" would read as a refused request).
+                          {12, false}, {20, false}, {38, false}, {60, false}, {2147483647, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         test::forgetMoneyInFlight();
