@@ -332,6 +332,8 @@ struct ChooserRefusal {
     const char* shown;    // the chooser's tip
 };
 
+void PrintTo(const ChooserRefusal& refusal, std::ostream* out) { *out << "--refuse-table-info " << refusal.option; }
+
 class RefusingChooserLobby : public LobbyWorld, public ::testing::WithParamInterface<ChooserRefusal> {
 protected:
     std::vector<std::string> silences() const override { return {"--refuse-table-info", GetParam().option}; }
@@ -362,7 +364,10 @@ TEST_P(RefusingChooserLobby, ARequestFailureAtTheChooserShowsTheRoomsTextOrTheDe
 
 INSTANTIATE_TEST_SUITE_P(RoomsTextOrNone, RefusingChooserLobby,
                          ::testing::Values(ChooserRefusal{"1:房间繁忙", "(text '房间繁忙')", "房间繁忙"},
-                                           ChooserRefusal{"1", "(no text)", "请求失败，请重新选择桌子"}));
+                                           ChooserRefusal{"1", "(no text)", "请求失败，请重新选择桌子"}),
+                         [](const ::testing::TestParamInfo<ChooserRefusal>& info) {
+                             return info.index == 0 ? "WithItsText" : "WithNoText";
+                         });
 
 TEST_F(LobbyWorld, StatusRequestsCoverTheRowsAroundTheTouchedOneAndTheLastPartialRow)
 {
