@@ -470,7 +470,7 @@ void CGameScene::playNextMusic()
 
 void CGameScene::update(float)
 {
-    if (!m_bBuilt || m_bLeaving || leaveOnTableFailure()) {
+    if (!m_bBuilt || m_bLeaving || leaveOnTableFailure() || leaveWhenOutOfTheRoom()) {
         return;
     }
     playNextMusic();
@@ -780,6 +780,12 @@ bool CGameScene::roomLogonPending()
 
 bool CGameScene::sendToRoom(uint16_t main, uint16_t sub, const void* data, size_t length)
 {
+    // Out of the room the link is the login server's (or none): no game record belongs there, not
+    // even the catch of a bullet still in flight.
+    if (!CClientKernel::getInstance()->IsInRoom()) {
+        reef::log("CGameScene: the player is not in the room; main %u sub %u not sent", main, sub);
+        return false;
+    }
     if (roomLogonPending()) {
         reef::log("CGameScene: the room has not answered its logon; main %u sub %u not sent", main, sub);
         return false;
@@ -802,6 +808,18 @@ bool CGameScene::leaveOnTableFailure()
     reef::log("CGameScene: the room sent the table a request failure; back to the room list");
     m_bLeaveSent = true;
     leaveBecause(text.empty() ? kRequestFailedMessage : text.c_str());
+    return true;
+}
+
+bool CGameScene::leaveWhenOutOfTheRoom()
+{
+    if (CClientKernel::getInstance()->IsInRoom()) {
+        return false;
+    }
+    reef::log("CGameScene: the room has taken the player off the table; back to the room list");
+    // The room has ended the seat itself: a leave of the table's own would go to the login server.
+    m_bLeaveSent = true;
+    leaveBecause(kLeftTableMessage);
     return true;
 }
 

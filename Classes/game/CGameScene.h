@@ -67,6 +67,7 @@ public:
     static constexpr const char16_t* kIdleLeftMessage = u"长时间没有发炮，游戏已关闭";
     static constexpr const char16_t* kNoSeatInfoMessage = u"没有收到座位信息，请重新选择桌子";
     static constexpr const char16_t* kRequestFailedMessage = u"请求失败，请重新选择桌子";
+    static constexpr const char16_t* kLeftTableMessage = u"已离开桌子，请重新选择桌子";
     static constexpr size_t kLeaveMessageUnits = 128;
 
     // The scene that holds a new game scene; the loading layer runs it.
@@ -259,6 +260,10 @@ private:
     // The room sent the table a request failure: its leave has gone, nothing more is sent, and the
     // table is left with the room's text (or a default one). False when none came.
     bool leaveOnTableFailure();
+    // The room has taken the player off the table (his own status set to 1, or the room link given
+    // up for the login server): nothing more is sent, and the table is left with kLeftTableMessage.
+    // False while the player is in the room.
+    bool leaveWhenOutOfTheRoom();
     // Sets why the table is left (at most kLeaveMessageUnits units) and leaves.
     void leaveBecause(const char16_t* why);
     // True while the own user's record names no table (a room logon gave the player no seat).
@@ -267,7 +272,8 @@ private:
     // nothing it would charge, draw or report could reach the room.
     bool renewingRoomLink() const;
     // Sends a record to the room; none goes on a room link whose logon has not been answered (the
-    // room has not let the player in again), and false says so.
+    // room has not let the player in again), nor on any link once the player is out of the room (the
+    // link is then the login server's), and false says so.
     bool sendToRoom(uint16_t main, uint16_t sub, const void* data, size_t length);
     static bool roomLogonPending();
     void stopScrollNotice();

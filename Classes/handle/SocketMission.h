@@ -79,7 +79,8 @@ public:
     // A request failure the room sent for the table: after a sit-down on that link, or while the
     // game's messages have a sink. Its leave has gone out with it, so the table sends nothing more
     // and leaves; `text` gets the room's text (empty when it had none). Kept until it is taken or
-    // the next sit-down is sent.
+    // the next sit-down is sent. Any other request failure is the table chooser's, told at once
+    // (when one is set).
     bool HasTableFailure() const { return m_bTableFailure; }
     bool TakeTableFailure(std::u16string& text);
     void SendTableInfoRequest(uint16_t firstTable);

@@ -453,6 +453,10 @@ void CSocketMission::OnSocketRequestFailure(const void* data, size_t size)
     if (m_pGameCallback || _sitDownLink == kernel()->GetLinkSerial()) {
         m_bTableFailure = true;
         m_tableFailureText = text;
+    } else if (m_pChoseTable) {
+        // No table yet: the chooser's own request was refused, and the chooser says so. The player
+        // stays in the room and may choose a table again.
+        m_pChoseTable->RequestFailure(text);
     }
     if (m_pEnterRoomCallback) {
         log("m_pEnterRoomCallback->Error( ) %s,%d", "OnSocketRequestFailure", kRequestFailureTag);

@@ -209,6 +209,12 @@ void CChoseTable::UpdateChairUser(uint32_t table, uint32_t chair, bool occupied,
     widget->setChair(static_cast<int>(chair), !occupied, nicknameText(nickname));
 }
 
+void CChoseTable::RequestFailure(const char16_t* text)
+{
+    log("CChoseTable: the room refused a request; the chooser says why");
+    showTip(text != nullptr && text[0] != u'\0' ? text : kRequestFailedMessage);
+}
+
 void CChoseTable::update(float dt)
 {
     m_refreshTimer += dt;

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kSceneName = "CChoseTable";
     static constexpr const char* kListName = "chose_listview";
     static constexpr const char* kReturnName = "chosetablereturn";
+    // A request failure without the room's text, as the table says it too.
+    static constexpr const char16_t* kRequestFailedMessage = u"请求失败，请重新选择桌子";
 
     // A scene named "CChoseTable" holding a new chooser under "mainLayer", registered with the mission.
     static reef::Scene* scene();
@@ -39,6 +41,9 @@ public:
     // Stores the count, cut to the setting's most (logged when cut).
     void SetTableCount(int count) override;
     void UpdateChairUser(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname) override;
+    // Shows the room's text of a refused request, or kRequestFailedMessage when it gave none; the
+    // chooser stays, for another table.
+    void RequestFailure(const char16_t* text) override;
     // Asks for the status of the last touched row and of its neighbours.
     void requestTableInfo();
 

@@ -84,6 +84,7 @@ struct Chooser : CChoseTableInterface {
     {
         sum += table + chair + (occupied ? 1 : 0) + textLength(nickname);
     }
+    void RequestFailure(const char16_t* text) override { sum += textLength(text); }
     size_t sum = 0;
 };
 

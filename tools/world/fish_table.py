@@ -15,7 +15,8 @@ bonus CHAIR TYPE | match COUNT KIND | match-result | special CHAIR MULTIPLE | sp
 burst CHAIR FISHID COUNT | idle | drop (the room links of the table's players are closed) |
 drop-at-shot [SECONDS] (each player's room link is closed SECONDS, default 0.24, after the next shot the
 table takes from him: just before his next shot falls due) |
-request-failure [TEXT] (the room sends the table's players a request failure, with TEXT or none)
+request-failure [TEXT] (the room sends the table's players a request failure, with TEXT or none) |
+stand-up (the room takes the table's players off the table: each one's own status becomes 1, at no table)
 """
 
 import asyncio
@@ -621,6 +622,12 @@ class FishTable:
                 log.info("table %d: a request failure to chair %d (%s)", self.index, chair,
                          "text %r" % text if text else "no text")
                 user.session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_TABLE, text))
+        elif name == "stand-up":
+            # The room stands the table's players up, as if they had left it; their clients go back to
+            # the login server, and any game record that still came on the room link would be refused.
+            for chair, user in sorted(self.players.items()):
+                log.info("table %d: the room stands chair %d up (user %d)", self.index, chair, user.user_id)
+                self.room.stand_up(user)
         elif name == "drop":
             # The room links of the table's players break, as a lost network would break them.
             for chair, user in sorted(self.players.items()):

@@ -11,6 +11,7 @@ log = logging.getLogger("world")
 MAIN_LOGON = 100
 MAIN_SERVER_LIST = 101
 MAIN_USER_SERVICE = 3
+MAIN_GAME = 200  # the game's records belong to a room's table, never to the login server
 
 FAILURE_BAD_LOGON = 1
 FAILURE_TAKEN = 2
@@ -22,6 +23,12 @@ class LoginService(CheckedService):
 
     def __init__(self, realm):
         self.realm = realm
+
+    def on_message(self, session, packet):
+        if packet.main == MAIN_GAME:
+            session.check_failure("a game record (main=%d sub=%d) on the login server" % (packet.main, packet.sub))
+            return
+        super().on_message(session, packet)
 
     def handle(self, session, packet, fields):
         if packet.main == MAIN_LOGON and packet.sub == 2:

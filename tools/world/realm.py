@@ -17,7 +17,8 @@ log = logging.getLogger("world")
 
 
 class Realm:
-    def __init__(self, silences=None, bank_answers=None, relogon=room.NO_SEAT, sit_down_refusals=0):
+    def __init__(self, silences=None, bank_answers=None, relogon=room.NO_SEAT, sit_down_refusals=0,
+                 table_info_refusals=()):
         self.accounts = AccountStore()
         self.rooms = []
         # Requests the servers leave unanswered, to show the client's waits ending: kind -> how many
@@ -30,6 +31,14 @@ class Realm:
         self.relogon = relogon
         # Sit-downs still to be refused with a request failure that has an empty text.
         self.sit_down_refusals = sit_down_refusals
+        # The texts ("" none) of the request failures that answer the next table-information requests
+        # (the table chooser's), in order; from (count, text) pairs.
+        self.table_info_refusals = [text for count, text in table_info_refusals for _ in range(count)]
+
+    def take_table_info_refusal(self):
+        """The text ("" none) of the request failure that answers the next table-information request,
+        or None when it is answered."""
+        return self.table_info_refusals.pop(0) if self.table_info_refusals else None
 
     def take_sit_down_refusal(self):
         """True (and one refusal fewer) when the next sit-down is to be refused with no text."""
@@ -52,13 +61,14 @@ class Realm:
 
 
 def build_world(port, accounts=(), room_ports=(), table=None, silences=None, bank_answers=None,
-                relogon=room.NO_SEAT, sit_down_refusals=0, **options):
+                relogon=room.NO_SEAT, sit_down_refusals=0, table_info_refusals=(), **options):
     """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts;
     `table` the fish tables' settings (fish_table.TableSettings), shared by the rooms; `silences` the
     requests left unanswered, `bank_answers` the bank answers lost or late, `relogon` the answer
-    to a player whose link went down at a table and `sit_down_refusals` the first sit-downs refused
-    with an empty text (see Realm)."""
-    realm = Realm(silences, bank_answers, relogon, sit_down_refusals)
+    to a player whose link went down at a table, `sit_down_refusals` the first sit-downs refused
+    with an empty text and `table_info_refusals` (count, text) pairs of the first table-information
+    requests refused (see Realm)."""
+    realm = Realm(silences, bank_answers, relogon, sit_down_refusals, table_info_refusals)
     for text in accounts:
         name, password, bank_password, score = parse_account(text)
         realm.accounts.add(name, password, bank_password, score=score)

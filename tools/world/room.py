@@ -27,6 +27,7 @@ TABLE_PAGE = 3  # tables per table-information request
 FAILURE_LOGON = 1
 FAILURE_SEAT = 2
 FAILURE_TABLE = 3  # a request failure the table sends its players (a test hook of the fish table)
+FAILURE_CHOOSER = 4  # a request failure answering a table chooser's table information (a test hook)
 
 # How a room answers the logon of a player whose link went down while he sat at a table
 # (Realm.relogon): NO_SEAT (he left his table when the link went down), or, keeping his seat while
@@ -117,6 +118,19 @@ class Room:
             if user.session is not None and user is not skip:
                 user.session.send(main, sub, payload)
 
+    def set_status(self, user, status):
+        user.status = status
+        log.info("room %s: user %d status %d at %d/%d", self.name, user.user_id, status, user.table, user.chair)
+        self.broadcast(MAIN_USER, 102, layouts.user_status(user.user_id, user.table, user.chair, status))
+
+    def stand_up(self, user):
+        """Takes a seated user off his table: his status becomes 1 (free, at no table), told to all."""
+        if user.status == STATUS_FREE:
+            return
+        self.relay.on_stand_up(self, user)
+        user.table, user.chair = layouts.NONE, layouts.NONE
+        self.set_status(user, STATUS_FREE)
+
 
 class RoomService(CheckedService):
     name = "room"
@@ -156,6 +170,12 @@ class RoomService(CheckedService):
             self.left = True
             self._stand_up()
         elif key == (MAIN_USER, 9):
+            text = self.room.realm.take_table_info_refusal()
+            if text is not None:
+                log.info("%s table information from table %d: a request failure (%s)", session.tag(),
+                         fields["first table"], "text %r" % text if text else "no text")
+                session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_CHOOSER, text))
+                return
             first = fields["first table"]
             for user in list(self.room.users.values()):
                 if first <= user.table < first + TABLE_PAGE:
@@ -168,7 +188,7 @@ class RoomService(CheckedService):
             self.room.relay.on_game_option(self.room, self.user)
         elif key == (MAIN_FRAME, 2):
             if self.user.status == STATUS_SIT:
-                self._set_status(self.user, STATUS_READY)
+                self.room.set_status(self.user, STATUS_READY)
         elif packet.main == MAIN_GAME:
             self.room.relay.on_message(self.room, self.user, packet, fields)
 
@@ -232,21 +252,10 @@ class RoomService(CheckedService):
             session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_SEAT, "座位已有人"))
             return
         user.table, user.chair = table, chair
-        self._set_status(user, STATUS_SIT)
+        self.room.set_status(user, STATUS_SIT)
 
     def _stand_up(self):
-        user = self.user
-        if user.status == STATUS_FREE:
-            return
-        self.room.relay.on_stand_up(self.room, user)
-        user.table, user.chair = layouts.NONE, layouts.NONE
-        self._set_status(user, STATUS_FREE)
-
-    def _set_status(self, user, status):
-        user.status = status
-        log.info("room %s: user %d status %d at %d/%d", self.room.name, user.user_id, status, user.table,
-                 user.chair)
-        self.room.broadcast(MAIN_USER, 102, layouts.user_status(user.user_id, user.table, user.chair, status))
+        self.room.stand_up(self.user)
 
     def _leave(self, user):
         if user.status >= STATUS_SIT:

@@ -397,6 +397,10 @@ def parse_args(argv):
                               "logon is closed unanswered), refuse (refused with an empty text)")
     silence.add_argument("--refuse-sit-down", type=values.option(values.whole_text), default=0, metavar="N",
                          help="the first N sit-downs are refused with a request failure whose text is empty")
+    silence.add_argument("--refuse-table-info", type=values.option(refusal_text), action="append", default=[],
+                         metavar="N[:TEXT]",
+                         help="the next N table-information requests (the table chooser's) are answered with "
+                              "a request failure with TEXT, or none (repeatable: each after the one before)")
     silence.add_argument("--silent-bank", type=values.option(sub_count_text), action="append", default=[],
                          metavar="SUB[:N]",
                          help="the first N (default 1) bank requests of sub command SUB, on either "
@@ -464,6 +468,12 @@ def late_answer_text(text, name):
             values.whole_text(parts[2], name) if len(parts) > 2 else 1)
 
 
+def refusal_text(text, name):
+    """N[:TEXT]: how many requests a refusal answers and its text ("" none), as a pair."""
+    count, _, said = values.text(text, name).partition(":")
+    return values.whole_text(count, name), said
+
+
 def relogon_text(text, name):
     """A room's answer to a player whose link went down at a table (room.RELOGON_MODES): the mode,
     and for "late" its finite, non-negative SECONDS after a colon."""
@@ -524,6 +534,7 @@ def main(argv=None):
                                   accounts=args.account, room_ports=args.room_port, table=table,
                                   silences=silences_of(args), bank_answers=bank_answers,
                                   relogon=args.room_relogon, sit_down_refusals=args.refuse_sit_down,
+                                  table_info_refusals=args.refuse_table_info,
                                   **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)

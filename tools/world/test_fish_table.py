@@ -369,6 +369,20 @@ class TableTest(unittest.TestCase):
         self.assertEqual(me.score, 4900 + 100 - 2 * 10 + 40)  # the two shots' cost and the catch's win
         self.assertEqual(relay.tables[0].scores[CHAIR_NEAR], 0)
 
+    def test_the_room_stands_the_tables_players_up(self):
+        place, relay = self.make_room()
+        me = self.seat(place, relay, 1, CHAIR_NEAR, gold=5000)
+        self.request(relay, place, me, 12, b"\1")  # 100 gold for 100 score
+        me.session.take()
+        relay.tables[0].command("stand-up")
+        # The player's own status is 1, at no table, told to everyone in the room; his score went back
+        # into his gold and the table has no player left.
+        self.assertEqual([(m[0], m[1], struct.unpack("<IHHB", m[2])) for m in me.session.take()],
+                         [(3, 102, (1, 0xFFFF, 0xFFFF, room.STATUS_FREE))])
+        self.assertEqual((me.status, me.table, me.chair), (room.STATUS_FREE, 0xFFFF, 0xFFFF))
+        self.assertEqual(me.score, 5000)
+        self.assertEqual(relay.tables[0].players, {})
+
     def test_sweep_claims(self):
         place, relay = self.make_room()
         me = self.seat(place, relay, 1, CHAIR_NEAR)

@@ -116,8 +116,10 @@ public:
         chairs.push_back(std::to_string(table) + "/" + std::to_string(chair) + (occupied ? " busy " : " free ") +
                          utf8Of(nickname));
     }
+    void RequestFailure(const char16_t* text) override { failures.push_back(utf8Of(text)); }
     std::vector<int> counts;
     std::vector<std::string> chairs;
+    std::vector<std::string> failures;
 };
 
 class RecordingGame : public SocketCallback {

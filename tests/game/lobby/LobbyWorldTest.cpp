@@ -2,7 +2,7 @@
 // list, the bank-password probe and its flags (and no probe without the default bank password), a room entered while the probe is outstanding,
 // selections ignored while an entry is under way, a room that never answers its logon left after ten
 // seconds (and an answered one not left), the chooser's seats and its status requests every
-// second for the rows around the touched one, and the road to a table through the loading screen and
+// second for the rows around the touched one, the room's refusals of those said by the chooser, and the road to a table through the loading screen and
 // back to the room list. Neither the password nor any digest reaches the client's or the world's log.
 #include <gtest/gtest.h>
 
@@ -323,6 +323,51 @@ TEST_F(SilentRoomLobby, ARoomThatNeverAnswersIsLeftAfterTenSecondsAndTheRoomsCan
     EXPECT_TRUE(kernel->IsInRoom());
     EXPECT_EQ(worldCount("logon of 'tester'"), loginServerLogons) << "back on the login server";
 }
+
+// The room answers the chooser's first status request with a request failure: with a text of its
+// own, or with none.
+struct ChooserRefusal {
+    const char* option;   // the world's --refuse-table-info
+    const char* logged;   // how the world logs the refusal it sent
+    const char* shown;    // the chooser's tip
+};
+
+void PrintTo(const ChooserRefusal& refusal, std::ostream* out) { *out << "--refuse-table-info " << refusal.option; }
+
+class RefusingChooserLobby : public LobbyWorld, public ::testing::WithParamInterface<ChooserRefusal> {
+protected:
+    std::vector<std::string> silences() const override { return {"--refuse-table-info", GetParam().option}; }
+};
+
+// The chooser says the refusal with the room's text, or its own when the room gave none; the
+// mission's leave answers it, and the chooser stays in the room: a free chair still seats the player.
+TEST_P(RefusingChooserLobby, ARequestFailureAtTheChooserShowsTheRoomsTextOrTheDefaultOne)
+{
+    CChoseTable* chooser = enterRoom(0);
+    ASSERT_NE(chooser, nullptr);
+    auto* tip = dynamic_cast<reef::ui::Text*>(chooser->getChildByName(CBaseLayer::kTipName));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(tip->isVisible());
+    ASSERT_TRUE(poll([&] { return worldCount(std::string("a request failure ") + GetParam().logged) == 1; }))
+        << world.log();
+    ASSERT_TRUE(poll([&] { return worldCount("recv main=3 sub=4 size=5") == 1; })) << world.log();
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->getString(), GetParam().shown);
+
+    EXPECT_EQ(runningSceneName(), CChoseTable::kSceneName);
+    EXPECT_TRUE(kernel->IsInRoom());
+    tapNode(chooser->getTable(1)->getChildByTag(2));
+    frame(0.0f);
+    EXPECT_EQ(runningSceneName(), "Longing");
+    ASSERT_TRUE(poll([&] { return worldCount("user 1001 status 2 at 1/2") == 1; })) << world.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomsTextOrNone, RefusingChooserLobby,
+                         ::testing::Values(ChooserRefusal{"1:房间繁忙", "(text '房间繁忙')", "房间繁忙"},
+                                           ChooserRefusal{"1", "(no text)", "请求失败，请重新选择桌子"}),
+                         [](const ::testing::TestParamInfo<ChooserRefusal>& info) {
+                             return info.index == 0 ? "WithItsText" : "WithNoText";
+                         });
 
 TEST_F(LobbyWorld, StatusRequestsCoverTheRowsAroundTheTouchedOneAndTheLastPartialRow)
 {

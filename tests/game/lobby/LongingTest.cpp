@@ -64,6 +64,8 @@ TEST_F(LongingTest, TwelvePicturesOnTheLoaderThreadWidenTheBarAndTheGameFollows)
         bool sheetsMissing;
     };
     const Case cases[] = {{"every picture there", false}, {"the six fish sheets missing", true}};
+    // The loading screen follows a sit-down: the player is in the room, where the game plays on.
+    kernel->SetInRoom(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameFolderWithoutSheets stripped;

@@ -2,6 +2,7 @@
 // ordinary catch and their order, and the sweep requests a neighbour or a special fish turns the
 // report into.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "game/BaseFish.h"
@@ -9,6 +10,7 @@
 #include "game/CCannon.h"
 #include "game/FishManager.h"
 #include "game/scene/SceneTestSupport.h"
+#include "handle/RoomMessages.h"
 
 using namespace scene_test;
 using reef::Vec2;
@@ -222,6 +224,69 @@ TEST_F(SceneHit, ASweepWithMoreEligibleFishThanItsRecordHoldsSendsTheMaximumAndL
         reported += fish->reported != 0 ? 1 : 0;
     }
     EXPECT_EQ(reported, 270);
+}
+
+// The room takes the player off the table: his own status set to 1 (the mission goes back to the
+// login server at once), or the room link given up for the login server. From then on the link is
+// the login server's: no game record goes, of any kind, not even the catch of a bullet still flying
+// over a fish, and the next frame leaves the table for the room list with its message, with no
+// stand-up of its own.
+TEST_F(SceneHit, OutOfTheRoomNoGameRecordGoesAndTheTableLeavesWithItsMessage)
+{
+    reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
+    const struct {
+        const char* how;
+        std::function<void()> takeOff;
+    } ways[] = {
+        {"own status 1",
+         [&] {
+             const tagUserStatusMessage free{static_cast<uint32_t>(kOwnUserId), kInvalidTable, kInvalidChair,
+                                             kUserStatusFree};
+             mission->OnRoomMessage(MDM_GR_USER, SUB_GR_USER_STATUS, &free, sizeof(free));
+         }},
+        {"the room link given up", [&] { mission->RecoverSocketConnect(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        seatAndPlay(2);
+        BaseFish* fish = fishAt(3, 11, Vec2(600, 400), 8);
+        CBullet* bullet = bulletAt(2, 0, Vec2(600, 400), 41);
+        CCannon* cannon = scene->m_pCannons[2];
+        way.takeOff();
+        ASSERT_FALSE(CClientKernel::getInstance()->IsInRoom());
+
+        // Before the next frame every kind of record is asked for directly: none goes.
+        const struct {
+            const char* kind;
+            std::function<void()> send;
+        } records[] = {
+            {"shot", [&] { scene->sendUserFire(1, 0, cannon->m_multiple, 0, kShotModeNormal, 0.0f); }},
+            {"catch", [&] { scene->reportCatch(cannon, bullet, fish); }},
+            {"sweep", [&] { scene->reportSweepAll(2, 0, 41, cannon->m_multiple, fish, kShotModeNormal); }},
+            {"exchange",
+             [&] {
+                 scene->m_userGold[2] = 1000000;
+                 scene->sendExchangeRequest();
+             }},
+        };
+        for (const auto& record : records) {
+            record.send();
+            EXPECT_TRUE(engine.sent.empty()) << "a " << record.kind << " went to the login server";
+            engine.sent.clear();
+        }
+
+        // The next frame, with a shot due and a bullet over a fish: the table is left with its message.
+        bulletAt(2, 1, Vec2(600, 400), 42);
+        cannon->m_score = 1000;
+        scene->m_bTouchFire = true;
+        step(300);
+        EXPECT_TRUE(scene->m_bLeaving);
+        EXPECT_EQ(scene->m_leaveMessage, CGameScene::kLeftTableMessage);
+        step(300);
+        EXPECT_TRUE(engine.sent.empty()) << "a record went to the login server";
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ protected:
         ::setenv(reef::CSocketMission::kLoginHostVariable, "127.0.0.1", 1);
         ::setenv(reef::CSocketMission::kLoginPortVariable, "9", 1);
         GameClock::setSource([this] { return nowMs; });
+        // The table lives in a room: the player is in it until a test takes him out.
+        CClientKernel::getInstance()->SetInRoom(true);
         SeatInfoPending = true;
         BackgroundSwitchState = -1;
         SceneSlideDirection = 0;
@@ -131,6 +133,7 @@ protected:
         CClientKernel::getInstance()->GetUserManage()->SetSelfUserID(0);
         GameClock::setSource({});
         CClientKernel::getInstance()->EndLink();
+        CClientKernel::getInstance()->SetInRoom(false);
         ::unsetenv(reef::CSocketMission::kLoginHostVariable);
         ::unsetenv(reef::CSocketMission::kLoginPortVariable);
         SeatInfoPending = true;

@@ -383,4 +383,26 @@ TEST_F(SceneView, ARequestFailureForTheTableLeavesWithItsTextAndNothingMoreIsSen
     EXPECT_FALSE(mission->HasTableFailure());
 }
 
+// A request failure kept for a table that nobody took (it came after the sit-down, and no table
+// followed to take it) belongs to that sit-down only: the next sit-down forgets it, and the table
+// that follows plays on from its first frame instead of leaving with the old text.
+TEST_F(SceneView, ASitDownForgetsAnEarlierRequestFailureNobodyTook)
+{
+    reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
+    ownUserAt(2);
+    mission->SendSitDown(kOwnTable, 2, nullptr);
+    const std::vector<uint8_t> failure = requestFailure(u"房间已关闭");
+    mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
+    ASSERT_TRUE(mission->HasTableFailure());
+
+    mission->SendSitDown(kOwnTable, 2, nullptr);
+    EXPECT_FALSE(mission->HasTableFailure());
+    seatAndPlay(2);
+    scene->m_pCannons[2]->m_score = 1000;
+    scene->m_bTouchFire = true;
+    step(300);
+    EXPECT_FALSE(scene->m_bLeaving) << "the table left at its first frame";
+    EXPECT_EQ(engine.of(200, 2).size(), 1u) << "the first shot did not go";
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // paced shots the table accepts, a fish under a bullet caught and paid into the gold label, the
 // background change of a formation, the stand-up after the exit box and after 80 s idle, and a
 // dropped link whose room answers the logon of the entry again late, with no seat, never, with an
-// empty refusal, or closes every link of it.
+// empty refusal, or closes every link of it; a player the room stands up, whose table leaves and
+// sends the login server nothing.
 #include <vector>
 
 #include "base/EventTouch.h"
@@ -610,6 +611,49 @@ TEST_F(SeatNoInfoReentryWorld, AnEntryThatNeverNamesTheSeatLeavesAfterTheWaitAnd
     EXPECT_EQ(roomListTip(), "没有收到座位信息，请重新选择桌子");
     // The player's seat is left in the room, once.
     ASSERT_TRUE(frames([&] { return worldCount("recv main=3 sub=4 size=5") == 1; })) << world.log();
+}
+
+// The room takes the seated player off the table (his own status 1) while he fires and a bullet of
+// his flies over a fish: the client goes back to the login server, as the room says, and the table
+// leaves for the room list with its message. No game record reaches the login server, not a shot
+// and not the catch of the bullet still in flight; nothing more reaches the room either.
+TEST_F(ReentryWorld, TheRoomTakingThePlayerOffTheTableLeavesItAndNoGameRecordReachesTheLoginServer)
+{
+    seatScene();
+    ASSERT_TRUE(frames([&] { return scene->m_pCannons[kChair]->m_score > 0; })) << world.log();
+    BaseFish* fish = fishPassingOwnCannon();
+    ASSERT_NE(fish, nullptr) << world.log();
+    CCannon* cannon = scene->m_pCannons[kChair];
+    screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
+    ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() >= 2 && cannon->m_inFlight > 0; })) << world.log();
+    CBullet* flying = nullptr;
+    for (CBullet* b : cannon->m_bullets) {
+        if (b != nullptr && b->m_state == CBullet::kFlying && flying == nullptr) {
+            flying = b;
+        }
+    }
+    ASSERT_NE(flying, nullptr);
+
+    // The room stands the player up; the bullet is held over the fish until the table has gone.
+    command("stand-up");
+    ASSERT_TRUE(frames([&] {
+        if (roomList == nullptr && flying->m_state == CBullet::kFlying) {
+            flying->setPosition(fish->pathPos);
+        }
+        return roomList != nullptr;
+    })) << world.log();
+    screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
+    EXPECT_EQ(worldCount("the room stands chair 1 up"), 1u);
+    EXPECT_EQ(roomListTip(), "已离开桌子，请重新选择桌子");
+    EXPECT_FALSE(kernel->IsInRoom());
+
+    // Back on the login server, where the world has seen no game record; the player's leave was the
+    // room's own, so the client sent none.
+    ASSERT_TRUE(frames([&] { return worldCount("logon of 'tester'") == 2; })) << world.log();
+    advance(1000);
+    EXPECT_EQ(worldCount("on the login server"), 0u) << world.log();
+    EXPECT_EQ(worldCount("recv main=3 sub=4 size=5"), 0u) << world.log();
+    EXPECT_TRUE(engine.of(3, 4).empty());
 }
 
 // The room refuses the first sit-down with no text; it turns a seated player away with a request

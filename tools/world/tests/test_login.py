@@ -153,6 +153,20 @@ class LoginServer(unittest.TestCase):
         self.assertIn("mobile logon: 226 bytes, expected 227", failures[0])
         self.assertIn("no layout for main=77 sub=1", failures[1])
 
+    def test_a_game_record_on_the_login_server_is_a_check_failure(self):
+        # A table that plays on after the room sent its player back: its shots and catches reach the
+        # login server, which has no table.
+        client = self.logon()
+        client.receive_until(101, 200)
+        client.send(200, 2, bytes(22))
+        client.send(200, 3, bytes(38))
+        client.send(3, 404, struct.pack("<I", 1001))
+        client.receive()
+        failures = [line for line in self.handler.lines if "check failure:" in line]
+        self.assertEqual(len(failures), 2, failures)
+        self.assertIn("a game record (main=200 sub=2) on the login server", failures[0])
+        self.assertIn("a game record (main=200 sub=3) on the login server", failures[1])
+
 
 if __name__ == "__main__":
     unittest.main()

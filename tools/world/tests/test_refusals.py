@@ -159,6 +159,9 @@ COMMAND_LINES = [
     ("pay_service", ["--sign-key-file", "KEY", "--backdate-orders", "inf"], "argument --backdate-orders: inf is not"),
     ("pay_service", ["--sign-key-file", "KEY", "--backdate-orders", "4000"], "--backdate-orders: 4000.0 is not 0 to"),
     ("server", ["--refuse-sit-down", "some"], "argument --refuse-sit-down: 'some' is not a whole number"),
+    ("server", ["--refuse-table-info", "some:text"], "argument --refuse-table-info: 'some' is not a whole number"),
+    ("server", ["--refuse-table-info", "-1"], "argument --refuse-table-info: -1 is not a whole number from 0 up"),
+    ("server", ["--refuse-table-info", ":text"], "argument --refuse-table-info: '' is not a whole number"),
     ("server", ["--room-relogon", "seat-no-info:1"], "argument --room-relogon: 'seat-no-info:1' is not one of"),
     # A file that is not a regular file is refused at once: a FIFO would be waited on without end.
     ("play", ["--client", "x", "--world", "FIFO"], "--world: FIFO: not a regular file"),
@@ -345,6 +348,10 @@ class RefusalTest(unittest.TestCase):
         self.assertEqual((args.room_relogon, args.catch_factor, args.port, args.idle_timeout),
                          ("seat-no-info", 1000.0, 65535, 0.0))
         self.assertEqual(server.parse_args(["--room-relogon", "late:0", "--refuse-sit-down", "2"]).room_relogon, "late:0")
+        # A refusal's count, and its text up to the end (colons and all), or none.
+        self.assertEqual(server.parse_args(["--refuse-table-info", "0", "--refuse-table-info", "2:房间:繁忙",
+                                            "--refuse-table-info", "1:"]).refuse_table_info,
+                         [(0, ""), (2, "房间:繁忙"), (1, "")])
 
 
 if __name__ == "__main__":

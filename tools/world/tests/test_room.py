@@ -122,6 +122,20 @@ class RoomServer(unittest.TestCase):
         self.assertEqual(statuses(client.receive_until(3, 102)), [(1001, 1, 2, 2)])
         self.assertNoCheckFailure()
 
+    def test_table_information_refused_as_the_realm_says(self):
+        # Two refusals in order, the first with a text, the second without; then the answers again.
+        self.world.world.realm.table_info_refusals = ["房间繁忙", ""]
+        client = self.enter()
+        client.receive_until(1, 102)
+        for text in ("房间繁忙", ""):
+            client.send(3, 9, struct.pack("<HHH", 0xFFFF, 0, 0))
+            failure = client.receive_until(3, 103)[-1]
+            self.assertEqual(struct.unpack_from("<I", failure[2])[0], 4)
+            self.assertEqual(support.text_at(failure[2], 4), text)
+        client.send(3, 9, struct.pack("<HHH", 0xFFFF, 0, 0))
+        self.assertEqual(users_in(client.receive_until(3, 100)), {9001: (0, 1, 2)})
+        self.assertNoCheckFailure()
+
     def test_the_game_stand_up_names_the_own_seat(self):
         client = self.enter()
         client.receive_until(1, 102)
