@@ -215,11 +215,12 @@ MARKS = {
         "the effects switch's mark": (724, 283, 764, 309),
     },
 }
-# Where a picture's ground must show, in the pack's colours (within PICTURE_TOLERANCE of the region's
-# most common colour): the settings panel between its two sliders' tracks (which stay apart), each
+# Where a picture's ground must show, in the pack's colours (within GROUND_TOLERANCE per channel of the
+# region's most common colour; the water under a panel is near its colour): the settings panel between its two sliders' tracks (which stay apart), each
 # switch's track beside its knob (green when on, grey when off), and each card panel below its lowest
 # row (the panel's edge runs below it).
 PANEL_FILL, SWITCH_ON, SWITCH_OFF = (28, 52, 92), (20, 110, 50), (90, 96, 110)
+GROUND_TOLERANCE = 6
 GROUND = {
     "road-08-lobby-settings.png": {
         "the panel between the sliders": ((634, 336, 648, 364), PANEL_FILL),
@@ -514,7 +515,7 @@ class Road(RoadRun):
             for what, (box, colour) in grounds.items():
                 pixels = list(design_region(os.path.join(self.shots, shot), box).getdata())
                 common = max(set(pixels), key=pixels.count)
-                self.assertLessEqual(max(abs(a - b) for a, b in zip(common, colour)), PICTURE_TOLERANCE,
+                self.assertLessEqual(max(abs(a - b) for a, b in zip(common, colour)), GROUND_TOLERANCE,
                                      "%s on %s is %s, not %s" % (what, shot, common, colour))
         for shot, boxes in CLEAR.items():
             for what, box in boxes.items():
