@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kNumberName = "GameCard_numberId";
 constexpr const char* kPasswordName = "GameCard_password";
+const Vec2 kPanelAt(422, 376);
 
 }  // namespace
 
@@ -32,7 +33,8 @@ bool CGameCard::init()
     }
     selectPayItem(kGameCard);
     m_channelId = static_cast<int16_t>(CTelHttpClient::getInstance()->GetPayChannelId(kProvider));
-    Parts::addSprite(this, "ui/pay/gamecard_content.start", Vec2(422, 415), 3, "GameCard_content");
+    // The panel's foot is below the password's box (from y 394), so that the panel holds both rows.
+    Parts::addSprite(this, "ui/pay/gamecard_content.start", kPanelAt, 3, "GameCard_content");
     Parts::addSprite(this, "ui/pay/input.start", Vec2(602, 480), 3, "GameCard_input1");
     Parts::addSprite(this, "ui/pay/input.start", Vec2(600, 394), 3, "GameCard_input2");
     Parts::addField(this, Vec2(600, 480), 4, kNumberName, kCardFieldLength, false);

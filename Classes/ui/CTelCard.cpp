@@ -35,6 +35,7 @@ constexpr const char* kNumberName = "tel_cardNumber";
 constexpr const char* kPasswordName = "tel_password";
 constexpr const char* kGoldName = "tel_gold";
 constexpr int kFenPerYuan = 100;
+const Vec2 kPanelAt(405, 150);
 
 }  // namespace
 
@@ -99,7 +100,8 @@ bool CTelCard::init()
         addChild(label, 4, kCarriers[i].label);
     }
 
-    Parts::addSprite(this, "ui/pay/tel_content.start", Vec2(405, 181), 3, "tel_content");
+    // The panel's foot is below the gold's row (from y 181), so that its edge does not run along it.
+    Parts::addSprite(this, "ui/pay/tel_content.start", kPanelAt, 3, "tel_content");
     Parts::addSprite(this, "ui/pay/input.start", Vec2(602, 407), 3, "tel_input1");
     Parts::addSprite(this, "ui/pay/input.start", Vec2(600, 324), 3, "tel_input2");
     Parts::addSprite(this, "ui/pay/input.start", Vec2(600, 243), 3, "tel_input3");

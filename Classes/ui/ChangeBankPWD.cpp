@@ -21,9 +21,6 @@ namespace {
 constexpr int kFrameZ = 3;
 constexpr int kFieldZ = 4;
 constexpr int kButtonZ = 5;
-// A refusal's message box; named apart from the base layer's kMessageBoxZ, which a member function
-// would otherwise find first.
-constexpr int kRefusalBoxZ = 4;
 
 const char* const kFontName = "Helvetica";
 constexpr int kFontSize = 30;
@@ -102,11 +99,11 @@ void CChangeBankPWD::onConfirmTouch(Ref* /*sender*/, TouchType type)
     }
     const std::string password = getPassword();
     if (password.size() < kMinimumPasswordBytes || password.size() > kMaximumPasswordBytes) {
-        CGameBanker::addMessageBox(this, kBadLength, kRefusalBoxZ);
+        CGameBanker::addMessageBox(this, kBadLength);
         return;
     }
     if (password != getPasswordAgain()) {
-        CGameBanker::addMessageBox(this, kNotTheSame, kRefusalBoxZ);
+        CGameBanker::addMessageBox(this, kNotTheSame);
         return;
     }
     sendChange();

@@ -21,9 +21,6 @@ constexpr int kFrameZ = 2;
 constexpr int kSlotZ = 3;
 constexpr int kTextZ = 4;
 constexpr int kActionZ = 5;
-// A refusal's message box; named apart from the base layer's kMessageBoxZ, which a member function
-// would otherwise find first.
-constexpr int kRefusalBoxZ = 4;
 
 const char* const kFontName = "Helvetica";
 constexpr int kFontSize = 34;
@@ -193,7 +190,7 @@ void CDeposit::onConfirmTouch(Ref* /*sender*/, TouchType type)
     const bool whole = readBankAmount(amountText(), amount);
     m_amount = amount;
     if (!whole || m_amount < kMinimumDeposit || m_amount > m_carriedGold) {
-        addMessageBox(this, kNotEnoughCarried, kRefusalBoxZ);
+        addMessageBox(this, kNotEnoughCarried);
         return;
     }
     if (m_ready != 0 && mayMoveGold()) {

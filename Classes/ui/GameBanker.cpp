@@ -21,8 +21,10 @@ namespace {
 
 constexpr int kFrameButtonZ = 4;
 const Vec2 kClosePosition(1024.0f, 566.0f);
-// Where a failure's text is shown inside a bank dialog.
-const Vec2 kBankTipPosition(640.0f, 350.0f);
+// Where the bank's messages (its rate line, a refusal) are shown inside a bank dialog: in the free
+// band between the tabs and the first figure. Just under the second figure, where the bank's figures
+// and quick amounts leave no room for a line, they ran along that figure's field.
+const Vec2 kBankTipPosition(640.0f, 498.0f);
 // Message boxes: the text's size and its margins (points).
 constexpr float kMessageFontSize = 20.0f;
 constexpr int kMessagePaddingX = 50;
@@ -211,7 +213,7 @@ ui::Button* CGameBanker::addButton(Node* parent, const char* name, const char* n
     return button;
 }
 
-void CGameBanker::addMessageBox(Node* parent, const std::string& text, int z)
+void CGameBanker::addMessageBox(Node* parent, const std::string& text)
 {
     PopupLayer* box = PopupLayer::create();
     if (box == nullptr) {
@@ -220,5 +222,5 @@ void CGameBanker::addMessageBox(Node* parent, const std::string& text, int z)
     }
     box->setupStandardDialog();
     box->setContentText(text, kMessageFontSize, kMessagePaddingX, kMessagePaddingY);
-    parent->addChild(box, z, kMessageBoxName);
+    parent->addChild(box, kBankMessageBoxZ, kMessageBoxName);
 }

@@ -61,8 +61,11 @@ public:
     static reef::ui::Button* addButton(reef::Node* parent, const char* name, const char* normal, const char* pressed,
                                        const reef::Vec2& position, int z, reef::Ref* target,
                                        reef::ui::Widget::SEL_TouchEvent handler);
-    // A message box with `text` (UTF-8) on `parent` at local Z `z`; its buttons just close it.
-    static void addMessageBox(reef::Node* parent, const std::string& text, int z);
+    // Local Z of a bank dialog's message boxes: above its tip, which may still be showing the bank's
+    // rate line or a refusal when a box opens over it.
+    static constexpr int kBankMessageBoxZ = kTipZ + 1;
+    // A message box with `text` (UTF-8) on `parent` at kBankMessageBoxZ; its buttons just close it.
+    static void addMessageBox(reef::Node* parent, const std::string& text);
 
 protected:
     CGameBanker() = default;

@@ -228,7 +228,7 @@ void CSubsidize::onOkTouch(Ref* /*sender*/, TouchType type)
     box->setupStandardDialog();
     box->setContentText(kConfirmText, kMessageFontSize, kMessagePaddingX, kMessagePaddingY);
     box->setCallbackFunc(this, REEF_CALLFUNCN_SELECTOR(CSubsidize::onConfirmDialog));
-    addChild(box, kMessageBoxZ, kMessageBoxName);
+    addChild(box, kBankMessageBoxZ, kMessageBoxName);
 }
 
 void CSubsidize::onConfirmDialog(Node* sender)
@@ -264,7 +264,7 @@ void CSubsidize::sendTransfer()
         box->setupStandardDialog();
         box->setContentText(kBadAmount, kMessageFontSize, kMessagePaddingX, kMessagePaddingY);
         box->setCallbackFunc(this, REEF_CALLFUNCN_SELECTOR(CSubsidize::onAmountDialog));
-        addChild(box, kMessageBoxZ, kMessageBoxName);
+        addChild(box, kBankMessageBoxZ, kMessageBoxName);
         return;
     }
     if (!mayMoveGold()) {
@@ -289,7 +289,7 @@ bool CSubsidize::Callback()
     // answer only updates the figure (the time-out's message was the word), and an answer owed to
     // another dialog's deposit or withdrawal is figures too.
     if (!endRequest() && awaited) {
-        addMessageBox(this, kDone, kMessageBoxZ);
+        addMessageBox(this, kDone);
     }
     readBankScore();
     if (auto* credit = dynamic_cast<ui::Text*>(getChildByName(kBankCreditName))) {

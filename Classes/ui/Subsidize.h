@@ -34,8 +34,6 @@ public:
     static constexpr const char* kBadAmount = "资助金额必须大于等于100000，小于100000000";
     static constexpr const char* kDone = "资助成功";
     static constexpr const char16_t* kShortGameId = u"好友ID长度必须大于4";
-    // Local Z of the dialog's message boxes.
-    static constexpr int kMessageBoxZ = 100;
 
     static reef::Scene* scene();
     static CSubsidize* create();

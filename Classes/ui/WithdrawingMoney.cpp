@@ -17,9 +17,6 @@ namespace {
 constexpr int kFrameZ = 2;
 constexpr int kSlotZ = 3;
 constexpr int kActionZ = 5;
-// A refusal's message box; named apart from the base layer's kMessageBoxZ, which a member function
-// would otherwise find first.
-constexpr int kRefusalBoxZ = 6;
 
 const char* const kFontName = "Helvetica";
 constexpr int kPasswordFontSize = 30;
@@ -92,7 +89,7 @@ void CWithdrawingMoney::onConfirmTouch(Ref* /*sender*/, TouchType type)
     const auto* password = dynamic_cast<const ui::TextField*>(getChildByName(kPasswordFieldName));
     const size_t length = password != nullptr ? password->getString().size() : 0;
     if (length < kMinimumPasswordBytes || length > kMaximumPasswordBytes) {
-        addMessageBox(this, kBadPasswordLength, kRefusalBoxZ);
+        addMessageBox(this, kBadPasswordLength);
         return;
     }
     // Nothing is taken out for an amount that is not a whole number from 1 to the bank value.
@@ -100,7 +97,7 @@ void CWithdrawingMoney::onConfirmTouch(Ref* /*sender*/, TouchType type)
     const bool whole = readBankAmount(amountText(), amount);
     m_amount = amount;
     if (!whole || m_amount == 0 || m_amount > m_bankValue) {
-        addMessageBox(this, kNotEnoughInBank, kRefusalBoxZ);
+        addMessageBox(this, kNotEnoughInBank);
         return;
     }
     sendWithdraw();

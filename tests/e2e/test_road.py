@@ -99,14 +99,45 @@ LEGIBLE = {
         "the new password's caption": (404, 350, 576, 374),
         "the confirmation's caption": (404, 286, 576, 310),
     },
+    "road-03-lobby.png": {
+        # The top bar's caption of each figure (the gold from (360, 685), the gems from (595, 685) and
+        # the pearls from (870, 685)), before its token.
+        "the gold's caption": (254, 673, 312, 697),
+        "the gems' caption": (489, 673, 547, 697),
+        "the pearls' caption": (764, 673, 822, 697),
+    },
+    "road-07-help.png": {
+        # What each fish of the help's first row pays, under its picture (the cards from x 392, 130
+        # apart).
+        "the first fish's multiple": (404, 318, 500, 356),
+        "the second fish's multiple": (534, 318, 630, 356),
+        "the third fish's multiple": (664, 318, 760, 356),
+        "the fourth fish's multiple": (794, 318, 890, 356),
+    },
+    "road-08-lobby-settings.png": {
+        # The title under the close button, the sliders' captions above them (centred at x 560 and
+        # 722), the switches' below them, and the mark each switch's track shows beside its knob
+        # (MARKS).
+        "the panel's title": (580, 512, 700, 566),
+        "the music slider's caption": (520, 374, 600, 402),
+        "the effects slider's caption": (682, 374, 762, 402),
+        "the shake switch's caption": (524, 238, 604, 268),
+        "the effects switch's caption": (680, 238, 760, 268),
+    },
+    "road-12b-bank-refusal-over-the-rate-line.png": {
+        # The refusal's message box over the deposit dialog, and the rate line above the figures.
+        "the message's title": (600, 412, 680, 438),
+        "the message": (510, 386, 770, 412),
+        "the rate line": (372, 486, 908, 510),
+    },
     "road-13-bank-deposit.png": {
-        # The figures at (414, 440) and (414, 378), brown; the rate line centred at (640, 350),
-        # white, up to the figure above it (the buttons from x 720 aside).
+        # The figures at (414, 440) and (414, 378), brown; the rate line centred at (640, 498),
+        # white, between the tabs and the figures.
         "the carried gold's caption": (276, 428, 402, 452),
         "the carried gold": (414, 429, 560, 452),
         "the bank gold's caption": (276, 366, 402, 390),
         "the bank gold": (414, 367, 540, 390),
-        "the rate line": (372, 341, 700, 362),
+        "the rate line": (372, 486, 908, 510),
         "the amount's caption": (276, 218, 398, 242),
     },
     "road-14-bank-withdrawal.png": {
@@ -139,6 +170,26 @@ LEGIBLE = {
         "the gold's caption": (352, 342, 592, 366),
         "the gold": (610, 340, 760, 368),
     },
+    "road-21-formation-and-catches.png": {
+        # The rail's caption of each figure (the gold from (345, 26), the gems from (540, 26) and the
+        # pearls from (770, 26)), before its token.
+        "the gold's caption": (239, 13, 297, 39),
+        "the gems' caption": (434, 13, 492, 39),
+        "the pearls' caption": (664, 13, 722, 39),
+    },
+    "road-24-amount-picker.png": {
+        # The picker's title (from (318, 583)).
+        "the title": (440, 596, 860, 650),
+    },
+    "road-26-order-records.png": {
+        # The first order's row (the table from y 590 down, rows of 136): the gold figure at (30, 90)
+        # of the row, the status at (900, 90) and the date at (900, 50), the order number at (30, 10),
+        # in grey (166, 166, 166) but for the orange status.
+        "the gold figure": (30, 546, 180, 576),
+        "the status": (900, 546, 1020, 576),
+        "the date": (900, 506, 1180, 536),
+        "the order number": (30, 466, 320, 496),
+    },
     "road-27b-phone-card.png": {
         # The chosen carrier's name and another's in orange, centred at (526, 539) and (799, 539) on
         # their dark buttons; the captions of the rows and of the gold figure (black, from (600, 181)).
@@ -154,6 +205,37 @@ LEGIBLE = {
         # (The card number's caption, "卡号", crosses too few strokes a row for the rule above.)
         "the card password's caption": (436, 419, 592, 442),
     },
+}
+# The one-glyph marks a switch's track shows beside its knob (the shake switch flipped on: "开"; the
+# effects switch off: "关"): a glyph crosses too few strokes a row for the rule above, so only its share
+# of readable text counts.
+MARKS = {
+    "road-08-lobby-settings.png": {
+        "the shake switch's mark": (520, 283, 560, 309),
+        "the effects switch's mark": (724, 283, 764, 309),
+    },
+}
+# Where a picture's ground must show, in the pack's colours (within GROUND_TOLERANCE per channel of the
+# region's most common colour; the water under a panel is near its colour): the settings panel between its two sliders' tracks (which stay apart), each
+# switch's track beside its knob (green when on, grey when off), and each card panel below its lowest
+# row (the panel's edge runs below it).
+PANEL_FILL, SWITCH_ON, SWITCH_OFF = (28, 52, 92), (20, 110, 50), (90, 96, 110)
+GROUND_TOLERANCE = 6
+GROUND = {
+    "road-08-lobby-settings.png": {
+        "the panel between the sliders": ((634, 336, 648, 364), PANEL_FILL),
+        "the shake switch's track (on)": ((520, 283, 560, 309), SWITCH_ON),
+        "the effects switch's track (off)": ((724, 283, 764, 309), SWITCH_OFF),
+    },
+    "road-27b-phone-card.png": {"the panel under the gold's row": ((600, 156, 1000, 172), PANEL_FILL)},
+    "road-27c-game-card.png": {"the panel under the password's row": ((610, 382, 1180, 391), PANEL_FILL)},
+}
+# Where the bank's white rate line must not run (no pixel of its white): across the refusal's message
+# box, and along the lower edge of the bank gold's field.
+TIP_WHITE = (255, 255, 255)
+CLEAR = {
+    "road-12b-bank-refusal-over-the-rate-line.png": {"the message box": (480, 336, 800, 366)},
+    "road-13-bank-deposit.png": {"the bank gold's field's lower edge": (404, 352, 706, 368)},
 }
 # Pictures the screens lay under others that must still show whole: the records button (from
 # (1090, 590), under the amount panel's top before).
@@ -414,8 +496,10 @@ class Road(RoadRun):
     def check_screens_read(self):
         """The screens the pack draws read as their layout means: the title beside the login panels
         and the records button show whole, the chosen channel's button shows its caption through the
-        marker, and each caption the pack draws before a field or figure, and the figures themselves,
-        stand out of their backgrounds."""
+        marker, the settings' tracks and switches and the card panels show their ground where they
+        should, the bank's rate line runs across neither a message box nor a field, and each caption
+        the pack draws before a field or figure, and the figures themselves, stand out of their
+        backgrounds."""
         for shot in ("road-01-login-after-the-update.png", "road-02-login-typed.png", "road-10-register.png"):
             name, (x, y) = TITLE
             w, h = self.pack_picture(name).size
@@ -427,6 +511,20 @@ class Road(RoadRun):
         pixels = list(design_region(os.path.join(self.shots, shot), box).getdata())
         flat = max(pixels.count(p) for p in set(pixels)) / len(pixels)
         self.assertLess(flat, FLAT_SHARE, "the chosen channel's button is one flat colour")
+        for shot, grounds in GROUND.items():
+            for what, (box, colour) in grounds.items():
+                pixels = list(design_region(os.path.join(self.shots, shot), box).getdata())
+                common = max(set(pixels), key=pixels.count)
+                self.assertLessEqual(max(abs(a - b) for a, b in zip(common, colour)), GROUND_TOLERANCE,
+                                     "%s on %s is %s, not %s" % (what, shot, common, colour))
+        for shot, boxes in CLEAR.items():
+            for what, box in boxes.items():
+                pixels = list(design_region(os.path.join(self.shots, shot), box).getdata())
+                self.assertNotIn(TIP_WHITE, pixels, "the rate line runs across %s on %s" % (what, shot))
+        for shot, boxes in MARKS.items():
+            for what, box in boxes.items():
+                share, _ = text_in(design_region(os.path.join(self.shots, shot), box))
+                self.assertGreaterEqual(share, TEXT_SHARE, "%s on %s does not read" % (what, shot))
         for shot, boxes in LEGIBLE.items():
             for what, box in boxes.items():
                 share, strokes = text_in(design_region(os.path.join(self.shots, shot), box))

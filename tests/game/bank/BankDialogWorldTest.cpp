@@ -189,11 +189,13 @@ protected:
         }
         return "(no " + std::string(name) + ")";
     }
-    // The local Z of the dialog's message box; -1 without one.
-    static int messageZ(reef::Node* dialog)
+    // Whether the dialog's message box stands above its tip (the bank's rate line or a refusal may
+    // still be showing when the box opens); false without a box.
+    static bool messageAboveTip(reef::Node* dialog)
     {
         reef::Node* box = dialog->getChildByName(CBaseLayer::kMessageBoxName);
-        return box != nullptr ? box->getLocalZOrder() : -1;
+        reef::Node* tip = dialog->getChildByName(CBaseLayer::kTipName);
+        return box != nullptr && tip != nullptr && box->getLocalZOrder() > tip->getLocalZOrder();
     }
     // The text of the dialog's message box, which is then closed; empty without one.
     static std::string takeMessage(reef::Node* dialog)
@@ -268,6 +270,19 @@ protected:
         auto* tip = dynamic_cast<reef::ui::Text*>(dialog->getChildByName(CBaseLayer::kTipName));
         return tip != nullptr ? tip->getString() : std::string();
     }
+    // Whether the dialog's tip (the bank's rate line, a refusal) stands clear between its tabs and
+    // the figure `figure` (the topmost the dialog writes), with the text it shows.
+    static bool tipBetweenTabsAndFigures(CBaseLayer* dialog, const char* figure)
+    {
+        reef::Node* tip = dialog->getChildByName(CBaseLayer::kTipName);
+        reef::Node* tab = dialog->getChildByName(CGameBanker::kDepositTabName);
+        reef::Node* text = dialog->getChildByName(figure);
+        if (tip == nullptr || tab == nullptr || text == nullptr || tipText(dialog).empty()) {
+            return false;
+        }
+        const reef::Rect box = tip->getBoundingBox();
+        return box.getMinY() > text->getBoundingBox().getMaxY() && box.getMaxY() < tab->getBoundingBox().getMinY();
+    }
     // Taps confirm and waits for the dialog to be idle again after the world's answer.
     void confirmAndWait(CDeposit* dialog, const char* button)
     {
@@ -303,13 +318,15 @@ TEST_F(BankWorld, DepositAsksForTheFiguresChecksTheAmountAndMovesGoldPastThirtyT
     // The world's rate line names the transfer dialog's own least amount.
     EXPECT_EQ(tipText(dialog), u8"取款税率:0 - 转账税率:10 - 最低转账:" + std::to_string(CSubsidize::kMinimumTransfer));
     awaitLogonAfter(before);
+    // The rate line that follows the figures stands above them, clear of their fields.
+    EXPECT_TRUE(tipBetweenTabsAndFigures(dialog, CDeposit::kCreditName)) << tipText(dialog);
 
     // Refused amounts: each shows the message and sends nothing.
     for (const char* typed : {"9999", "20000ab", "abc", "", "5000000001", "9223372036854775808",
                                      "18446744073709561616"}) {
         type(dialog, CDeposit::kAmountFieldName, typed);
         tapNode(dialog->getChildByName(CDeposit::kConfirmName));
-        EXPECT_EQ(messageZ(dialog), 4) << typed;
+        EXPECT_TRUE(messageAboveTip(dialog)) << typed;
         EXPECT_EQ(takeMessage(dialog), CDeposit::kNotEnoughCarried) << typed;
         EXPECT_TRUE(dialog->isReady()) << typed;
     }
@@ -392,7 +409,7 @@ TEST_F(BankWorld, WithdrawalChecksThePasswordAndTheAmountAndAWrongPasswordLeaves
         type(dialog, CWithdrawingMoney::kPasswordFieldName, r.password);
         type(dialog, CDeposit::kAmountFieldName, r.amount);
         tapNode(dialog->getChildByName(CWithdrawingMoney::kGetOutName));
-        EXPECT_EQ(messageZ(dialog), 6) << r.password << " " << r.amount;
+        EXPECT_TRUE(messageAboveTip(dialog)) << r.password << " " << r.amount;
         EXPECT_EQ(takeMessage(dialog), r.message) << r.password << " " << r.amount;
         EXPECT_EQ(text(dialog, CWithdrawingMoney::kPasswordFieldName), r.password);  // kept
     }
@@ -405,6 +422,7 @@ TEST_F(BankWorld, WithdrawalChecksThePasswordAndTheAmountAndAWrongPasswordLeaves
     const size_t before = logons();
     confirmAndWait(dialog, CWithdrawingMoney::kGetOutName);
     EXPECT_EQ(worldCount(kWithdrawals), 1u);
+    EXPECT_TRUE(tipBetweenTabsAndFigures(dialog, CDeposit::kCreditName)) << tipText(dialog);
     awaitLogonAfter(before);
     EXPECT_EQ(text(dialog, CWithdrawingMoney::kPasswordFieldName), "");
     EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 300000);
@@ -470,7 +488,7 @@ TEST_F(BankWorld, PasswordChangeChecksBothTextsAndReplacesTheDefaultPasswordInTh
         type(dialog, CChangeBankPWD::kPasswordName, r.first);
         type(dialog, CChangeBankPWD::kPasswordAgainName, r.again);
         tapNode(dialog->getChildByName(CChangeBankPWD::kConfirmName));
-        EXPECT_EQ(messageZ(dialog), 4) << r.first << " / " << r.again;
+        EXPECT_TRUE(messageAboveTip(dialog)) << r.first << " / " << r.again;
         EXPECT_EQ(takeMessage(dialog), r.message) << r.first << " / " << r.again;
     }
     frame();
@@ -533,6 +551,7 @@ TEST_F(BankWorld, TransferLooksUpTheFriendAsksForConfirmationAndMovesTheAmount)
     type(dialog, CSubsidize::kGameIdName, "1234");
     dialog->onGameIdEvent(gameId, reef::ui::TextField::EventType::DETACH_WITH_IME);
     EXPECT_EQ(tipText(dialog), u8"好友ID长度必须大于4");
+    EXPECT_TRUE(tipBetweenTabsAndFigures(dialog, CSubsidize::kBankCreditName));
     frame();
     EXPECT_EQ(worldCount("recv main=3 sub=407"), 0u);
     type(dialog, CSubsidize::kGameIdName, "100002");
@@ -551,9 +570,11 @@ TEST_F(BankWorld, TransferLooksUpTheFriendAsksForConfirmationAndMovesTheAmount)
     for (const char* amount : {"99999", "100000000", "150000abc", "abc", "", "99999999999999999999"}) {
         type(dialog, CSubsidize::kValueName, amount);
         tapNode(dialog->getChildByName(CSubsidize::kOkName));
+        EXPECT_TRUE(messageAboveTip(dialog)) << amount;
         EXPECT_EQ(takeMessageText(dialog), CSubsidize::kConfirmText) << amount;
         pressMessageBox(dialog, PopupLayer::kTagOk);
         frame();
+        EXPECT_TRUE(messageAboveTip(dialog)) << amount;
         EXPECT_EQ(takeMessage(dialog), CSubsidize::kBadAmount) << amount;
     }
     // "取消" sends nothing.
@@ -576,6 +597,7 @@ TEST_F(BankWorld, TransferLooksUpTheFriendAsksForConfirmationAndMovesTheAmount)
     ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "850000"; })) << world.log();
     EXPECT_FALSE(dialog->isTransferPending());
     frame();
+    EXPECT_TRUE(messageAboveTip(dialog));
     EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
     EXPECT_EQ(worldCount("recv main=3 sub=402"), 1u);
     EXPECT_EQ(kernel->GetSelfUserItem()->GetUserInsure(), 850000);
@@ -973,6 +995,7 @@ TEST_F(LostTransferAnswer, ATransferWithoutAnAnswerIsNotKnownAndNotSentAgainUnti
     transfer(dialog, "150000", kBankPassword);
     ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "700000"; })) << world.log();
     frame();
+    EXPECT_TRUE(messageAboveTip(dialog));
     EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
     EXPECT_EQ(transfersSent(), 2u);
 }
@@ -1129,6 +1152,7 @@ TEST_F(LateTransferAnswer, ALateAnswerIsFiguresOnlyAndTheAnswersAfterItAreTheirR
     transfer(dialog, "100000", kBankPassword);
     ASSERT_TRUE(poll([&] { return text(dialog, CSubsidize::kBankCreditName) == "750000"; })) << world.log();
     frame();
+    EXPECT_TRUE(messageAboveTip(dialog));
     EXPECT_EQ(takeMessage(dialog), CSubsidize::kDone);
     EXPECT_EQ(transfersSent(), 3u);
 }

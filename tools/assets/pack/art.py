@@ -90,7 +90,7 @@ BUTTON_COLOURS = {
 TITLES = {
     "dl_title": "欢乐捕鱼", "help": "帮助", "bag": "背包", "server": "客服", "server_qq": "客服热线",
     "chose_title": "选择桌子", "Loading_title": "正在加载", "loading": "加载中", "Link": "连接中",
-"sms_title": "短信充值", "chose_vacancy": "空位",
+"sms_title": "选择金额", "chose_vacancy": "空位",
     "CrabsTitle": "螃蟹", "ShellsTitle": "贝壳", "JellyFishTitle": "水母", "SmallGameSign": "小游戏",
     "CatchMatch": "连击", "CrabsReady": "螃蟹来了", "StarFishReady": "海星来了", "ShellsReady": "贝壳来了",
     "JellyFishReady": "水母来了", "FreeGameReady": "免费游戏", "CongratulationBack": "恭喜",
@@ -99,7 +99,7 @@ TITLES = {
 
 # Pictures the game writes its own text over: left plain so that its text reads.
 # (The login, registration, bank and wallet panels are drawn on their own, below, with captions.)
-PLAIN_ROWS = ("room_list", "sms_item", "record_item", "input", "chose_table", "bagBox", "mburselog_bg")
+PLAIN_ROWS = ("room_list", "sms_item", "input", "chose_table", "bagBox", "mburselog_bg")
 
 # The login panel (ui/logon_bg.start), drawn centred at design point LOGIN_PANEL_CENTRE: the game's
 # two text fields lie on it with their left ends and middles at the points below (design points,
@@ -136,8 +136,8 @@ REGISTER_HEADER = ("注册账号", 392)
 
 # The bank's dialogs (ui/banker/*_farme.start, centred at BANK_FRAME_CENTRE), in design points.
 # The dialogs write their two figures in brown at the left ends of BANK_FIGURES' plates, which are
-# light; the bank's messages (the rate line after the query, refusals) come in white along y 350,
-# just under the second figure, so the panel is dark and the second plate ends above that line.
+# light; the bank's messages (the rate line after the query, refusals) come in white along y 498,
+# between the tabs and the first figure, so the panel is dark.
 # Each input box (ui/banker/banker_ui_farme.start) and figure has its caption before it.
 BANK_FRAME_CENTRE = (640, 360)
 BANK_FIGURES = (("携带金币", (404, 421, 706, 459)), ("银行金币", (404, 363, 706, 394)))
@@ -148,7 +148,7 @@ BANK_BOXES = {
     "withdrawing_money_farme": (("取出金额", (520, 300)), ("银行密码", (520, 230))),
 }
 # The transfer dialog: the bank figure (white, from (412, 338) up) in a dark display box captioned
-# above it (the bank's messages along y 350 cross the box's foot and the room before it), and four
+# above it (the bank's messages run above the caption), and four
 # input boxes in two columns, the right column's captions between the columns.
 TRANSFER_FIGURE = ("银行金币", (402, 344, 680, 392), (404, 394, 534, 424))
 TRANSFER_BOXES = (("好友ID", (516, 296)), ("资助金额", (516, 226)), ("好友昵称", (880, 296)),
@@ -181,21 +181,58 @@ PAY_CAPTION_LEFT = 352
 # Btn_bg_noclick for the others) under the game's orange carrier names, so both are dark, the
 # chosen one ringed; its panel (ui/pay/tel_content.start, foot-left corner at TEL_PANEL_ORIGIN)
 # captions the three input rows (their boxes are ui/pay/input.start, laid over it) and plates the
-# gold figure, which the game writes in black from (600, 181), the panel's foot.
+# gold figure, which the game writes in black from (600, 181): the panel's foot is lower, so that its
+# edge runs below that row.
 CARRIER = (30, 40, 70)
 CARRIER_CHOSEN = (36, 48, 84)
 CARRIER_EDGE = (100, 112, 135)
-TEL_PANEL_ORIGIN = (405, 181)
+TEL_PANEL_ORIGIN = (405, 150)
 TEL_ROWS = (("充值金额", (602, 407, 1192, 457)), ("卡号", (600, 324, 1190, 374)), ("密码", (600, 243, 1190, 293)))
-TEL_GOLD = ("可得金币", (596, 181, 1000, 226))
+TEL_GOLD = ("可得金币", (596, 176, 1000, 226))
 TEL_CAPTION_LEFT = 420
 # The game-card screen's panel (ui/pay/gamecard_content.start, foot-left corner at
-# GAMECARD_PANEL_ORIGIN): the card number's row on it, and the password's row, whose box reaches
-# down past the panel's foot (from y 394), captioned in the panel's lowest strip; the panel is open
-# at its foot (no edge there) so that the caption stands on the panel's ground.
-GAMECARD_PANEL_ORIGIN = (422, 415)
-GAMECARD_ROWS = (("卡号", (602, 480, 1192, 530)), ("密码", (600, 417, 1190, 443)))
+# GAMECARD_PANEL_ORIGIN): the card number's row and the password's row (its box from y 394), each
+# captioned, the panel's edge all round them.
+GAMECARD_PANEL_ORIGIN = (422, 376)
+GAMECARD_ROWS = (("卡号", (602, 480, 1192, 530)), ("密码", (600, 394, 1190, 444)))
 GAMECARD_CAPTION_LEFT = 436
+
+# The settings panel (ui/setting/set.start, centred at SETTINGS_CENTRE; the lobby's and the table's):
+# a header band with its title under the close button (at (820, 496)); each volume slider (its track
+# ui/setting/set_bar.start centred at the x below, y SLIDER_Y) captioned above; each switch's track
+# under its knob (ui/setting/slideControl_1.start, KNOB_SIZE, centred at its off or on x, y
+# SWITCH_Y) and captioned below. A track shows its state where the knob leaves it bare: "开" on
+# green at the left (the knob stands right when on), "关" on grey at the right.
+SETTINGS_CENTRE = (640, 360)
+SETTINGS_HEADER = ("设置", 506)
+SETTINGS_SLIDERS = (("音乐", 560), ("音效", 722))
+SLIDER_Y = 350
+SLIDER_CAPTION_SPAN = (372, 404)
+SETTINGS_SWITCHES = (("震动", 544, 584), ("特效", 700, 740))
+SWITCH_Y = 296
+SWITCH_CAPTION_SPAN = (236, 270)
+KNOB_SIZE = (44, 30)
+SWITCH_MARGIN = 4
+SWITCH_ON = (20, 110, 50)
+SWITCH_OFF = (90, 96, 110)
+SWITCH_MARKS = ("开", "关")
+
+# The order records' row (ui/pay/rec/record_item.start): the game writes its gold figure, order
+# number and date in grey (166, 166, 166), the status in orange and the channel in red on it, so the
+# row is near black (every one of those colours reads on it at 4.5:1 or more).
+RECORD_ROW = (14, 18, 30)
+RECORD_ROW_EDGE = (70, 90, 130)
+
+# The top bar of the lobby (ui/room/UpFrame.start, foot at design y 612) and the rail of the table
+# (ui/game_ui/s_downRail.start, foot at 0): the game writes the gold and the two gem counters at the
+# x below (their left ends) along the bar's middle; each figure has its caption and token before it.
+FIGURE_TOKENS = (("金币", "coin"), ("钻石", "gem"), ("珍珠", "pearl"))
+TOP_BAR = (612, 685, (360, 595, 870))
+BOTTOM_RAIL = (0, 26, (345, 540, 770))
+TOKEN_PX = 24
+TOKEN_GAP = 18  # from the token to the figure: the figure's own region (the road reads it back) stays clear
+TOKEN_CAPTION_WIDTH = 58
+TOKEN_CAPTION_HEIGHT = 28
 
 # The marker beside the chosen channel's button (ui/pay/item.start, laid over the button): a ring
 # with a pointer, clear inside, so that the chosen button shows its own caption.
@@ -520,16 +557,113 @@ def carrier_button(size, chosen):
     return image
 
 
-def card_panel(size, origin, rows, caption_left, gold=None, open_foot=False):
+def card_panel(size, origin, rows, caption_left, gold=None):
     """A card screen's panel: the captions of its input rows (the boxes are laid over it) and, when
-    given, the gold figure's light plate with its caption; open_foot: no edge along its foot."""
-    image = panel((size[0], size[1] + 40)).crop((0, 0) + size) if open_foot else panel(size)
+    given, the gold figure's light plate with its caption."""
+    image = panel(size)
     left = caption_left - origin[0]
     for text, row in rows:
         form_caption(image, picture_box(size, origin, row), text, left)
     if gold is not None:
         text, plate = gold
         captioned_box(image, picture_box(size, origin, plate), text, left)
+    return image
+
+
+def settings_panel(size):
+    """The settings panel: its title, each slider's caption above its track, and each switch's track
+    (bare on the side the knob leaves: "开" when on, "关" when off) with its caption below."""
+    origin = centred_origin(size, SETTINGS_CENTRE)
+    image = form_panel(size, origin, SETTINGS_CENTRE[1] + size[1] / 2, SETTINGS_HEADER)
+    low, high = SLIDER_CAPTION_SPAN
+    for text, x in SETTINGS_SLIDERS:
+        caption(image, picture_box(size, origin, (x - 60, low, x + 60, high)), text, share=0.8,
+                largest=FORM_CAPTION_PX)
+    kw, kh = KNOB_SIZE
+    m = SWITCH_MARGIN
+    low, high = SWITCH_CAPTION_SPAN
+    draw = ImageDraw.Draw(image)
+    for text, off, on in SETTINGS_SWITCHES:
+        x0, y0, x1, y1 = picture_box(size, origin, (off - kw / 2 - m, SWITCH_Y - kh / 2 - m, on + kw / 2 + m,
+                                                    SWITCH_Y + kh / 2 + m))
+        middle = picture_box(size, origin, ((off + on) / 2, 0, (off + on) / 2, 0))[0]
+        radius = (y1 - y0) // 2
+        rounded_panel(image, (x0, y0, x1, y1), SWITCH_OFF, INK, radius=radius, border=2)
+        # The left half green: clipped by drawing the whole pill on a mask.
+        mask = Image.new("L", image.size, 0)
+        ImageDraw.Draw(mask).rounded_rectangle([x0 + 2, y0 + 2, x1 - 3, y1 - 3], radius=radius - 2, fill=255)
+        ImageDraw.Draw(mask).rectangle([middle, 0, image.size[0], image.size[1]], fill=0)
+        image.paste(Image.new("RGBA", image.size, SWITCH_ON + (255,)), (0, 0), mask)
+        on_bare = picture_box(size, origin, (off - kw / 2 - m, SWITCH_Y - kh / 2, on - kw / 2, SWITCH_Y + kh / 2))
+        off_bare = picture_box(size, origin, (off + kw / 2, SWITCH_Y - kh / 2, on + kw / 2 + m, SWITCH_Y + kh / 2))
+        caption(image, on_bare, SWITCH_MARKS[0], share=0.85)
+        caption(image, off_bare, SWITCH_MARKS[1], share=0.85)
+        caption(image, picture_box(size, origin, ((off + on) / 2 - 60, low, (off + on) / 2 + 60, high)), text,
+                share=0.8, largest=FORM_CAPTION_PX)
+    del draw
+    return image
+
+
+def switch_knob(size):
+    """A switch's knob: light, with grip lines, a dark rim."""
+    w, h = size
+    image = bar(size, (245, 245, 250), INK)
+    draw = ImageDraw.Draw(image)
+    for k in (-1, 0, 1):
+        x = w / 2 + k * w * 0.14
+        draw.line([(x, h * 0.28), (x, h * 0.72)], fill=(120, 130, 150, 255), width=max(1, w // 22))
+    return image
+
+
+def slider_ball(size):
+    """A slider's ball: a light disc with a dark rim."""
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        draw.ellipse([s, s, w - s - 1, h - s - 1], fill=(245, 245, 250, 255), outline=INK + (255,), width=2 * s)
+        draw.ellipse([w * 0.3, h * 0.3, w * 0.7, h * 0.7], fill=(150, 200, 240, 255))
+    return smooth(size, paint)
+
+
+def record_row(size):
+    """A row of the order records: near black, so the game's grey, orange and red texts read."""
+    w, h = size
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    rounded_panel(image, (0, 0, w, h), RECORD_ROW, RECORD_ROW_EDGE, radius=16, border=2)
+    return image
+
+
+def token(size, kind):
+    """The token of a figure: a gold coin, a blue gem or a pearl."""
+    def paint(draw, s):
+        w, h = size[0] * s, size[1] * s
+        if kind == "coin":
+            draw.ellipse([s, s, w - s - 1, h - s - 1], fill=(255, 200, 40, 255), outline=(150, 100, 10, 255),
+                         width=2 * s)
+            draw.ellipse([w * 0.3, h * 0.3, w * 0.7, h * 0.7], outline=(190, 130, 20, 255), width=2 * s)
+        elif kind == "gem":
+            draw.polygon([(w * 0.5, h * 0.04), (w * 0.95, h * 0.4), (w * 0.5, h * 0.96), (w * 0.05, h * 0.4)],
+                         fill=(90, 200, 255, 255), outline=(20, 70, 130, 255))
+            draw.polygon([(w * 0.5, h * 0.04), (w * 0.7, h * 0.4), (w * 0.3, h * 0.4)], fill=(200, 240, 255, 255))
+        else:
+            draw.ellipse([s, s, w - s - 1, h - s - 1], fill=(240, 236, 250, 255), outline=(110, 100, 140, 255),
+                         width=2 * s)
+            draw.ellipse([w * 0.25, h * 0.2, w * 0.5, h * 0.45], fill=(255, 255, 255, 255))
+    return smooth(size, paint)
+
+
+def figure_bar(size, bar_place):
+    """The lobby's top bar or the table's rail: dark, with the caption and token of each figure the
+    game writes on it, just before the figure."""
+    foot, middle, lefts = bar_place
+    image = panel(size)
+    for (text, kind), left in zip(FIGURE_TOKENS, lefts):
+        right = left - TOKEN_GAP
+        x0, y0, x1, y1 = picture_box(size, (0, foot), (right - TOKEN_PX, middle - TOKEN_PX / 2, right,
+                                                       middle + TOKEN_PX / 2))
+        image.alpha_composite(token((x1 - x0, y1 - y0), kind), (x0, y0))
+        box = picture_box(size, (0, foot), (right - TOKEN_PX - 6 - TOKEN_CAPTION_WIDTH, middle - TOKEN_CAPTION_HEIGHT / 2,
+                                            right - TOKEN_PX - 6, middle + TOKEN_CAPTION_HEIGHT / 2))
+        caption(image, box, text, share=0.85, largest=FORM_CAPTION_PX)
     return image
 
 
@@ -603,14 +737,22 @@ def person(size, index):
     return image
 
 
+# The score multiple of each fish kind, as the table of the fish manager has it (kinds 23 and on
+# repeat kinds 0 to 8).
+FISH_MULTIPLES = (1, 2, 4, 7, 10, 20, 30, 40, 50, 60, 100, 100, 200, 200, 300, 500, 1500, 1000, 500, 500, 500, 500,
+                  50)
+
+
 def help_page(size, index):
-    """A page of the help: a card with a fish of a kind and its number."""
+    """A card of the help: a fish of a kind drawn as at the table, and what it pays ("N倍", its score
+    multiple) under it."""
     w, h = size
     image = panel(size)
     kind = index % 23
-    fish = fish_frame((int(w * 0.8), int(h * 0.45)), kind, 0.0, "fish")
-    image.alpha_composite(fish, (int(w * 0.1), int(h * 0.12)))
-    caption(image, (0, int(h * 0.6), w, h), "%d" % (index + 1), share=0.5)
+    fish = fish_frame((int(w * 0.84), int(h * 0.5)), kind, 0.0)
+    image.alpha_composite(fish, (int(w * 0.08), int(h * 0.1)))
+    caption(image, (0, int(h * 0.62), w, int(h * 0.92)), "%d倍" % FISH_MULTIPLES[kind], share=0.8,
+            largest=FORM_CAPTION_PX)
     return image
 
 
@@ -702,6 +844,18 @@ def make_picture(name, size, index):
         return bar(size, (20, 30, 50), (150, 200, 240))
     if s in ("progress_bar", "Loading_t"):
         return bar(size, (80, 200, 255), (200, 240, 255))
+    if base == "slideControl_1":
+        return switch_knob(size)
+    if base == "slideControl_0":
+        return slider_ball(size)
+    if name.endswith("ui/setting/set.start"):
+        return settings_panel(size)
+    if s == "record_item":
+        return record_row(size)
+    if s == "UpFrame":
+        return figure_bar(size, TOP_BAR)
+    if s == "s_downRail":
+        return figure_bar(size, BOTTOM_RAIL)
     if s in ("slideControl", "t_scroll_log", "bar"):
         return bar(size, (240, 240, 250), (60, 80, 120))
     if s == "room_list":
@@ -728,9 +882,9 @@ def make_picture(name, size, index):
     if s == "tel_content":
         return card_panel(size, TEL_PANEL_ORIGIN, TEL_ROWS, TEL_CAPTION_LEFT, TEL_GOLD)
     if s == "gamecard_content":
-        return card_panel(size, GAMECARD_PANEL_ORIGIN, GAMECARD_ROWS, GAMECARD_CAPTION_LEFT, open_foot=True)
+        return card_panel(size, GAMECARD_PANEL_ORIGIN, GAMECARD_ROWS, GAMECARD_CAPTION_LEFT)
     if any(s.startswith(p) for p in PLAIN_ROWS):
-        return panel(size, plain=s in ("room_list", "sms_item", "record_item", "input", "chose_table",
+        return panel(size, plain=s in ("room_list", "sms_item", "input", "chose_table",
                                        "bagBox"))
     if w >= 120 and h >= 50:
         return panel(size)
