@@ -71,8 +71,8 @@ TEST_F(RoomSettingTest, WhatOnePanelStoresTheOtherShows)
     screens_test::sendTouch(EventTouch::EventCode::ENDED, 544, 296);
     EXPECT_TRUE(ShakeScreenEnabled) << "lifting the finger does not flip it back";
     EXPECT_EQ(at(lobbyPanel, SettingsControls::kShakeSwitchName), Vec2(584, 296));
-    // The music bar is 140 points wide, centred on x 560: 52.5 points from its left end is 37.5 %.
-    drag(630, 490 + 52.5f, 350);
+    // The music bar is 110 points wide, centred on x 560: 41.25 points from its left end is 37.5 %.
+    drag(615, 505 + 41.25f, 350);
     EXPECT_EQ(percentOf(lobbyPanel, SettingsControls::kMusicSliderName), 37);
     EXPECT_EQ(UserDefault::getInstance()->getFloatForKey(SoundSettings::kKeyMusicVolume, -1.0f), 0.37f);
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey(SoundSettings::kKeyShake, -1), 1);
@@ -100,7 +100,7 @@ TEST_F(RoomSettingTest, ASecondProcessInTheSameHomeOpensTheScreenWithTheStoredSe
     ASSERT_NE(panel, nullptr);
     screens_test::sendTouch(EventTouch::EventCode::BEGAN, 700, 296);  // game effects on
     screens_test::sendTouch(EventTouch::EventCode::ENDED, 700, 296);
-    drag(792, 722, 350);  // the effects ball from the right end to the middle: 50
+    drag(777, 722, 350);  // the effects ball from the right end to the middle: 50
     ASSERT_EQ(percentOf(panel, SettingsControls::kEffectsSliderName), 50);
 
     EXPECT_EQ(settings_test::runReadBackChild(kRoomReadBackSwitch, "RoomSettingReadBack.*"), 0) << "the second process did not find the settings";

@@ -217,8 +217,8 @@ TEST_F(SettingsPanelTest, DraggingTheMusicSliderToZeroMutesAndStoresZero)
 {
     CSetEX* panel = openPanel();
     ASSERT_NE(panel, nullptr);
-    // The ball sits at the right end of the 140-point bar centred on x 560.
-    touch(reef::EventTouch::EventCode::BEGAN, 630, 350);
+    // The ball sits at the right end of the 110-point bar centred on x 560.
+    touch(reef::EventTouch::EventCode::BEGAN, 615, 350);
     touch(reef::EventTouch::EventCode::MOVED, 400, 350);
     touch(reef::EventTouch::EventCode::ENDED, 400, 350);
     EXPECT_EQ(percentOf(panel, CSetEX::kMusicSliderName), 0);
