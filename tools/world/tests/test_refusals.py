@@ -125,6 +125,12 @@ COMMAND_LINES = [
     ("pay_service", ["--sign-key-file", "KEY", "--seed-order", "1001:99:0:0"], "--seed-order: no channel 99"),
     ("pay_service", ["--sign-key-file", "KEY", "--backdate-orders", "inf"], "argument --backdate-orders: inf is not"),
     ("pay_service", ["--sign-key-file", "KEY", "--backdate-orders", "4000"], "--backdate-orders: 4000.0 is not 0 to"),
+    ("pay_service", ["--sign-key-file", "KEY", "--calendar-offset", "1.5"],
+     "argument --calendar-offset: '1.5' is not a whole number"),
+    ("pay_service", ["--sign-key-file", "KEY", "--calendar-offset", "-86401"],
+     "argument --calendar-offset: -86401 is not a whole number from -86400 to 86400"),
+    ("pay_service", ["--sign-key-file", "KEY", "--calendar-offset", "86401"],
+     "argument --calendar-offset: 86401 is not a whole number from -86400 to 86400"),
     ("server", ["--refuse-sit-down", "some"], "argument --refuse-sit-down: 'some' is not a whole number"),
     ("server", ["--room-relogon", "seat-no-info:1"], "argument --room-relogon: 'seat-no-info:1' is not one of"),
 ]
