@@ -868,7 +868,9 @@ TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsHeldOnlyByOrdersThatCanBeItsOwn
         {"a paying one of two hours before", 3, 1000, with({seed("3:10:7200")}), nullptr, -1},
         {"a paying one of another amount", 3, 2000, with({seed("3:10:0")}), nullptr, -1},
         {"a paying one of another channel", 3, 1000, with({seed("5:10:0")}), nullptr, -1},
-        {"a game card names no amount", 4, 0, with({seed("4:10:0")}), nullptr, 10},
+        // The game card's order carries no amount (the card has its value): whatever is passed, any
+        // amount can be its order's.
+        {"a game card names no amount", 4, 3000, with({seed("4:10:0")}), nullptr, 10},
         {"a service five hours behind the device", 3, 1000, with({{"--calendar-offset", "-18000"}, seed("3:10:0")}),
          nullptr, 10},
         {"a service nine hours ahead of the device", 3, 1000, with({{"--calendar-offset", "32400"}, seed("3:10:0")}),
