@@ -90,6 +90,7 @@ constexpr const char* kOrderNoMember = "order_no";
 constexpr const char* kTradeNoMember = "trade_no";
 constexpr const char* kSentAtMember = "sent_at";
 constexpr const char* kListedStatusMember = "listed_status";
+constexpr const char* kVerifyingMember = "verifying";
 constexpr const char* kFiguresAskedMember = "figures_asked";
 constexpr const char* kOutcomeMember = "outcome";
 constexpr const char* kPayWayMember = "pay_way";
@@ -163,8 +164,9 @@ bool MoneyRecords::read(const rapidjson::Value& value, MoneyInFlight* record)
         (value.HasMember(kOutcomeMember) && !readEnum(value, kOutcomeMember, Outcome::GivenUp, &outcome))) {
         return false;
     }
-    // A request out with no kind says nothing about what may have moved.
-    if (kind == Kind::None && state != State::Free) {
+    // A request out with no kind says nothing about what may have moved; one without the date it
+    // went could be neither placed among the orders made since nor given up past its bound.
+    if (state != State::Free && (kind == Kind::None || readNumber(value, kSentAtMember) <= 0)) {
         return false;
     }
     record->m_kind = kind;
@@ -176,6 +178,7 @@ bool MoneyRecords::read(const rapidjson::Value& value, MoneyInFlight* record)
     record->m_tradeNo = readText(value, kTradeNoMember);
     record->m_sentAt = static_cast<time_t>(readNumber(value, kSentAtMember));
     record->m_listedStatus = static_cast<int>(readNumber(value, kListedStatusMember, MoneyInFlight::kNotListed));
+    record->m_verifying = readFlag(value, kVerifyingMember);
     record->m_figuresAsked = readFlag(value, kFiguresAskedMember);
     record->m_outcome = outcome;
     record->m_payWay = readText(value, kPayWayMember);
@@ -269,6 +272,7 @@ void MoneyRecords::save() const
         text(kTradeNoMember, record.m_tradeNo);
         number(kSentAtMember, static_cast<int64_t>(record.m_sentAt));
         number(kListedStatusMember, record.m_listedStatus);
+        flag(kVerifyingMember, record.m_verifying);
         flag(kFiguresAskedMember, record.m_figuresAsked);
         number(kOutcomeMember, static_cast<int>(record.m_outcome));
         text(kPayWayMember, record.m_payWay);
@@ -340,6 +344,7 @@ void MoneyInFlight::sent(Kind kind, int channel, int64_t amount)
     m_tradeNo.clear();
     m_sentAt = std::time(nullptr);
     m_listedStatus = kNotListed;
+    m_verifying = false;
     m_figuresAsked = false;
     m_bounded = false;
     save();
@@ -368,12 +373,19 @@ void MoneyInFlight::notKnown()
     save();
 }
 
+void MoneyInFlight::beingVerified()
+{
+    m_verifying = true;
+    notKnown();
+}
+
 void MoneyInFlight::ended()
 {
     m_state = State::Free;
     m_bounded = false;
     m_figuresAsked = false;
     m_listedStatus = kNotListed;
+    m_verifying = false;
     save();
 }
 

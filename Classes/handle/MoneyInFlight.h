@@ -12,7 +12,8 @@
 // lives in the user defaults, and a request that was still awaited when the app ended is not known
 // at the next launch. A stored record that cannot be read holds its player (or, when it names none,
 // the next player to log in) as not known, of any kind, until that player's next order list or
-// bank figures. A payment's outcome that came while no pay screen of its player could show it is
+// bank figures; so does a record of a request out that does not say when the request went (nothing
+// of it could ever be given up or placed among the orders made since). A payment's outcome that came while no pay screen of its player could show it is
 // kept, with its own order, until a pay screen of that player has shown it.
 // Main thread only.
 #pragma once
@@ -72,6 +73,9 @@ public:
     // The state the order records last listed this not-known payment's order in (kNotListed: none).
     static constexpr int kNotListed = -1;
     int listedStatus() const { return m_listedStatus; }
+    // True while the card cashier's answer was that the order is being verified (it may still be
+    // charged): the request stays out, as not known, until its order is listed final or given up.
+    bool isBeingVerified() const { return m_verifying; }
 
     // A request went out: it is the one awaited now. The request this record held before is replaced
     // (a kept outcome stays, with its own order).
@@ -83,6 +87,8 @@ public:
     void awaitFor(double seconds);
     // No usable answer came after the request left: it may have been carried out.
     void notKnown();
+    // The cashier answered that the order is being verified: it is out, as not known, from now on.
+    void beingVerified();
     // A definite answer came, or evidence about the request: nothing is out any more.
     void ended();
     // The order records list the not-known payment's order in a state that is not final.
@@ -127,6 +133,7 @@ private:
     std::string m_tradeNo;
     time_t m_sentAt = 0;
     int m_listedStatus = kNotListed;
+    bool m_verifying = false;
     bool m_figuresAsked = false;
     Outcome m_outcome = Outcome::None;
     std::string m_payWay;

@@ -62,6 +62,26 @@ bool isCardText(const std::string& text)
     });
 }
 
+// A date in the service's form (YYYYMMDDhhmmss) as seconds on a calendar without a zone, so that two
+// dates of the same clock subtract to the seconds between them; false when the text is no such date.
+bool calendarSeconds(const std::string& text, time_t* seconds)
+{
+    constexpr size_t kDateDigits = 14;
+    if (text.size() != kDateDigits || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    auto field = [&text](size_t at, size_t digits) { return std::stoi(text.substr(at, digits)); };
+    struct tm date {};
+    date.tm_year = field(0, 4) - 1900;
+    date.tm_mon = field(4, 2) - 1;
+    date.tm_mday = field(6, 2);
+    date.tm_hour = field(8, 2);
+    date.tm_min = field(10, 2);
+    date.tm_sec = field(12, 2);
+    *seconds = timegm(&date);
+    return true;
+}
+
 // The local time as YYYYMMDDhhmmss, the service's form of a date.
 std::string localTimeText(time_t when)
 {
@@ -573,7 +593,9 @@ bool CTelHttpClient::RequestCreateOrder(int channelId, int totalFee, int customF
     m_awaitedSerial = sent ? serial : 0;
     if (sent) {
         m_orderPlayer = money->player();
-        money->sent(kindOfChannel(channelId), channelId, totalFee);
+        // A channel whose order carries no amount leaves it to the service (a game card's value):
+        // the record names none, and any amount can be its order's.
+        money->sent(kindOfChannel(channelId), channelId, channel.needTotalFee ? totalFee : 0);
     }
     return sent;
 }
@@ -667,7 +689,7 @@ void CTelHttpClient::onOrderListResponse(HttpClient*, HttpResponse* response)
     std::string body = replyBody(response);
     reef::log("Http Test, dump data: ");
     logBody("", body);
-    if (!PayReplyReader::readOrderList(body, m_orders, &m_orderCount)) {
+    if (!PayReplyReader::readOrderList(body, m_orders, &m_orderCount, &m_listNow)) {
         // An error page answered 200 is no list: the last one shown would pass for the current one.
         reef::log("order list: the reply has no \"orders\" array");
         orderListFailed();
@@ -812,9 +834,21 @@ void CTelHttpClient::onPayResponse(HttpClient*, HttpResponse* response)
         outcomeUnknown("cashier");
         return;
     }
-    orderMoney()->ended();
+    if (info.outcome == PayOutcome::Waiting) {
+        // The card is being verified and may still be charged: no other order goes until the records
+        // list this one settled (or it is given up).
+        reef::log("cashier: the order is being verified; it stays out until the records settle it");
+        orderMoney()->beingVerified();
+    } else {
+        orderMoney()->ended();
+    }
     openResultLayer(info);
     clearPending();
+}
+
+bool CTelHttpClient::isAnotherPlayersOrderAwaited() const
+{
+    return isOrderOutstanding() && m_orderPlayer != MoneyInFlight::getInstance()->player();
 }
 
 time_t CTelHttpClient::now()
@@ -848,31 +882,67 @@ int CTelHttpClient::orderListDays() const
 const tagPayOrder* CTelHttpClient::listedOrderOf(const MoneyInFlight& payment) const
 {
     const tagPayOrder* end = m_orders + m_orderCount;
-    if (!payment.tradeNo().empty()) {
-        const tagPayOrder* order = std::find_if(
-            m_orders, end, [&payment](const tagPayOrder& o) { return o.trade_no == payment.tradeNo(); });
-        return order != end ? order : nullptr;
-    }
-    // Never named (its create step's answer was lost): the newest order of its channel made since it
-    // was sent, the service's clock allowed to differ by an hour. The list is newest first.
-    const std::string sinceText = localTimeText(payment.sentAt() - kUnnamedOrderSlackSeconds);
-    const tagPayOrder* order = std::find_if(m_orders, end, [&](const tagPayOrder& o) {
-        return o.rch_method == payment.channel() && o.generate_time >= sinceText;
-    });
+    const tagPayOrder* order =
+        std::find_if(m_orders, end, [&payment](const tagPayOrder& o) { return o.trade_no == payment.tradeNo(); });
     return order != end ? order : nullptr;
+}
+
+std::vector<const tagPayOrder*> CTelHttpClient::candidateOrdersOf(const MoneyInFlight& payment) const
+{
+    // "Made since it went" is measured on each side's own clock: an order's age is the list's "now"
+    // less its generate_time (both the service's calendar), the request's age is this client's clock
+    // now less when it went. Neither the device's zone nor a clock set wrong moves the window; the
+    // slack covers whole seconds and a change of summer time at the service.
+    time_t listNow = 0;
+    const bool placed = calendarSeconds(m_listNow, &listNow);
+    const time_t requestAge = std::max<time_t>(now() - payment.sentAt(), 0);
+    std::vector<const tagPayOrder*> candidates;
+    for (int i = 0; i < m_orderCount; ++i) {
+        const tagPayOrder& order = m_orders[i];
+        if (order.rch_method != payment.channel() || (payment.amount() != 0 && order.total_fee != payment.amount())) {
+            continue;
+        }
+        // A list without its time, or an order without a date, cannot be placed: it counts.
+        time_t made = 0;
+        if (!placed || !calendarSeconds(order.generate_time, &made) ||
+            listNow - made <= requestAge + kUnnamedOrderSlackSeconds) {
+            candidates.push_back(&order);
+        }
+    }
+    return candidates;
 }
 
 void CTelHttpClient::judgeHeldPayment(MoneyInFlight* payment)
 {
-    const tagPayOrder* order = listedOrderOf(*payment);
-    if (order != nullptr && isFinalOrderStatus(order->status)) {
-        reef::log("order list: it lists the order whose outcome was not known as settled (%d)", order->status);
+    const bool named = !payment->tradeNo().empty();
+    std::vector<const tagPayOrder*> orders;
+    if (named) {
+        if (const tagPayOrder* order = listedOrderOf(*payment)) {
+            orders.push_back(order);
+        }
+    } else {
+        orders = candidateOrdersOf(*payment);
+    }
+    const bool allFinal = std::all_of(orders.begin(), orders.end(),
+                                      [](const tagPayOrder* o) { return isFinalOrderStatus(o->status); });
+    if (!named && orders.empty()) {
+        reef::log("order list: no order that can be the unnamed payment's was made; it is no longer out");
         payment->ended();
         return;
     }
-    if (order == nullptr && payment->tradeNo().empty()) {
-        // The service made no order of it since it was sent: nothing of it can be charged.
-        reef::log("order list: no order of the unnamed payment was made; it is no longer out");
+    if (!orders.empty() && allFinal) {
+        reef::log("order list: it lists the order (or every order that can be it) whose outcome was not known as "
+                  "settled");
+        payment->ended();
+        return;
+    }
+    // Never named, it never reached the cashier step (which asks by the trade number): its order can
+    // have been charged only if the records list one of those orders in a state but unpaid or failed.
+    const bool anyCharged = std::any_of(orders.begin(), orders.end(), [](const tagPayOrder* o) {
+        return o->status != kStatusUnpaid && o->status != kStatusPayFailed;
+    });
+    if (!named && !anyCharged) {
+        reef::log("order list: no order that can be the unnamed payment's is being paid or paid; it is no longer out");
         payment->ended();
         return;
     }
@@ -884,9 +954,11 @@ void CTelHttpClient::judgeHeldPayment(MoneyInFlight* payment)
         payment->keepOutcome(MoneyInFlight::Outcome::GivenUp, "", "");
         return;
     }
-    if (order != nullptr) {
-        reef::log("order list: the order whose outcome was not known is listed as %d; still held", order->status);
-        payment->listedAs(order->status);
+    auto unsettled = std::find_if(orders.begin(), orders.end(),
+                                  [](const tagPayOrder* o) { return !isFinalOrderStatus(o->status); });
+    if (unsettled != orders.end()) {
+        reef::log("order list: the order whose outcome was not known is listed as %d; still held", (*unsettled)->status);
+        payment->listedAs((*unsettled)->status);
     } else {
         reef::log("order list: the order whose outcome was not known is not listed; still held");
         payment->listedAs(MoneyInFlight::kNotListed);

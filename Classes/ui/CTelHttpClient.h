@@ -51,6 +51,9 @@ public:
     // A stored money record could not be read: a payment or bank request of the player may have
     // been carried out (their next order list or bank figures end the hold).
     static constexpr const char* kTextRecordUnreadable = "上次充值或银行操作的结果未知，请在订单记录或银行中查看";
+    // The card cashier answered that the order is being verified: no order goes until the records
+    // list it settled.
+    static constexpr const char* kTextBeingVerified = "订单正在验证中，请在订单记录中查看结果，确认前暂不能再次支付";
     // A payment whose order stayed unpaid past its bound is no longer waited for.
     static constexpr const char* kTextGivenUp = "订单长时间未完成支付，已不再等待，请在订单记录中查看其状态";
     // The order states of the records: the final ones (paid, complete, failed) end a payment whose
@@ -105,6 +108,9 @@ public:
     // True from an order's request until its last reply has been handled (or its screen went before
     // a card's cashier step was sent).
     bool isOrderOutstanding() const { return m_awaitedSerial != 0; }
+    // True while the order outstanding is another player's than the one logged in now (a card being
+    // charged after its screen went): no order of this player goes until its answer came.
+    bool isAnotherPlayersOrderAwaited() const;
     // The screen whose records button asked for the order list: it hears of a failed request, and
     // the reply opens the records only while that screen is still the running one.
     void setRecordsScreen(IPayScreen* screen) { m_recordsScreen = screen; }
@@ -181,9 +187,12 @@ private:
     // The channels whose cashier step itself charges (the card channels).
     bool isCardChannel() const;
     static MoneyInFlight::Kind kindOfChannel(int channelId);
-    // The order of the last order list that stands for the payment (by its trade number; one never
-    // named by the newest order of its channel made since it was sent); null when none does.
+    // The order of the last order list that is the named payment's (by its trade number); null when
+    // the list does not hold it.
     const tagPayOrder* listedOrderOf(const MoneyInFlight& payment) const;
+    // The orders of the last order list that can be the order of a payment never named (its create
+    // step's answer was lost): of its channel and amount, made since it went by the service's clock.
+    std::vector<const tagPayOrder*> candidateOrdersOf(const MoneyInFlight& payment) const;
     // What the order list says of the list's player's payment whose outcome is not known.
     void judgeHeldPayment(MoneyInFlight* payment);
     // Days back the order list asks for: 30, or enough to hold the date of the player's payment
@@ -232,5 +241,8 @@ private:
     SignParams m_signParams;
     tagPayOrder m_orders[kMaxPayOrders];
     int16_t m_orderCount = 0;
+    // The service's time of answering the last order list ("now", its form of a date; empty when the
+    // answer did not say).
+    std::string m_listNow;
     tagPayChannel m_missingChannel;  // returned for an id no channel has; reset on every miss
 };

@@ -165,7 +165,7 @@ std::string CTelPay::moneyOutText()
     if (money->listedStatus() != MoneyInFlight::kNotListed) {
         return CTelHttpClient::listedStateText(money->listedStatus());
     }
-    return CTelHttpClient::kTextResultUnknown;
+    return money->isBeingVerified() ? CTelHttpClient::kTextBeingVerified : CTelHttpClient::kTextResultUnknown;
 }
 
 bool CTelPay::refuseWhileMoneyOut()
@@ -283,7 +283,7 @@ bool CTelPay::placeOrder(int totalFee, int customFeeIndex)
     }
     if (!client->RequestCreateOrder(m_channelId, totalFee, customFeeIndex)) {
         // Nothing went out, so no reply will ever clear the flag: the screen stays usable.
-        tip(kTipNetwork);
+        tip(client->isAnotherPlayersOrderAwaited() ? kTipOtherPlayerAwaited : kTipNetwork);
         return false;
     }
     client->setPayLayer(this);

@@ -44,6 +44,9 @@ public:
     static constexpr const char* kTipCardText = "卡号和密码只能是字母或数字";
     static constexpr const char* kTipCardSubmitted = "充值已提交，正在验证，请稍后";
     static constexpr const char* kTipNotReady = "充值信息获取中，请稍后再试";
+    // Another player's order on this device is still awaited (a card being charged after its screen
+    // went): the client follows one order at a time.
+    static constexpr const char* kTipOtherPlayerAwaited = "另一位玩家的充值结果尚未返回，请稍后再试";
 
     CTelPay();
     ~CTelPay() override;
@@ -96,7 +99,8 @@ protected:
     // Lays the kept payment outcome over this screen when there is one; true then.
     bool showKeptOutcome();
     // Creates the order and makes this screen the client's pay screen; the pending flag is set only
-    // when the request went out (otherwise the network tip shows). Returns whether it went out.
+    // when the request went out (otherwise the tip says why: another player's order still awaited, or
+    // the network). Returns whether it went out.
     bool placeOrder(int totalFee, int customFeeIndex);
     void tip(const std::string& text);
     // Lays a result layer over this screen's scene (nothing when it is not running any more).

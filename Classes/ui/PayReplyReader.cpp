@@ -174,7 +174,8 @@ bool PayReplyReader::readPayConfig(const std::string& body, std::vector<tagPayCh
     return true;
 }
 
-bool PayReplyReader::readOrderList(const std::string& body, tagPayOrder (&orders)[kMaxPayOrders], int16_t* count)
+bool PayReplyReader::readOrderList(const std::string& body, tagPayOrder (&orders)[kMaxPayOrders], int16_t* count,
+                                   std::string* now)
 {
     rapidjson::Document document;
     const rapidjson::Value* list = parseObject(body, &document) ? findArray(document, "orders") : nullptr;
@@ -186,6 +187,10 @@ bool PayReplyReader::readOrderList(const std::string& body, tagPayOrder (&orders
     }
     *count = static_cast<int16_t>(
         readCapped(*list, kMaxPayOrders, [&orders](const rapidjson::Value& order, int i) { orders[i] = readOrder(order); }));
+    if (now) {
+        now->clear();
+        readString(document, "now", now);
+    }
     return true;
 }
 

@@ -38,8 +38,10 @@ public:
     // is not an array.
     static bool readPayConfig(const std::string& body, std::vector<tagPayChannel>* channels, size_t maxChannels);
     // Replaces the orders with those of the body's "orders" array (at most kMaxPayOrders) and sets
-    // *count; false, with nothing changed, when the body is not an object with such an array.
-    static bool readOrderList(const std::string& body, tagPayOrder (&orders)[kMaxPayOrders], int16_t* count);
+    // *count, and *now (when given) to the service's time of answering, its "now" text (empty when
+    // the body has none); false, with nothing changed, when the body is not an object with such an array.
+    static bool readOrderList(const std::string& body, tagPayOrder (&orders)[kMaxPayOrders], int16_t* count,
+                              std::string* now = nullptr);
     // False when the body is not a JSON object (*order untouched).
     static bool readCreatedOrder(const std::string& body, CreatedOrder* order);
     // The "spurl" of a JSON object; empty otherwise.

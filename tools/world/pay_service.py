@@ -33,14 +33,18 @@ in place of the service once the request has been checked and logged, e.g.
 seconds ago.
 
 The order list lists the player's orders made since its begin_time, which may lie further back than
-30 days (a client looking for an older order) but not later. A card number "S<n>" (e.g. "S10") makes
+30 days (a client looking for an older order) but not later, and names the service's time of answering
+("now", on the orders' calendar: the client measures an order's age by it). A card number "S<n>" (e.g. "S10") makes
 the card cashier leave the order in state n (any number, known to the records or not) and answer
 WAIT, or SUCCESS or FAIL for the paid and failed states.
 
 The orders' times (their generate_time and the date in their order number) are the machine's local
 time; with --lockstep-time-file (a lockstep world's shared game time, clock.py) they are
 LOCKSTEP_START plus the world's game time in UTC instead, so that a scripted run's order records
-are the same in every run.
+are the same in every run. --calendar-offset SECONDS moves that calendar (orders' times and the list's
+"now") SECONDS ahead of the machine's (behind when negative): a service in another zone than the
+device, or a device whose clock is wrong. The order list's window is still read on the machine's time,
+the client's.
 
 Every request is logged as one line (method, path without its query, status, bytes); bodies, card
 inputs and keys are never logged. The service stops by itself after an idle time and a maximum time.
@@ -469,7 +473,7 @@ class Handler(http_host.Handler):
                       if o["platform_user"] == params["platform_user"] and o["_created"] >= begin]
         orders.reverse()  # newest first
         return self._json({"orders": orders, "total_count": len(orders), "page_index": 1,
-                           "page_size": len(orders)})
+                           "page_size": len(orders), "now": self.state.now_text()})
 
     def _create_order(self, body):
         if self.headers.get("Content-Type") != CREATE_ORDER_CONTENT_TYPE:
@@ -593,6 +597,20 @@ class PayService(http_host.HttpHost):
         super().__init__(port, state, idle_seconds, max_seconds, handler=Handler)
 
 
+# How far --calendar-offset may move the service's calendar from the machine's, in seconds.
+MAX_CALENDAR_OFFSET_SECONDS = 86400
+
+
+def calendar_offset_text(text, name):
+    """Whole seconds, either sign, at most a day."""
+    return values.whole_text(text, name, -MAX_CALENDAR_OFFSET_SECONDS, MAX_CALENDAR_OFFSET_SECONDS)
+
+
+def offset_calendar(calendar_time, offset_seconds):
+    """The calendar `calendar_time` moved `offset_seconds` ahead."""
+    return lambda later_seconds=0: calendar_time(later_seconds + offset_seconds)
+
+
 def seed_orders_text(text, name):
     """USER:COUNT: a player and how many old orders he has."""
     user, count = values.parts_text(text, name, "USER:COUNT", 2, 2)
@@ -628,6 +646,10 @@ def main(argv=None):
                         help="date every order the service makes DAYS (0 to 3650) back")
     parser.add_argument("--idle", type=values.option(values.seconds_text), default=DEFAULT_IDLE_SECONDS)
     parser.add_argument("--max-time", type=values.option(values.seconds_text), default=DEFAULT_MAX_SECONDS)
+    parser.add_argument("--calendar-offset", type=values.option(calendar_offset_text), default=0,
+                        metavar="SECONDS", help="stamp the orders' times and the order list's \"now\" SECONDS "
+                                                "ahead of the machine's calendar (behind when negative; at most "
+                                                "a day either way)")
     parser.add_argument("--log", help="append the request log to this file instead of stderr")
     parser.add_argument("--lockstep-time-file", help="a lockstep world's shared game time (clock.py): the "
                                                      "orders' times follow it from LOCKSTEP_START")
@@ -642,6 +664,8 @@ def main(argv=None):
         return values.refuse("pay_service", refused)
     calendar_time = (lockstep_time(world_clock.SharedClock(args.lockstep_time_file)) if args.lockstep_time_file
                      else local_time)
+    if args.calendar_offset:
+        calendar_time = offset_calendar(calendar_time, args.calendar_offset)
     if args.backdate_orders > 3650:
         return values.refuse("pay_service", values.Refused("--backdate-orders", "%r is not 0 to 3650 days"
                                                            % args.backdate_orders))

@@ -2,6 +2,7 @@
 pay endpoint's RSA check and scripted faults. Keys are made at run time with the openssl tool."""
 
 import base64
+import calendar
 import hashlib
 import http.client
 import io
@@ -37,6 +38,11 @@ def make_key_pair(folder):
 def openssl_sign(private, data):
     return subprocess.run(["openssl", "dgst", "-sha1", "-sign", private], input=data, check=True,
                           capture_output=True).stdout
+
+
+def calendar_seconds(text):
+    """A YYYYMMDDhhmmss date as seconds on a calendar without a zone."""
+    return calendar.timegm(time.strptime(text, "%Y%m%d%H%M%S"))
 
 
 def md5_upper(text):
@@ -204,6 +210,28 @@ class PayServiceTest(unittest.TestCase):
                 orders = json.loads(body)["orders"]
                 self.assertEqual([o["trade_no"] for o in orders], listed)
                 self.assertFalse(any(name.startswith("_") for o in orders for name in o))
+
+    def test_the_order_list_names_the_time_of_answering_on_the_orders_calendar(self):
+        # A calendar five hours ahead of the machine's: the orders and the list's "now" are on it,
+        # the window the client sends is on the machine's time.
+        for offset in (0, 5 * 3600, -86400):
+            with self.subTest(offset=offset):
+                self.start(calendar_time=pay_service.offset_calendar(pay_service.local_time, offset))
+                order = self.state.new_order("4321", "demo", self.state.channel(3), 1000, 1)
+                machine = lambda later=0: time.strftime("%Y%m%d%H%M%S", time.localtime(time.time() + later))
+                pairs = [("app_id", "7251"), ("begin_time", machine(-30 * 86400)), ("end_time", machine()),
+                         ("page_index", "1"), ("page_size", "100"), ("platform_user", "4321")]
+                status, body = self.signed_get("/recharge/order_list", pairs)
+                self.assertEqual(status, 200, body)
+                reply = json.loads(body)
+                self.assertEqual([o["trade_no"] for o in reply["orders"]], [order["trade_no"]])
+                stamp = lambda text: calendar_seconds(text)
+                self.assertLessEqual(abs(stamp(reply["now"]) - stamp(machine()) - offset), 2)
+                self.assertLessEqual(abs(stamp(reply["now"]) - stamp(order["generate_time"])), 2)
+
+    def test_calendar_offsets_are_whole_seconds_up_to_a_day_either_way(self):
+        for text, value in [("0", 0), ("-18000", -18000), ("+3600", 3600), ("86400", 86400), ("-86400", -86400)]:
+            self.assertEqual(pay_service.calendar_offset_text(text, "--calendar-offset"), value)
 
     def test_a_card_named_after_a_state_leaves_its_order_in_it(self):
         self.start()

@@ -194,6 +194,13 @@ TEST_F(MoneyInFlightTest, AStoredRecordThatCannotBeReadHoldsItsPlayerOrTheNextUn
         {R"({"4321": {"kind": 0, "state": 1}})", true},
         {R"({"4321": {"kind": 2, "state": 2, "outcome": 7}})", true},
         {R"({"4321": {"unreadable": true}})", true},
+        // A request out without the date it went (or with one that is no date): it could be neither
+        // given up nor placed among the orders made since.
+        {R"({"4321": {"kind": 2, "state": 2, "trade_no": "T1"}})", true},
+        {R"({"4321": {"kind": 1, "state": 1, "sent_at": 0}})", true},
+        {R"({"4321": {"kind": 4, "state": 2, "sent_at": -5}})", true},
+        {R"({"4321": {"kind": 2, "state": 2, "sent_at": "1767268805"}})", true},
+        {R"({"4321": {"kind": 2, "state": 2, "sent_at": 1767268805.5}})", true},
         {R"({"4321": []})", true},
     };
     for (const Case& c : cases) {
@@ -228,7 +235,8 @@ TEST_F(MoneyInFlightTest, AStoredRecordThatCannotBeReadHoldsItsPlayerOrTheNextUn
         }
     }
     // The readable form, for contrast.
-    store(R"({"4321": {"kind": 2, "state": 2}, "100002": {"kind": 0, "state": 0, "outcome": 1}})");
+    // A record with nothing out needs no date.
+    store(R"({"4321": {"kind": 2, "state": 2, "sent_at": 1}, "100002": {"kind": 2, "state": 0, "outcome": 1}})");
     MoneyInFlight* demo = restart();
     EXPECT_TRUE(demo->isNotKnown());
     EXPECT_FALSE(demo->isUnreadable());

@@ -392,20 +392,31 @@ TEST_F(PayClientWorldTest, CashierOutcomesOfCardChannels)
     // Scripted cashier replies: the decided JSON object with missing members, and bare words.
     startWorld(R"([{"path": "/pay/cashier", "json": {"result": "FAIL", "message": "card used"}, "times": 1},
                    {"path": "/pay/cashier", "json": {"result": "SUCCESS"}, "times": 1},
-                   {"path": "/pay/cashier", "body": "  WAIT\n", "times": 1},
-                   {"path": "/pay/cashier", "json": {"result": "MAYBE"}, "times": 1}])");
+                   {"path": "/pay/cashier", "json": {"result": "MAYBE"}, "times": 1},
+                   {"path": "/pay/cashier", "body": "  WAIT\n", "times": 1}])");
     loadChannels();
     RecordingScreen screen;
     std::vector<std::string> orderNumbers;
     for (int round = 0; round < 4; ++round) {
+        if (round == 3) {
+            // The reply that named no outcome holds the player; this round is about the next reply.
+            reef::test::forgetMoneyInFlight();
+        }
         ASSERT_TRUE(createPhoneCardOrder(1));
         client->setPayLayer(&screen);
         screen.pending = true;
         ASSERT_TRUE(waitForLog("GET /pay/cashier -> 200", static_cast<size_t>(round + 1)));
         ASSERT_TRUE(pump([&] { return !screen.pending; }));
         orderNumbers.push_back(client->GetOrderNo());
+        if (round == 2) {
+            // A reply that names no outcome leaves the order's outcome unknown.
+            EXPECT_EQ(screen.tips, std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+            EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+            EXPECT_FALSE(MoneyInFlight::getInstance()->isBeingVerified());
+        }
     }
-    // Three definite outcomes; a reply that names none leaves the order's outcome unknown.
+    // Two definite outcomes, and a card being verified: the waiting layer shows and the card is still
+    // out (the order list settles it).
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].outcome, PayOutcome::Failure);
     EXPECT_EQ(results[0].failText, "card used");
@@ -414,9 +425,78 @@ TEST_F(PayClientWorldTest, CashierOutcomesOfCardChannels)
     EXPECT_EQ(results[1].orderNo, orderNumbers[1]);       // the current order
     EXPECT_EQ(results[1].amount, "50");                   // the current amount, in yuan
     EXPECT_EQ(results[2].outcome, PayOutcome::Waiting);
-    EXPECT_EQ(screen.tips, std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
+    EXPECT_EQ(screen.tips.size(), 1u);
     EXPECT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+    EXPECT_TRUE(MoneyInFlight::getInstance()->isBeingVerified());
+    EXPECT_EQ(MoneyInFlight::getInstance()->tradeNo(), client->GetTradeNo());
     EXPECT_EQ(count(world.log(), "check failure"), 0u);
+}
+
+TEST_F(PayClientWorldTest, ACardTheCashierIsVerifyingIsHeldUntilItsOrderIsListedSettled)
+{
+    // Each card channel with a cashier step: the cashier answers WAIT and leaves the order being paid
+    // (card "S10"). No order goes while it is verified, whatever the records say of it meanwhile;
+    // once they list it paid, the next order goes.
+    for (int channelId : {3, 4, 5}) {
+        SCOPED_TRACE("channel " + std::to_string(channelId));
+        results.clear();
+        recordScenes = 0;
+        // The first list is the service's own; the second lists the order paid (it settled meanwhile).
+        startWorld(R"([{"path": "/recharge/order_list", "times": 1},
+                       {"path": "/recharge/order_list", "json": {"orders": [{"trade_no": "T00000001", "rch_method": )" +
+                   std::to_string(channelId) + R"(, "status": 19}]}}])");
+        loadChannels();
+        // The world's log goes on across the cases.
+        const size_t orders = count(world.log(), "POST /recharge/create_order");
+        auto order = [&](const char* card) {
+            tagPayChannel& channel = client->GetPayChannel(channelId);
+            channel.customInput[0].value = card;
+            channel.customInput[1].value = "pw";
+            return client->RequestCreateOrder(channelId, 1000, 0);
+        };
+        RecordingScreen screen;
+        ASSERT_TRUE(order("S10"));
+        client->setPayLayer(&screen);
+        screen.pending = true;
+        ASSERT_TRUE(pump([&] { return !screen.pending; }));
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].outcome, PayOutcome::Waiting);
+        EXPECT_TRUE(screen.tips.empty());
+        MoneyInFlight* money = MoneyInFlight::getInstance();
+        EXPECT_TRUE(money->isNotKnown());
+        EXPECT_TRUE(money->isBeingVerified());
+        EXPECT_FALSE(order("5555"));
+        // Across a restart too.
+        MoneyInFlight::destroyInstance();
+        money = MoneyInFlight::getInstance();
+        EXPECT_TRUE(money->isBeingVerified());
+        EXPECT_FALSE(order("5555"));
+
+        client->setRecordsScreen(&screen);
+        ASSERT_TRUE(client->RequestOrderList());
+        ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
+        ASSERT_EQ(client->GetOrderCount(), 1);
+        EXPECT_EQ(client->GetOrder(0).status, 10);
+        EXPECT_TRUE(money->isNotKnown());
+        EXPECT_EQ(money->listedStatus(), 10);
+        EXPECT_FALSE(order("5555"));
+
+        client->setRecordsScreen(&screen);
+        ASSERT_TRUE(client->RequestOrderList());
+        ASSERT_TRUE(pump([this] { return recordScenes == 2; }));
+        EXPECT_FALSE(money->isOut());
+        EXPECT_FALSE(money->isBeingVerified());
+        ASSERT_TRUE(order("5555"));
+        client->setPayLayer(&screen);
+        ASSERT_TRUE(pump([this] { return results.size() == 2; }));
+        EXPECT_EQ(results[1].outcome, PayOutcome::Success);
+        EXPECT_EQ(count(world.log(), "POST /recharge/create_order"), orders + 2);
+        EXPECT_EQ(count(world.log(), "check failure"), 0u);
+        reef::network::HttpClient::destroyInstance();
+        CTelHttpClient::destroyInstance();
+        reef::test::forgetMoneyInFlight();
+        world.stop();
+    }
 }
 
 TEST_F(PayClientWorldTest, FailuresClearThePendingFlag)
@@ -753,28 +833,88 @@ TEST_F(PayClientWorldTest, TheOrderListJudgesAPaymentNotKnownByItsOwnOrderOnly)
     EXPECT_EQ(money->listedStatus(), 10);
 }
 
-TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsJudgedByTheNewestOrderOfItsChannelSinceItWent)
+TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsHeldOnlyByOrdersThatCanBeItsOwn)
 {
-    // The create step's answer is lost: the order has no number. The service dates the order it
-    // made forty days back, out of the list; the list holds an unpaid card order from two hours
-    // before and an unpaid wallet order made just now. Neither is this one: no order of it was made.
+    // The create step's answer is lost: the order has no number, and never reached the cashier. The
+    // orders that can be its own are those of its channel and amount made since it went, measured
+    // on the service's clock. It is held while one of them is not settled and one of them is being
+    // paid or paid; "--backdate-orders 40" keeps the order the world makes of it out of the list,
+    // where a seeded one ("USER:CHANNEL:STATUS:AGE", 10 yuan) stands in for it.
     const std::string user = std::to_string(kUserId);
-    startWorld(R"([{"path": "/recharge/create_order", "status": 500, "body": "oops", "times": 1}])",
-               {"--backdate-orders", "40", "--seed-order", user + ":3:0:7200", "--seed-order", user + ":7:0:0"});
-    world.expectRefusals();
-    loadChannels();
-    RecordingScreen screen;
-    ASSERT_TRUE(createPhoneCardOrder(0));
-    client->setPayLayer(&screen);
-    screen.pending = true;
-    ASSERT_TRUE(pump([&] { return !screen.pending; }));
-    ASSERT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
-    ASSERT_TRUE(MoneyInFlight::getInstance()->tradeNo().empty());
-    client->setRecordsScreen(&screen);
-    ASSERT_TRUE(client->RequestOrderList());
-    ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
-    EXPECT_EQ(client->GetOrderCount(), 2);
-    EXPECT_FALSE(MoneyInFlight::getInstance()->isOut());
+    auto seed = [&user](const char* order) { return std::vector<std::string>{"--seed-order", user + ":" + order}; };
+    struct Case {
+        const char* name;
+        int channel;
+        int amount;
+        std::vector<std::string> args;
+        const char* listRule;  // a scripted order list, or null for the service's own
+        int held;              // the state the records list it in, or -1: free
+    };
+    const std::vector<std::string> backdated = {"--backdate-orders", "40"};
+    auto with = [&backdated](std::initializer_list<std::vector<std::string>> parts, bool backdate = true) {
+        std::vector<std::string> all = backdate ? backdated : std::vector<std::string>{};
+        for (const auto& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    const Case cases[] = {
+        {"its own being paid, another card paid meanwhile", 3, 1000, with({seed("3:10:0"), seed("3:19:0")}), nullptr,
+         10},
+        {"its own listed unpaid", 3, 1000, with({}, false), nullptr, -1},
+        {"unpaid and paid ones", 3, 1000, with({seed("3:0:0"), seed("3:19:0")}), nullptr, 0},
+        {"every one settled", 3, 1000, with({seed("3:11:0"), seed("3:19:0")}), nullptr, -1},
+        {"an unpaid one of the half hour before", 3, 1000, with({seed("3:0:1800")}), nullptr, -1},
+        {"a paying one of two hours before", 3, 1000, with({seed("3:10:7200")}), nullptr, -1},
+        {"a paying one of another amount", 3, 2000, with({seed("3:10:0")}), nullptr, -1},
+        {"a paying one of another channel", 3, 1000, with({seed("5:10:0")}), nullptr, -1},
+        // The game card's order carries no amount (the card has its value): whatever is passed, any
+        // amount can be its order's.
+        {"a game card names no amount", 4, 3000, with({seed("4:10:0")}), nullptr, 10},
+        {"a service five hours behind the device", 3, 1000, with({{"--calendar-offset", "-18000"}, seed("3:10:0")}),
+         nullptr, 10},
+        {"a service nine hours ahead of the device", 3, 1000, with({{"--calendar-offset", "32400"}, seed("3:10:0")}),
+         nullptr, 10},
+        {"nine hours ahead, two hours before", 3, 1000,
+         with({{"--calendar-offset", "32400"}, seed("3:10:7200")}), nullptr, -1},
+        {"a list that does not say when it answered", 3, 1000, with({}),
+         R"({"path": "/recharge/order_list", "json": {"orders": [{"trade_no": "T9", "rch_method": 3,
+             "total_fee": 1000, "status": 10, "generate_time": "20000101000000"}]}})",
+         10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        recordScenes = 0;
+        std::string rules = R"([{"path": "/recharge/create_order", "status": 500, "body": "oops", "times": 1})";
+        rules += c.listRule ? std::string(", ") + c.listRule + "]" : "]";
+        startWorld(rules, c.args);
+        world.expectRefusals();
+        loadChannels();
+        tagPayChannel& channel = client->GetPayChannel(c.channel);
+        channel.customInput[0].value = "5555";
+        channel.customInput[1].value = "pw";
+        RecordingScreen screen;
+        ASSERT_TRUE(client->RequestCreateOrder(c.channel, c.amount, 0));
+        client->setPayLayer(&screen);
+        screen.pending = true;
+        ASSERT_TRUE(pump([&] { return !screen.pending; }));
+        MoneyInFlight* money = MoneyInFlight::getInstance();
+        ASSERT_TRUE(money->isNotKnown());
+        ASSERT_TRUE(money->tradeNo().empty());
+        client->setRecordsScreen(&screen);
+        ASSERT_TRUE(client->RequestOrderList());
+        ASSERT_TRUE(pump([this] { return recordScenes == 1; }));
+        EXPECT_EQ(money->isOut(), c.held >= 0);
+        if (c.held >= 0) {
+            EXPECT_EQ(money->listedStatus(), c.held);
+        }
+        EXPECT_EQ(money->keptOutcome(), MoneyInFlight::Outcome::None);
+        reef::network::HttpClient::destroyInstance();
+        CTelHttpClient::destroyInstance();
+        reef::test::forgetMoneyInFlight();
+        world.stop();
+    }
 }
 
 TEST_F(PayClientWorldTest, RedirectsAreFailuresAndAreNotFollowed)

@@ -13,6 +13,9 @@
 #include "ui/CPayWaiting.h"
 #include "ui/CTelCard.h"
 #include "ui/CTelHttpClient.h"
+#include "handle/MoneyInFlight.h"
+#include "network/HttpClient.h"
+#include "support/FreshMoneyRecord.h"
 #include "ui/PayAmounts.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
@@ -110,8 +113,9 @@ TEST_F(CardScreensTest, CardOrdersCarryTheCustomFeeAndInputsAsTheWorldChecksThem
         {"phone card paid", true, 0, -1, "5555", "pw1", 1000, 1, PayOutcome::Success, ""},
         {"phone card refused by the cashier", true, 2, 2, "0000ab12", "Zz9", 5000, 3, PayOutcome::Failure,
          "卡号或密码错误"},
-        {"phone card waiting", true, 1, 1, "8888", "x", 10000, 2, PayOutcome::Waiting, nullptr},
         {"game card paid", false, 0, -1, "A1b2C3", "pw", 0, 1, PayOutcome::Success, "实体卡"},
+        // Last: a card being verified holds the player's next order.
+        {"phone card waiting", true, 1, 1, "8888", "x", 10000, 2, PayOutcome::Waiting, nullptr},
     };
     CTelHttpClient* client = CTelHttpClient::getInstance();
     for (const Case& c : cases) {
@@ -206,6 +210,67 @@ TEST_F(CardScreensTest, RefusedCardTextsSendNothing)
         EXPECT_FALSE(screen->isOrderPending());
         pumpFrames([] { return false; }, 20);
         EXPECT_EQ(orders(), before);
+    }
+}
+
+TEST_F(CardScreensTest, ACardBeingVerifiedHoldsTheNextOrderUntilTheRecordsListItPaid)
+{
+    // The cashier answers WAIT and leaves the order being paid; the first order list is the
+    // service's own, the second lists the order paid (it settled meanwhile).
+    for (bool phoneCard : {false, true}) {
+        SCOPED_TRACE(phoneCard ? "phone card" : "game card");
+        test::forgetMoneyInFlight();
+        pay_test::PayWorld verifying;
+        ASSERT_TRUE(verifying.start(keys->publicKey, R"([{"path": "/recharge/order_list", "times": 1},
+            {"path": "/recharge/order_list", "json": {"orders": [{"trade_no": "T00000001", "status": 19}]}}])"));
+        useService(verifying.baseUrl());
+        const char* numberField = phoneCard ? "tel_cardNumber" : "GameCard_numberId";
+        const char* passwordField = phoneCard ? "tel_password" : "GameCard_password";
+        auto openScreen = [this, phoneCard]() -> CTelPay* {
+            return phoneCard ? static_cast<CTelPay*>(open<CTelCard>(CTelCard::scene()))
+                             : static_cast<CTelPay*>(open<CGameCard>(CGameCard::scene()));
+        };
+        auto order = [&](CTelPay* screen, const char* card) {
+            type(screen, numberField, card);
+            type(screen, passwordField, "pw1");
+            tap(screen, "pay_confirm_btn");
+        };
+        auto created = [&verifying] { return pay_test::count(verifying.log(), "POST /recharge/create_order"); };
+        CTelPay* screen = openScreen();
+        order(screen, "S10");
+        ASSERT_TRUE(pumpFrames([this] { return resultLayer() != nullptr; }));
+        EXPECT_NE(dynamic_cast<CPayWaiting*>(resultLayer()), nullptr);
+        EXPECT_FALSE(screen->isOrderPending());
+        // Confirmed again, the card being verified holds the order: nothing is sent, and the screen
+        // says why and where to look.
+        order(screen, "5555");
+        EXPECT_FALSE(screen->isOrderPending());
+        EXPECT_EQ(tips(screen).back(), CTelHttpClient::kTextBeingVerified);
+        screen = openScreen();
+        EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextBeingVerified});
+        // The records list it being paid: still held, now in the records' words.
+        tap(screen, "record_btn");
+        ASSERT_TRUE(pumpFrames([] { return Director::getInstance()->getRunningScene()->getName() == "CPayRecords"; }));
+        screen = openScreen();
+        EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::listedStateText(10)});
+        order(screen, "5555");
+        EXPECT_FALSE(screen->isOrderPending());
+        pumpFrames([] { return false; }, 10);
+        EXPECT_EQ(created(), 1u);
+        // Listed paid: the next order goes.
+        tap(screen, "record_btn");
+        ASSERT_TRUE(pumpFrames([] { return Director::getInstance()->getRunningScene()->getName() == "CPayRecords"; }));
+        screen = openScreen();
+        EXPECT_EQ(tips(screen), std::vector<std::string>{});
+        order(screen, "5555");
+        EXPECT_TRUE(screen->isOrderPending());
+        ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+        EXPECT_NE(dynamic_cast<CPayScuess*>(resultLayer()), nullptr);
+        EXPECT_EQ(created(), 2u);
+        EXPECT_EQ(pay_test::count(verifying.log(), "check failure"), 0u);
+        frame(Scene::create());
+        CTelHttpClient::getInstance()->setPayLayer(nullptr);
+        network::HttpClient::destroyInstance();
     }
 }
 

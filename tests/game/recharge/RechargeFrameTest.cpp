@@ -3,6 +3,10 @@
 // tips, and the tip's timeline and pixels.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <chrono>
 
 #include "RechargeSupport.h"
@@ -248,11 +252,12 @@ TEST_F(RechargeFrameTest, ACardOrderWhoseScreenWentDuringTheCashierStepIsAwaited
 
 TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndIsHeldWhileUnpaidUntilGivenUp)
 {
-    // The service answers the first order with its status line and then a byte now and then: the
-    // HTTP client's total time (shortened here from its minute) ends the exchange as a failure.
+    // The cashier answers the first order with its status line and then a byte now and then: the
+    // HTTP client's total time (shortened here from its minute) ends the exchange as a failure. The
+    // card ("S0") left its order unpaid.
     pay_test::PayWorld trickling;
     ASSERT_TRUE(trickling.start(
-        keys->publicKey, R"([{"path": "/recharge/create_order", "fault": "trickle", "every": 0.5, "times": 1}])"));
+        keys->publicKey, R"([{"path": "/pay/cashier", "fault": "trickle", "every": 0.5, "times": 1}])"));
     useService(trickling.baseUrl());
     network::HttpClient* http = network::HttpClient::getInstance();
     const int keptBound = http->getTimeoutForRead();
@@ -260,13 +265,13 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndIsHeldWh
     http->setTimeoutForRead(kBoundSeconds);
 
     auto* screen = open<CGameCard>(CGameCard::scene());
-    auto confirmCard = [&] {
-        type(screen, "GameCard_numberId", "5555");
+    auto confirmCard = [&](const char* card = "5555") {
+        type(screen, "GameCard_numberId", card);
         type(screen, "GameCard_password", "pw1");
         tap(screen, "pay_confirm_btn");
     };
     const auto confirmed = std::chrono::steady_clock::now();
-    confirmCard();
+    confirmCard("S0");
     EXPECT_TRUE(screen->isOrderPending());
     ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
     // Far below the days the reply would take; the slack is for a loaded machine.
@@ -276,8 +281,8 @@ TEST_F(RechargeFrameTest, AnOrderWhoseReplyTricklesEndsWithinTheBoundAndIsHeldWh
     EXPECT_EQ(tips(screen), std::vector<std::string>{CTelHttpClient::kTextResultUnknown});
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(CTelHttpClient::kResultLayerName), nullptr);
 
-    // The service made the order, which the records list as unpaid: it may still be paid, so the
-    // next order waits, and the pay screen says what the records say.
+    // The cashier was asked to charge the card, and the records list the order as unpaid: it may
+    // still be paid, so the next order waits, and the pay screen says what the records say.
     tap(screen, "record_btn");
     ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
     screen = open<CGameCard>(CGameCard::scene());
@@ -636,6 +641,104 @@ TEST_F(RechargeFrameTest, AnotherPlayerOnTheDeviceIsNeitherHeldNorShownThePlayer
     EXPECT_EQ(textOf(layer, "payscuss_creditId"), otherOrder);
     EXPECT_EQ(textOf(layer, "payscuss_gameId"), "friend");
     EXPECT_EQ(MoneyInFlight::getInstance()->keptOutcome(), MoneyInFlight::Outcome::None);
+}
+
+TEST_F(RechargeFrameTest, AnotherPlayersCardStillAwaitedIsNamedAsSuchOnThePayScreens)
+{
+    // The other player's card is being charged, slowly, and they left its screen. The suite's player
+    // is told that another player's result has not come back, on the card and wallet screens alike:
+    // nothing goes until it came, and then their order goes.
+    pay_test::PayWorld slow;
+    ASSERT_TRUE(slow.start(keys->publicKey, R"([{"path": "/pay/cashier", "delay": 1.0, "times": 1}])"));
+    useService(slow.baseUrl());
+    CTelHttpClient* client = CTelHttpClient::getInstance();
+    auto order = [](CGameCard* screen) {
+        type(screen, "GameCard_numberId", "5555");
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+    };
+    logInOtherPlayer();
+    auto* card = open<CGameCard>(CGameCard::scene());
+    order(card);
+    ASSERT_TRUE(pumpFrames([&] { return pay_test::count(slow.log(), "status 0 -> 19") == 1; }));
+    tap(card, "pay_return");
+    frame();
+    ASSERT_TRUE(client->isOrderOutstanding());
+
+    logInSuitePlayer();
+    EXPECT_TRUE(client->isAnotherPlayersOrderAwaited());
+    card = open<CGameCard>(CGameCard::scene());
+    order(card);
+    EXPECT_FALSE(card->isOrderPending());
+    EXPECT_EQ(tips(card), std::vector<std::string>{CTelPay::kTipOtherPlayerAwaited});
+    auto* wallet = open<Calipay>(Calipay::scene());
+    tap(wallet, "pay_confirm_btn");
+    EXPECT_FALSE(wallet->isOrderPending());
+    EXPECT_EQ(tips(wallet), std::vector<std::string>{CTelPay::kTipOtherPlayerAwaited});
+    EXPECT_EQ(pay_test::count(slow.log(), "POST /recharge/create_order"), 1u);
+
+    ASSERT_TRUE(pumpFrames([&] { return !client->isOrderOutstanding(); }));
+    EXPECT_FALSE(client->isAnotherPlayersOrderAwaited());
+    card = open<CGameCard>(CGameCard::scene());
+    order(card);
+    EXPECT_TRUE(card->isOrderPending());
+    ASSERT_TRUE(pumpFrames([&] { return !card->isOrderPending(); }));
+    EXPECT_EQ(pay_test::count(slow.log(), "POST /recharge/create_order"), 2u);
+}
+
+TEST_F(RechargeFrameTest, AStoredRecordWithoutItsRequestDateHoldsAsOneThatCannotBeRead)
+{
+    // A card charged and left being paid (state 10), its cashier's answer lost: the stored record
+    // names its order. Without the date it went it can be neither given up nor placed in time: it
+    // holds the player of any kind, says so, and ends with their next order list as an unreadable
+    // record does, not "given up". With its date, the same list keeps it held.
+    pay_test::PayWorld busy;
+    ASSERT_TRUE(busy.start(keys->publicKey, R"([{"path": "/pay/cashier", "status": 500, "body": "oops"}])"));
+    useService(busy.baseUrl());
+    for (bool dated : {false, true}) {
+        SCOPED_TRACE(dated ? "with its date" : "without its date");
+        test::forgetMoneyInFlight();
+        auto* screen = open<CGameCard>(CGameCard::scene());
+        type(screen, "GameCard_numberId", "S10");
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+        ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+        ASSERT_TRUE(MoneyInFlight::getInstance()->isNotKnown());
+        ASSERT_FALSE(MoneyInFlight::getInstance()->tradeNo().empty());
+        if (!dated) {
+            rapidjson::Document stored;
+            stored.Parse(UserDefault::getInstance()->getStringForKey(MoneyInFlight::kDefaultsKey, "").c_str());
+            ASSERT_TRUE(stored.IsObject() && stored.HasMember("4321") && stored["4321"].HasMember("sent_at"));
+            stored["4321"].RemoveMember("sent_at");
+            rapidjson::StringBuffer text;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+            stored.Accept(writer);
+            UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, text.GetString());
+        }
+        MoneyInFlight::destroyInstance();
+        MoneyInFlight* money = MoneyInFlight::getInstance();
+        EXPECT_EQ(money->isUnreadable(), !dated);
+        EXPECT_EQ(money->isBank() || money->isPayment(), dated) << "of any kind when not dated";
+        screen = open<CGameCard>(CGameCard::scene());
+        const std::string held = dated ? CTelHttpClient::kTextResultUnknown : CTelHttpClient::kTextRecordUnreadable;
+        EXPECT_EQ(tips(screen), std::vector<std::string>{held});
+        const size_t orders = pay_test::count(busy.log(), "POST /recharge/create_order");
+        tap(screen, "record_btn");
+        ASSERT_TRUE(pumpFrames([] { return runningScene() == "CPayRecords"; }));
+        ASSERT_EQ(CTelHttpClient::getInstance()->GetOrder(0).status, 10);
+        money = MoneyInFlight::getInstance();
+        EXPECT_EQ(money->isOut(), dated);
+        EXPECT_EQ(money->keptOutcome(), MoneyInFlight::Outcome::None) << "not given up";
+        screen = open<CGameCard>(CGameCard::scene());
+        EXPECT_EQ(tips(screen), dated ? std::vector<std::string>{CTelHttpClient::listedStateText(10)}
+                                      : std::vector<std::string>{});
+        type(screen, "GameCard_numberId", "5555");
+        type(screen, "GameCard_password", "pw1");
+        tap(screen, "pay_confirm_btn");
+        EXPECT_EQ(screen->isOrderPending(), !dated);
+        ASSERT_TRUE(pumpFrames([&] { return !screen->isOrderPending(); }));
+        EXPECT_EQ(pay_test::count(busy.log(), "POST /recharge/create_order"), orders + (dated ? 0 : 1));
+    }
 }
 
 TEST_F(RechargeFrameTest, AnOrderListThatComesAfterAnotherPlayerLoggedInEndsNothingOfTheirs)
