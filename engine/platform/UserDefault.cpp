@@ -220,21 +220,7 @@ void UserDefault::setIntegerForKey(const char* key, int value)
 
 float UserDefault::getFloatForKey(const char* key, float defaultValue)
 {
-    tinyxml2::XMLDocument* doc = nullptr;
-    tinyxml2::XMLElement* node = nullptr;
-    std::string text;
-    if (takeLegacyText(key, &text, &doc, &node)) {
-        const float value = static_cast<float>(atof(text.c_str()));
-        setFloatForKey(key, value);
-        _store.synchronize();
-        deleteNode(doc, node);
-        return value;
-    }
-    if (!key) {
-        return defaultValue;
-    }
-    double number = 0.0;
-    return numberFromNode(_store.objectForKey(key), &number) ? static_cast<float>(number) : defaultValue;
+    return static_cast<float>(getDoubleForKey(key, defaultValue));
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue)
