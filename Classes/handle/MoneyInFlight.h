@@ -13,8 +13,9 @@
 // at the next launch. A stored record that cannot be read holds its player (or, when it names none,
 // the next player to log in) as not known, of any kind, until that player's next order list or
 // bank figures; so does a record of a request out that does not say when the request went (nothing
-// of it could ever be given up or placed among the orders made since). A payment's outcome that came while no pay screen of its player could show it is
-// kept, with its own order, until a pay screen of that player has shown it.
+// of it could ever be given up or placed among the orders made since). A payment's outcome that
+// came while no pay screen of its player could show it is kept, with its own order, until a pay
+// screen of that player has shown it.
 // Main thread only.
 #pragma once
 
