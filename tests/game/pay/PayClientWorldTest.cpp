@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "PayClientFixture.h"
 #include "PaySupport.h"
 #include "handle/ClientKernel.h"
 #include "handle/ClientPlazz.h"
@@ -156,52 +157,9 @@ TEST(PaySettingsTest, ServiceUrlMustBeHttpsOffThisHost)
     CTelHttpClient::destroyInstance();
 }
 
-class PayClientWorldTest : public ::testing::Test {
+class PayClientWorldTest : public PayClientFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        keys = new KeyPair(KeyPair::generate());
-        logInPlayer(kUserId, kAccount);
-    }
-    static void TearDownTestSuite()
-    {
-        reef::network::HttpClient::destroyInstance();
-        delete keys;
-        keys = nullptr;
-    }
-
-    // Starts the world and a fresh client pointed at it; the client's result layers and records
-    // scene are recorded instead of shown.
-    void startWorld(const std::string& rules = "[]", const std::vector<std::string>& extra = {})
-    {
-        ASSERT_FALSE(keys->privateKey.empty());
-        ASSERT_TRUE(world.start(keys->publicKey, rules, extra));
-        CTelHttpClient::destroyInstance();
-        reef::test::forgetMoneyInFlight();
-        client = CTelHttpClient::getInstance();
-        PaySettings settings;
-        settings.baseUrl = world.baseUrl();
-        settings.signKey = kSignKey;
-        settings.rsaPrivateKey = keys->privateKey;
-        client->setSettings(settings);
-        client->setResultLayerFactory([this](const PayResultInfo& info) {
-            results.push_back(info);
-            return nullptr;
-        });
-        client->setRecordsSceneFactory([this] {
-            ++recordScenes;
-            return nullptr;
-        });
-    }
-
-    void TearDown() override
-    {
-        // Replies still on their way belong to this test: they are dropped, not handed to the next.
-        reef::network::HttpClient::destroyInstance();
-        CTelHttpClient::destroyInstance();
-        reef::test::forgetMoneyInFlight();
-        world.stop();
-    }
+    static void SetUpTestSuite() { startSuite(kUserId, kAccount); }
 
     void loadChannels()
     {
@@ -229,14 +187,7 @@ protected:
         return readFile(reef::FileUtils::getInstance()->getWritablePath() + "brevel.json");
     }
 
-    static KeyPair* keys;
-    PayWorld world;
-    CTelHttpClient* client = nullptr;
-    std::vector<PayResultInfo> results;
-    int recordScenes = 0;
 };
-
-KeyPair* PayClientWorldTest::keys = nullptr;
 
 TEST_F(PayClientWorldTest, PayConfigurationPassesTheChecksAndKeepsTheFirstChannelOfAnId)
 {

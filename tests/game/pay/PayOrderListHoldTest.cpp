@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "PayClientFixture.h"
 #include "PaySupport.h"
 #include "handle/MoneyInFlight.h"
 #include "network/HttpClient.h"
@@ -34,47 +35,11 @@ time_t dateOf(const std::string& text)
     return mktime(&local);
 }
 
-class PayOrderListHoldTest : public ::testing::Test {
+class PayOrderListHoldTest : public PayClientFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        keys = new KeyPair(KeyPair::generate());
-        logInPlayer(kUserId, kAccount);
-    }
-    static void TearDownTestSuite()
-    {
-        reef::network::HttpClient::destroyInstance();
-        delete keys;
-        keys = nullptr;
-    }
+    static void SetUpTestSuite() { startSuite(kUserId, kAccount); }
 
-    void startWorld(const std::vector<std::string>& extra)
-    {
-        ASSERT_FALSE(keys->privateKey.empty());
-        ASSERT_TRUE(world.start(keys->publicKey, "[]", extra));
-        CTelHttpClient::destroyInstance();
-        reef::test::forgetMoneyInFlight();
-        client = CTelHttpClient::getInstance();
-        PaySettings settings;
-        settings.baseUrl = world.baseUrl();
-        settings.signKey = kSignKey;
-        settings.rsaPrivateKey = keys->privateKey;
-        client->setSettings(settings);
-        client->setResultLayerFactory([](const PayResultInfo&) { return nullptr; });
-        client->setRecordsSceneFactory([this] {
-            ++recordScenes;
-            return nullptr;
-        });
-    }
-
-    void TearDown() override
-    {
-        CTelHttpClient::setClock(nullptr);
-        reef::network::HttpClient::destroyInstance();
-        CTelHttpClient::destroyInstance();
-        reef::test::forgetMoneyInFlight();
-        world.stop();
-    }
+    void startWorld(const std::vector<std::string>& extra) { PayClientFixture::startWorld("[]", extra); }
 
     // The player's phone-card payment of the named order went out at sentAt and its answer was lost;
     // the app was started again since.
@@ -109,14 +74,8 @@ protected:
         return tagPayOrder();
     }
 
-    static KeyPair* keys;
-    PayWorld world;
-    CTelHttpClient* client = nullptr;
     RecordingScreen screen;
-    int recordScenes = 0;
 };
-
-KeyPair* PayOrderListHoldTest::keys = nullptr;
 
 TEST_F(PayOrderListHoldTest, ANamedOrderOffTheListsPageIsHeldUntilTheGiveUpBound)
 {
