@@ -914,37 +914,32 @@ std::vector<const tagPayOrder*> CTelHttpClient::candidateOrdersOf(const MoneyInF
 
 void CTelHttpClient::judgeHeldPayment(MoneyInFlight* payment)
 {
-    const bool named = !payment->tradeNo().empty();
-    std::vector<const tagPayOrder*> orders;
-    if (named) {
-        if (const tagPayOrder* order = listedOrderOf(*payment)) {
-            orders.push_back(order);
+    const tagPayOrder* holding = nullptr;
+    if (!payment->tradeNo().empty()) {
+        const tagPayOrder* order = listedOrderOf(*payment);
+        if (order != nullptr && isFinalOrderStatus(order->status)) {
+            reef::log("order list: it lists the order whose outcome was not known as settled");
+            payment->ended();
+            return;
         }
+        holding = order;
     } else {
-        orders = candidateOrdersOf(*payment);
-    }
-    const bool allFinal = std::all_of(orders.begin(), orders.end(),
-                                      [](const tagPayOrder* o) { return isFinalOrderStatus(o->status); });
-    if (!named && orders.empty()) {
-        reef::log("order list: no order that can be the unnamed payment's was made; it is no longer out");
-        payment->ended();
-        return;
-    }
-    if (!orders.empty() && allFinal) {
-        reef::log("order list: it lists the order (or every order that can be it) whose outcome was not known as "
-                  "settled");
-        payment->ended();
-        return;
-    }
-    // Never named, it never reached the cashier step (which asks by the trade number): its order can
-    // have been charged only if the records list one of those orders in a state but unpaid or failed.
-    const bool anyCharged = std::any_of(orders.begin(), orders.end(), [](const tagPayOrder* o) {
-        return o->status != kStatusUnpaid && o->status != kStatusPayFailed;
-    });
-    if (!named && !anyCharged) {
-        reef::log("order list: no order that can be the unnamed payment's is being paid or paid; it is no longer out");
-        payment->ended();
-        return;
+        // A payment never named never reached the cashier step (which asks by the trade number), so
+        // whichever of the orders that can be its own it is, it can still be charged only while one
+        // of them is listed neither settled nor unpaid: being paid, or in a state the records do not
+        // know. None such (or none at all: the service never made it) frees it.
+        const std::vector<const tagPayOrder*> orders = candidateOrdersOf(*payment);
+        auto charging = std::find_if(orders.begin(), orders.end(), [](const tagPayOrder* o) {
+            return !isFinalOrderStatus(o->status) && o->status != kStatusUnpaid;
+        });
+        if (charging == orders.end()) {
+            reef::log("order list: none of the %zu orders that can be the unnamed payment's is being paid; it is "
+                      "no longer out",
+                      orders.size());
+            payment->ended();
+            return;
+        }
+        holding = *charging;
     }
     if (payment->sentAt() > 0 &&
         static_cast<double>(now() - payment->sentAt()) >= m_settings.unpaidGiveUpSeconds) {
@@ -954,11 +949,9 @@ void CTelHttpClient::judgeHeldPayment(MoneyInFlight* payment)
         payment->keepOutcome(MoneyInFlight::Outcome::GivenUp, "", "");
         return;
     }
-    auto unsettled = std::find_if(orders.begin(), orders.end(),
-                                  [](const tagPayOrder* o) { return !isFinalOrderStatus(o->status); });
-    if (unsettled != orders.end()) {
-        reef::log("order list: the order whose outcome was not known is listed as %d; still held", (*unsettled)->status);
-        payment->listedAs((*unsettled)->status);
+    if (holding != nullptr) {
+        reef::log("order list: the order whose outcome was not known is listed as %d; still held", holding->status);
+        payment->listedAs(holding->status);
     } else {
         reef::log("order list: the order whose outcome was not known is not listed; still held");
         payment->listedAs(MoneyInFlight::kNotListed);

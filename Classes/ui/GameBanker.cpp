@@ -32,6 +32,8 @@ constexpr int kMessagePaddingY = 100;
 // What a bank dialog says while a payment of the recharge screens is out or not known.
 constexpr const char16_t* kPaymentPendingText = u"订单已提交，请耐心等待结果";
 constexpr const char16_t* kPaymentNotKnownText = u"支付结果暂未确认，请在订单记录中查看";
+// A card its cashier answered "WAIT" for: in the pay screens' words, where its result will show.
+constexpr const char16_t* kCardBeingVerifiedText = u"订单正在验证中，请在订单记录中查看结果，确认前暂不能再次支付";
 // What it says while a stored money record that could not be read holds the player.
 constexpr const char16_t* kRecordUnreadableText = u"上次充值或银行操作的结果未知，请在订单记录或银行中查看";
 
@@ -95,7 +97,10 @@ const char16_t* CGameBanker::moneyOutText()
     if (money->isBank()) {
         return BankRequestWait::kUnknownOutcomeText;
     }
-    return money->isNotKnown() ? kPaymentNotKnownText : kPaymentPendingText;
+    if (!money->isNotKnown()) {
+        return kPaymentPendingText;
+    }
+    return money->isBeingVerified() ? kCardBeingVerifiedText : kPaymentNotKnownText;
 }
 
 void CGameBanker::update(float dt)

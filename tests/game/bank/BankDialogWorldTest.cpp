@@ -846,6 +846,7 @@ protected:
 // What a bank dialog says while the player's money request of each kind is out.
 constexpr const char16_t* kPaymentPendingText = u"订单已提交，请耐心等待结果";
 constexpr const char16_t* kPaymentNotKnownText = u"支付结果暂未确认，请在订单记录中查看";
+constexpr const char16_t* kCardBeingVerifiedText = u"订单正在验证中，请在订单记录中查看结果，确认前暂不能再次支付";
 constexpr const char16_t* kRecordUnreadableText = u"上次充值或银行操作的结果未知，请在订单记录或银行中查看";
 
 // Whatever money request of the player is out, sent or not known (or a stored record that cannot be
@@ -859,12 +860,14 @@ TEST_F(TransferAnswerFault, AMoneyRequestOfAnyKindSentOrNotKnownHoldsEveryDialog
         Kind kind;  // None: a stored record that cannot be read
         bool notKnown;
         const char16_t* text;
+        bool verifying = false;  // a card its cashier answered "WAIT" for
     };
     const Case cases[] = {
         {Kind::WalletPayment, false, kPaymentPendingText},
         {Kind::WalletPayment, true, kPaymentNotKnownText},
         {Kind::CardOrder, false, kPaymentPendingText},
         {Kind::CardOrder, true, kPaymentNotKnownText},
+        {Kind::CardOrder, true, kCardBeingVerifiedText, true},
         {Kind::OtherPayment, false, kPaymentPendingText},
         {Kind::OtherPayment, true, kPaymentNotKnownText},
         {Kind::BankDeposit, false, BankRequestWait::kUnknownOutcomeText},
@@ -877,13 +880,16 @@ TEST_F(TransferAnswerFault, AMoneyRequestOfAnyKindSentOrNotKnownHoldsEveryDialog
     };
     const size_t deposits = worldCount(kDeposits);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + (c.notKnown ? " not known" : " sent"));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) +
+                     (c.verifying ? " being verified" : c.notKnown ? " not known" : " sent"));
         reef::test::forgetMoneyInFlight();
         if (c.kind == Kind::None) {
             reef::UserDefault::getInstance()->setStringForKey(MoneyInFlight::kDefaultsKey, "{\"kind\":");
         } else {
             MoneyInFlight::getInstance()->sent(c.kind, 3, 150000);
-            if (c.notKnown) {
+            if (c.verifying) {
+                MoneyInFlight::getInstance()->beingVerified();
+            } else if (c.notKnown) {
                 MoneyInFlight::getInstance()->notKnown();
             }
         }

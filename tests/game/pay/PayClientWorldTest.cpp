@@ -788,9 +788,10 @@ TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsHeldOnlyByOrdersThatCanBeItsOwn
 {
     // The create step's answer is lost: the order has no number, and never reached the cashier. The
     // orders that can be its own are those of its channel and amount made since it went, measured
-    // on the service's clock. It is held while one of them is not settled and one of them is being
-    // paid or paid; "--backdate-orders 40" keeps the order the world makes of it out of the list,
-    // where a seeded one ("USER:CHANNEL:STATUS:AGE", 10 yuan) stands in for it.
+    // on the service's clock. It is held only while one of them is listed neither settled nor unpaid
+    // (being paid, or a state the records do not know), and then in that one's state;
+    // "--backdate-orders 40" keeps the order the world makes of it out of the window, where seeded
+    // ones ("USER:CHANNEL:STATUS:AGE", 10 yuan; the list shows the last seeded first) stand in for it.
     const std::string user = std::to_string(kUserId);
     auto seed = [&user](const char* order) { return std::vector<std::string>{"--seed-order", user + ":" + order}; };
     struct Case {
@@ -813,7 +814,13 @@ TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsHeldOnlyByOrdersThatCanBeItsOwn
         {"its own being paid, another card paid meanwhile", 3, 1000, with({seed("3:10:0"), seed("3:19:0")}), nullptr,
          10},
         {"its own listed unpaid", 3, 1000, with({}, false), nullptr, -1},
-        {"unpaid and paid ones", 3, 1000, with({seed("3:0:0"), seed("3:19:0")}), nullptr, 0},
+        {"an unpaid and a paid one", 3, 1000, with({seed("3:19:0"), seed("3:0:0")}), nullptr, -1},
+        {"an unpaid and a failed one", 3, 1000, with({seed("3:11:0"), seed("3:0:0")}), nullptr, -1},
+        // Listed first, the unpaid one is not the one that holds.
+        {"a paying one among unpaid and paid ones", 3, 1000, with({seed("3:19:0"), seed("3:10:0"), seed("3:0:0")}),
+         nullptr, 10},
+        // A game card paid a minute before, then its own listed unpaid: nothing can still be charged.
+        {"its own unpaid, a game card paid a minute before", 4, 3000, with({seed("4:19:60")}, false), nullptr, -1},
         {"every one settled", 3, 1000, with({seed("3:11:0"), seed("3:19:0")}), nullptr, -1},
         {"an unpaid one of the half hour before", 3, 1000, with({seed("3:0:1800")}), nullptr, -1},
         {"a paying one of two hours before", 3, 1000, with({seed("3:10:7200")}), nullptr, -1},
@@ -832,6 +839,16 @@ TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsHeldOnlyByOrdersThatCanBeItsOwn
          R"({"path": "/recharge/order_list", "json": {"orders": [{"trade_no": "T9", "rch_method": 3,
              "total_fee": 1000, "status": 10, "generate_time": "20000101000000"}]}})",
          10},
+        // Undated, an order counts whatever its age: a paying one holds, an unpaid one does not.
+        {"a paying one without a readable date", 3, 1000, with({}),
+         R"({"path": "/recharge/order_list", "json": {"now": "20300101000000", "orders": [
+             {"trade_no": "T8", "rch_method": 3, "total_fee": 1000, "status": 0, "generate_time": "20300101000000"},
+             {"trade_no": "T9", "rch_method": 3, "total_fee": 1000, "status": 10, "generate_time": "yesterday"}]}})",
+         10},
+        {"an unpaid one without a readable date", 3, 1000, with({}),
+         R"({"path": "/recharge/order_list", "json": {"now": "20300101000000", "orders": [
+             {"trade_no": "T9", "rch_method": 3, "total_fee": 1000, "status": 0, "generate_time": ""}]}})",
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
