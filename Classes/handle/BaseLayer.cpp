@@ -8,6 +8,7 @@
 #include "2d/Animate.h"
 #include "2d/Animation.h"
 #include "2d/Label.h"
+#include "2d/LayerColor.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/Log.h"
@@ -27,6 +28,8 @@ constexpr const char* kTipFont = "Helvetica";
 constexpr int kTipFontSize = 30;
 const Color4B kTipOutlineColour(20, 24, 40, 255);
 constexpr int kTipOutlineSize = 3;
+const Color4B kTipBackingColour(36, 42, 66, 255);
+const Size kTipBackingPadding(32.0f, 16.0f);  // the box's points beyond the text, half on each side
 const Vec2 kScreenCentre(640.0f, 360.0f);
 // The conversion's output room: enough for 64 UTF-16 units as UTF-8, and a NUL.
 constexpr size_t kTipOutputBytes = 258;
@@ -189,9 +192,30 @@ void CBaseLayer::showTip(const char16_t* text)
     if (tip != nullptr) {
         tip->setVisible(true);
         tip->setString(message);
+        if (Node* backing = tip->getChildByName(kTipBackingName)) {
+            const Size text = tip->getContentSize();
+            backing->setContentSize(
+                Size(text.width + kTipBackingPadding.width, text.height + kTipBackingPadding.height));
+            backing->setPosition(Vec2(-kTipBackingPadding.width / 2, -kTipBackingPadding.height / 2));
+        }
         tip->runAction(Sequence::create(FadeIn::create(kTipFadeInSeconds), DelayTime::create(kTipHoldSeconds),
                                         FadeOut::create(kTipFadeOutSeconds)));
     }
+}
+
+void CBaseLayer::backTip()
+{
+    Node* tip = getChildByName(kTipName);
+    if (tip == nullptr || tip->getChildByName(kTipBackingName) != nullptr) {
+        return;
+    }
+    LayerColor* backing = LayerColor::createWithColor(kTipBackingColour);
+    if (backing == nullptr) {
+        return;
+    }
+    // Below zero it draws before the text, which the tip draws among its own parts.
+    tip->addChild(backing, -1, kTipBackingName);
+    tip->setCascadeOpacityEnabled(true);
 }
 
 // ---- quit dialog ----

@@ -18,6 +18,7 @@ class CBaseLayer : public reef::Layer, public CHandler, public CMDCallback {
 public:
     // Names and local Z orders of the children.
     static constexpr const char* kTipName = "lable_ltf";
+    static constexpr const char* kTipBackingName = "lable_ltf_backing";  // the tip's child, when backed
     static constexpr const char* kNetWaitingName = "netdelay";
     static constexpr const char* kMessageBoxName = "MessageBox";
     static constexpr int kTipZ = 200;
@@ -51,6 +52,9 @@ public:
     // The tip alone: the text (NUL-terminated UTF-16, at most kTipTextUnits shown) fades in, holds and
     // fades out.
     void showTip(const char16_t* text);
+    // Puts the tip on a dark box a little larger than its text, shown and faded with it: for a screen
+    // that draws the tip across light pictures of its own (the table chooser's white tables).
+    void backTip();
 
     // The spinner animation: twelve frames, 0.1 s each, forever.
     reef::Action* createNetWaitingAnimation();

@@ -121,6 +121,8 @@ bool CChoseTable::init()
         return false;
     }
     CreatedTableCount = 0;
+    // The tip (a refusal, say) crosses the white tables: it stands on a box of its own.
+    backTip();
     // The lobby underneath keeps its looks but no longer takes touches; the back key still works.
     silenceLobbyTouches();
 

@@ -16,7 +16,9 @@ burst CHAIR FISHID COUNT | idle | drop (the room links of the table's players ar
 drop-at-shot [SECONDS] (each player's room link is closed SECONDS, default 0.24, after the next shot the
 table takes from him: just before his next shot falls due) |
 request-failure [TEXT] (the room sends the table's players a request failure, with TEXT or none) |
-stand-up (the room takes the table's players off the table: each one's own status becomes 1, at no table)
+stand-up (the room takes the table's players off the table: each one's own status becomes 1, at no table,
+and a heartbeat follows it on his link; a game record of his that arrives before his client echoed that
+heartbeat crossed the status on the wire and is ignored, one after it is a check failure)
 """
 
 import asyncio
@@ -624,7 +626,8 @@ class FishTable:
                 user.session.send(MAIN_USER, 103, layouts.coded_text(FAILURE_TABLE, text))
         elif name == "stand-up":
             # The room stands the table's players up, as if they had left it; their clients go back to
-            # the login server, and any game record that still came on the room link would be refused.
+            # the login server. A game record that still comes on the room link is not taken: ignored
+            # when it crossed the status, a check failure when it was sent after the status was read.
             for chair, user in sorted(self.players.items()):
                 log.info("table %d: the room stands chair %d up (user %d)", self.index, chair, user.user_id)
                 self.room.stand_up(user)
@@ -701,6 +704,13 @@ class FishTableRelay(GameRelay):
 
     def on_message(self, room, user, packet, fields):
         if user.status < STATUS_SIT or user.chair >= fl.CHAIRS:
+            if user.stand_up_unread():
+                # Sent before his client could read the status that took him off the table: it crossed
+                # the status on the wire. A room takes no record from a player without a seat, and
+                # holds this one against nobody.
+                log.info("%s game message sub=%d crossed the status that took the player off his table: "
+                         "ignored", user.session.tag(), packet.sub)
+                return
             user.session.check_failure("game message sub=%d from a player without a seat" % packet.sub)
             return
         table = self.table_of(room, user)

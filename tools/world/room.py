@@ -53,6 +53,17 @@ class RoomUser:
         self.chair = layouts.NONE
         self.status = STATUS_FREE
         self.config_sent = False
+        # The number of the heartbeat sent on his link right behind the status that last took him off
+        # a table (Room.stand_up), or None.
+        self.stand_up_heartbeat = None
+
+    def stand_up_unread(self):
+        """True while his client may not have read the status that took him off his table: it has not
+        echoed the heartbeat sent right behind that status. A client reads its link in order, so a game
+        record it sent before that echo may have crossed the status on the wire; one sent after it
+        cannot have."""
+        return (self.stand_up_heartbeat is not None and self.session is not None
+                and not self.session.heartbeat_echoed(self.stand_up_heartbeat))
 
 
 class GameRelay:
@@ -124,12 +135,15 @@ class Room:
         self.broadcast(MAIN_USER, 102, layouts.user_status(user.user_id, user.table, user.chair, status))
 
     def stand_up(self, user):
-        """Takes a seated user off his table: his status becomes 1 (free, at no table), told to all."""
+        """Takes a seated user off his table: his status becomes 1 (free, at no table), told to all, and
+        a heartbeat follows it on his own link (RoomUser.stand_up_unread)."""
         if user.status == STATUS_FREE:
             return
         self.relay.on_stand_up(self, user)
         user.table, user.chair = layouts.NONE, layouts.NONE
         self.set_status(user, STATUS_FREE)
+        if user.session is not None:
+            user.stand_up_heartbeat = user.session.send_heartbeat()
 
 
 class RoomService(CheckedService):

@@ -137,10 +137,16 @@ class Session:
         log.error("%s check failure: %s", self.tag(), problem)
 
     def send_heartbeat(self):
+        """Sends the next heartbeat and returns its number (its payload)."""
         payload = struct.pack("<I", self.heartbeats_sent + 1)
         self.heartbeats_sent += 1
         self._outstanding.append(payload)
         self.send(wire.MAIN_HEARTBEAT, wire.SUB_HEARTBEAT, payload)
+        return self.heartbeats_sent
+
+    def heartbeat_echoed(self, number):
+        """True once the client has echoed heartbeat `number`: it has read everything sent before it."""
+        return 0 < number <= self.heartbeats_sent and struct.pack("<I", number) not in self._outstanding
 
     def close(self, reason):
         if self._closed:

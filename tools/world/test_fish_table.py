@@ -18,11 +18,20 @@ class FakeSession:
     def __init__(self, name):
         self.name = name
         self.sent = []
-
+        self.heartbeats = 0
         self.closed = None
 
     def send(self, main, sub, payload=b""):
         self.sent.append((main, sub, bytes(payload)))
+
+    def send_heartbeat(self):
+        """Sent as the real session sends it, numbered from 1; never echoed here."""
+        self.heartbeats += 1
+        self.send(0, 1, struct.pack("<I", self.heartbeats))
+        return self.heartbeats
+
+    def heartbeat_echoed(self, number):
+        return False
 
     def close(self, reason):
         self.closed = reason
@@ -375,10 +384,11 @@ class TableTest(unittest.TestCase):
         self.request(relay, place, me, 12, b"\1")  # 100 gold for 100 score
         me.session.take()
         relay.tables[0].command("stand-up")
-        # The player's own status is 1, at no table, told to everyone in the room; his score went back
-        # into his gold and the table has no player left.
-        self.assertEqual([(m[0], m[1], struct.unpack("<IHHB", m[2])) for m in me.session.take()],
-                         [(3, 102, (1, 0xFFFF, 0xFFFF, room.STATUS_FREE))])
+        # The player's own status is 1, at no table, told to everyone in the room, and a heartbeat right
+        # behind it; his score went back into his gold and the table has no player left.
+        self.assertEqual([(m[0], m[1], struct.unpack("<IHHB", m[2]) if m[0] == 3 else m[2])
+                          for m in me.session.take()],
+                         [(3, 102, (1, 0xFFFF, 0xFFFF, room.STATUS_FREE)), (0, 1, b"\1\0\0\0")])
         self.assertEqual((me.status, me.table, me.chair), (room.STATUS_FREE, 0xFFFF, 0xFFFF))
         self.assertEqual(me.score, 5000)
         self.assertEqual(relay.tables[0].players, {})

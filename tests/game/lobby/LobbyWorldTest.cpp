@@ -2,8 +2,9 @@
 // list, the bank-password probe and its flags (and no probe without the default bank password), a room entered while the probe is outstanding,
 // selections ignored while an entry is under way, a room that never answers its logon left after ten
 // seconds (and an answered one not left), the chooser's seats and its status requests every
-// second for the rows around the touched one, the room's refusals of those said by the chooser, and the road to a table through the loading screen and
-// back to the room list. Neither the password nor any digest reaches the client's or the world's log.
+// second for the rows around the touched one, the room's refusals of those said by the chooser on a
+// box of its own, and the road to a table through the loading screen and back to the room list.
+// Neither the password nor any digest reaches the client's or the world's log.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -339,8 +340,9 @@ protected:
     std::vector<std::string> silences() const override { return {"--refuse-table-info", GetParam().option}; }
 };
 
-// The chooser says the refusal with the room's text, or its own when the room gave none; the
-// mission's leave answers it, and the chooser stays in the room: a free chair still seats the player.
+// The chooser says the refusal with the room's text, or its own when the room gave none, on a box of
+// its own; the mission's leave answers it, and the chooser stays in the room: a free chair still
+// seats the player.
 TEST_P(RefusingChooserLobby, ARequestFailureAtTheChooserShowsTheRoomsTextOrTheDefaultOne)
 {
     CChoseTable* chooser = enterRoom(0);
@@ -353,6 +355,13 @@ TEST_P(RefusingChooserLobby, ARequestFailureAtTheChooserShowsTheRoomsTextOrTheDe
     ASSERT_TRUE(poll([&] { return worldCount("recv main=3 sub=4 size=5") == 1; })) << world.log();
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->getString(), GetParam().shown);
+    // The tip crosses the white tables: it stands on its dark box, which holds the whole text.
+    reef::Node* backing = tip->getChildByName(CBaseLayer::kTipBackingName);
+    ASSERT_NE(backing, nullptr) << "the chooser's tip has no box";
+    const reef::Rect box = backing->getBoundingBox();
+    const reef::Size text = tip->getContentSize();
+    EXPECT_TRUE(box.containsPoint(Vec2::ZERO) && box.containsPoint(Vec2(text.width, text.height)))
+        << "the box does not hold the text";
 
     EXPECT_EQ(runningSceneName(), CChoseTable::kSceneName);
     EXPECT_TRUE(kernel->IsInRoom());

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "2d/AnimationCache.h"
 #include "2d/Scene.h"
@@ -381,6 +382,49 @@ TEST_F(SceneView, ARequestFailureForTheTableLeavesWithItsTextAndNothingMoreIsSen
     const std::vector<uint8_t> failure = requestFailure(u"");
     mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
     EXPECT_FALSE(mission->HasTableFailure());
+}
+
+// A request failure for the table and, before the scene's next frame, the room taking the player off
+// too (his own status 1, or the room link given up for the login server): the table leaves with the
+// failure's own text, or the default one when the room gave none, and not with the message of a
+// player the room took off the table.
+TEST_F(SceneView, ARequestFailureWinsOverTheRoomTakingThePlayerOffBeforeTheNextFrame)
+{
+    reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
+    const struct {
+        const char* how;
+        std::function<void()> takeOff;
+    } ways[] = {
+        {"own status 1",
+         [&] {
+             const tagUserStatusMessage free{static_cast<uint32_t>(kOwnUserId), kInvalidTable, kInvalidChair,
+                                             kUserStatusFree};
+             mission->OnRoomMessage(MDM_GR_USER, SUB_GR_USER_STATUS, &free, sizeof(free));
+         }},
+        {"the room link given up", [&] { mission->RecoverSocketConnect(); }},
+    };
+    const struct {
+        std::u16string text;
+        std::u16string shown;
+    } failures[] = {
+        {u"房间已关闭", u"房间已关闭"},
+        {u"", CGameScene::kRequestFailedMessage},
+    };
+    for (const auto& way : ways) {
+        for (const auto& f : failures) {
+            SCOPED_TRACE(std::string(way.how) + (f.text.empty() ? ", no text" : ", a text"));
+            seatAndPlay(2);
+            const std::vector<uint8_t> failure = requestFailure(f.text);
+            mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
+            way.takeOff();
+            ASSERT_FALSE(CClientKernel::getInstance()->IsInRoom());
+            step(300);
+            EXPECT_TRUE(scene->m_bLeaving);
+            EXPECT_EQ(scene->m_leaveMessage, f.shown);
+            TearDown();
+            SetUp();
+        }
+    }
 }
 
 // A request failure kept for a table that nobody took (it came after the sit-down, and no table

@@ -616,7 +616,11 @@ TEST_F(SeatNoInfoReentryWorld, AnEntryThatNeverNamesTheSeatLeavesAfterTheWaitAnd
 // The room takes the seated player off the table (his own status 1) while he fires and a bullet of
 // his flies over a fish: the client goes back to the login server, as the room says, and the table
 // leaves for the room list with its message. No game record reaches the login server, not a shot
-// and not the catch of the bullet still in flight; nothing more reaches the room either.
+// and not the catch of the bullet still in flight, and none reaches the room after the client read
+// the status. The catch crosses the status on the wire every time: no frame runs until the world
+// has sent the status, and the frame that reads it reports the catch before it reads the link. The
+// world takes a crossed record as a room does (ignored and logged); the world's own tests hold that
+// a record sent after the status was read is a check failure.
 TEST_F(ReentryWorld, TheRoomTakingThePlayerOffTheTableLeavesItAndNoGameRecordReachesTheLoginServer)
 {
     seatScene();
@@ -627,15 +631,21 @@ TEST_F(ReentryWorld, TheRoomTakingThePlayerOffTheTableLeavesItAndNoGameRecordRea
     screens_test::sendTouch(reef::EventTouch::EventCode::BEGAN, 927, 400);
     ASSERT_TRUE(frames([&] { return engine.of(200, 2).size() >= 2 && cannon->m_inFlight > 0; })) << world.log();
     CBullet* flying = nullptr;
-    for (CBullet* b : cannon->m_bullets) {
-        if (b != nullptr && b->m_state == CBullet::kFlying && flying == nullptr) {
-            flying = b;
+    ASSERT_TRUE(frames([&] {
+        for (CBullet* b : cannon->m_bullets) {
+            if (b != nullptr && b->m_state == CBullet::kFlying && b->m_bArmed && flying == nullptr) {
+                flying = b;
+            }
         }
-    }
-    ASSERT_NE(flying, nullptr);
+        return flying != nullptr;
+    }));
 
     // The room stands the player up; the bullet is held over the fish until the table has gone.
     command("stand-up");
+    for (int ms = 0; worldCount("the room stands chair 1 up") == 0; ++ms) {
+        ASSERT_LT(ms, 5000) << world.log();
+        ::usleep(1000);
+    }
     ASSERT_TRUE(frames([&] {
         if (roomList == nullptr && flying->m_state == CBullet::kFlying) {
             flying->setPosition(fish->pathPos);
@@ -644,6 +654,7 @@ TEST_F(ReentryWorld, TheRoomTakingThePlayerOffTheTableLeavesItAndNoGameRecordRea
     })) << world.log();
     screens_test::sendTouch(reef::EventTouch::EventCode::ENDED, 927, 400);
     EXPECT_EQ(worldCount("the room stands chair 1 up"), 1u);
+    EXPECT_GE(worldCount("game message sub=3 crossed the status"), 1u) << world.log();
     EXPECT_EQ(roomListTip(), "已离开桌子，请重新选择桌子");
     EXPECT_FALSE(kernel->IsInRoom());
 

@@ -1,6 +1,6 @@
-// The base dialog layer: the tip text and its timeline, error texts cut at 64 units or their first
-// NUL, the spinner's twelve frames, and the back key's quit dialog, one at a time, whose "确定" ends
-// the director.
+// The base dialog layer: the tip text and its timeline, the dark box a screen may put it on, error
+// texts cut at 64 units or their first NUL, the spinner's twelve frames, and the back key's quit
+// dialog, one at a time, whose "确定" ends the director.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,6 +179,59 @@ TEST_F(BaseLayerTest, TheTipReadsOverWhite)
         }
     }
     EXPECT_LT(darkest, 160) << "the tip's white text is lost on a white ground";
+}
+
+// A screen that draws its tip across light pictures of its own puts the tip on a dark box. Over a
+// white ground, drawn one design point to a pixel: beside the text the ground shows through a plain
+// tip and the box is there under a backed one; the text is drawn on the box, and the box fades out
+// with it.
+TEST_F(BaseLayerTest, ABackedTipStandsOnADarkBoxThatFadesWithIt)
+{
+    design.reset();
+    auto* white = LayerColor::createWithColor(Color4B(255, 255, 255, 255));
+    ASSERT_NE(white, nullptr);
+    screen->addChild(white, CBaseLayer::kTipZ - 1);
+    const Vec2 centre(test::kWindowWidth / 2, test::kWindowHeight / 2);
+    screen->setErrorLabelPosition(centre);
+    auto brightness = [](const Color4B& c) { return (c.r + c.g + c.b) / 3; };
+    for (bool backed : {false, true}) {
+        SCOPED_TRACE(backed ? "backed" : "plain");
+        if (backed) {
+            screen->backTip();
+        }
+        screen->Error(u"桌");
+        screens_test::stepActions(0.0f);
+        screens_test::stepActions(CBaseLayer::kTipFadeInSeconds + 0.1f);
+        test::drawFrame();
+        const Size text = tip()->getContentSize();
+        ASSERT_GT(text.width, 20.0f);
+        // Four points beyond the text's left and right edges, on its middle row.
+        const int y = static_cast<int>(centre.y);
+        const int beside[] = {static_cast<int>(centre.x - text.width / 2 - 4),
+                              static_cast<int>(centre.x + text.width / 2 + 4)};
+        for (int x : beside) {
+            const Color4B c = test::pixel(x, y);
+            if (backed) {
+                EXPECT_LT(brightness(c), 80) << "no box beside the text at x " << x << ": "
+                                             << ::testing::PrintToString(c);
+            } else {
+                EXPECT_EQ(brightness(c), 255) << "a box beside a plain tip at x " << x;
+            }
+        }
+        int lightest = 0;
+        for (int ty = y - static_cast<int>(text.height / 2); ty <= y + static_cast<int>(text.height / 2); ++ty) {
+            for (int tx = beside[0] + 4; tx <= beside[1] - 4; ++tx) {
+                lightest = std::max(lightest, brightness(test::pixel(tx, ty)));
+            }
+        }
+        EXPECT_GT(lightest, 200) << "the text is not drawn";
+
+        screens_test::stepActions(CBaseLayer::kTipHoldSeconds + CBaseLayer::kTipFadeOutSeconds + 0.1f);
+        test::drawFrame();
+        for (int x : beside) {
+            EXPECT_EQ(brightness(test::pixel(x, y)), 255) << "the box stayed after the tip at x " << x;
+        }
+    }
 }
 
 TEST_F(BaseLayerTest, ErrorTextsEndAtSixtyFourUnitsOrTheirFirstNul)

@@ -51,6 +51,21 @@ class WorldThread:
         self.ready.wait(DEADLINE_SECONDS)
         return self
 
+    def call(self, function):
+        """Runs `function` on the world's loop and returns once it has run, so that whatever the test
+        sends afterwards reaches the world after it."""
+        done = threading.Event()
+
+        def run():
+            try:
+                function()
+            finally:
+                done.set()
+
+        self.loop.call_soon_threadsafe(run)
+        if not done.wait(DEADLINE_SECONDS):
+            raise AssertionError("the world's loop did not run the call")
+
     def stop(self):
         if self.loop:
             self.loop.call_soon_threadsafe(self.world.stop, "test over")

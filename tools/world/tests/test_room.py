@@ -263,6 +263,34 @@ class RoomServer(unittest.TestCase):
         self.world.world.realm.relogon = "refuse"
         self.assertEqual(support.text_at(self.enter().receive_until(1, 101)[-1][2], 4), "")
 
+    def test_a_game_record_that_crossed_the_rooms_stand_up_is_ignored_and_one_sent_after_it_was_read_fails(self):
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(3, 3, support.sit_down(1, 2))
+        client.send(100, 1, support.game_option())
+        client.receive_until(200, 100)
+        client.send(200, 18)
+        client.receive_until(200, 119)
+        self.world.call(lambda: self.room.relay.tables[1].command("stand-up"))
+        # A shot the client sent before it read anything of the stand-up: it crossed the status.
+        client.send(200, 2, bytes(22))
+        got = client.receive_until(0, 1)
+        # The heartbeat comes right behind the status that took the player off the table.
+        self.assertEqual(got[-2][:2], (3, 102))
+        self.assertEqual(statuses(got[-2:]), [(1001, 0xFFFF, 0xFFFF, 1)])
+        # Its echo shows the status read: a shot after it is the client's own fault.
+        client.send(0, 1, got[-1][2])
+        client.send(200, 2, bytes(22))
+        client.send(3, 3, support.sit_down(7, 3))  # a mark to stop reading at
+        client.receive_until(3, 102)
+        crossed = [line for line in self.handler.lines if "crossed the status" in line]
+        self.assertEqual(len(crossed), 1, crossed)
+        self.assertIn("game message sub=2 crossed the status that took the player off his table: ignored",
+                      crossed[0])
+        failures = [line for line in self.handler.lines if "check failure:" in line]
+        self.assertEqual(len(failures), 1, failures)
+        self.assertIn("game message sub=2 from a player without a seat", failures[0])
+
     def test_a_game_message_of_a_player_without_a_seat_fails_the_check(self):
         client = self.enter()
         client.receive_until(1, 102)
