@@ -233,26 +233,13 @@ TEST_F(SceneHit, ASweepWithMoreEligibleFishThanItsRecordHoldsSendsTheMaximumAndL
 // stand-up of its own.
 TEST_F(SceneHit, OutOfTheRoomNoGameRecordGoesAndTheTableLeavesWithItsMessage)
 {
-    reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
-    const struct {
-        const char* how;
-        std::function<void()> takeOff;
-    } ways[] = {
-        {"own status 1",
-         [&] {
-             const tagUserStatusMessage free{static_cast<uint32_t>(kOwnUserId), kInvalidTable, kInvalidChair,
-                                             kUserStatusFree};
-             mission->OnRoomMessage(MDM_GR_USER, SUB_GR_USER_STATUS, &free, sizeof(free));
-         }},
-        {"the room link given up", [&] { mission->RecoverSocketConnect(); }},
-    };
-    for (const auto& way : ways) {
+    for (const TakeOff& way : roomTakeOffs()) {
         SCOPED_TRACE(way.how);
         seatAndPlay(2);
         BaseFish* fish = fishAt(3, 11, Vec2(600, 400), 8);
         CBullet* bullet = bulletAt(2, 0, Vec2(600, 400), 41);
         CCannon* cannon = scene->m_pCannons[2];
-        way.takeOff();
+        way.apply();
         ASSERT_FALSE(CClientKernel::getInstance()->IsInRoom());
 
         // Before the next frame every kind of record is asked for directly: none goes.

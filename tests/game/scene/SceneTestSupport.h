@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "game/NextBulletId.h"
 #include "game/screens/ScreensTestSupport.h"
 #include "handle/ClientKernel.h"
+#include "handle/RoomMessages.h"
 #include "handle/ISocketEngine.h"
 #include "handle/SocketMission.h"
 #include "handle/UserManage.h"
@@ -234,6 +236,26 @@ protected:
         ASSERT_FALSE(SeatInfoPending);
         endSwitching();
         engine.sent.clear();
+    }
+
+    // The two ways the room takes the seated player off the table: his own status set to 1 (the
+    // mission goes back to the login server at once), or the room link given up for the login server.
+    struct TakeOff {
+        const char* how;
+        std::function<void()> apply;
+    };
+    static std::vector<TakeOff> roomTakeOffs()
+    {
+        reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
+        return {
+            {"own status 1",
+             [mission] {
+                 const tagUserStatusMessage free{static_cast<uint32_t>(kOwnUserId), kInvalidTable, kInvalidChair,
+                                                 kUserStatusFree};
+                 mission->OnRoomMessage(MDM_GR_USER, SUB_GR_USER_STATUS, &free, sizeof(free));
+             }},
+            {"the room link given up", [mission] { mission->RecoverSocketConnect(); }},
+        };
     }
 
     // Moves the game clock on by `ms` and runs the scene's frame step once.

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "2d/AnimationCache.h"
 #include "2d/Scene.h"
@@ -392,31 +391,19 @@ TEST_F(SceneView, ARequestFailureWinsOverTheRoomTakingThePlayerOffBeforeTheNextF
 {
     reef::CSocketMission* mission = CClientKernel::getInstance()->GetSocketMission();
     const struct {
-        const char* how;
-        std::function<void()> takeOff;
-    } ways[] = {
-        {"own status 1",
-         [&] {
-             const tagUserStatusMessage free{static_cast<uint32_t>(kOwnUserId), kInvalidTable, kInvalidChair,
-                                             kUserStatusFree};
-             mission->OnRoomMessage(MDM_GR_USER, SUB_GR_USER_STATUS, &free, sizeof(free));
-         }},
-        {"the room link given up", [&] { mission->RecoverSocketConnect(); }},
-    };
-    const struct {
         std::u16string text;
         std::u16string shown;
     } failures[] = {
         {u"房间已关闭", u"房间已关闭"},
         {u"", CGameScene::kRequestFailedMessage},
     };
-    for (const auto& way : ways) {
+    for (const TakeOff& way : roomTakeOffs()) {
         for (const auto& f : failures) {
             SCOPED_TRACE(std::string(way.how) + (f.text.empty() ? ", no text" : ", a text"));
             seatAndPlay(2);
             const std::vector<uint8_t> failure = requestFailure(f.text);
             mission->OnRoomMessage(MDM_GR_USER, SUB_GR_REQUEST_FAILURE, failure.data(), failure.size());
-            way.takeOff();
+            way.apply();
             ASSERT_FALSE(CClientKernel::getInstance()->IsInRoom());
             step(300);
             EXPECT_TRUE(scene->m_bLeaving);

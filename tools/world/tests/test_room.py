@@ -35,6 +35,17 @@ class RoomServer(unittest.TestCase):
         client.send(1, 2, support.room_logon(user_id, password, chooser))
         return client
 
+    def seated(self):
+        """A client entered, seated at table 1, chair 2, with the table's configuration answered."""
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(3, 3, support.sit_down(1, 2))
+        client.send(100, 1, support.game_option())
+        client.receive_until(200, 100)
+        client.send(200, 18)
+        client.receive_until(200, 119)
+        return client
+
     def assertNoCheckFailure(self):
         self.assertFalse([line for line in self.handler.lines if "check failure:" in line])
 
@@ -214,26 +225,16 @@ class RoomServer(unittest.TestCase):
         self.assertIn("no layout for main=200 sub=77", failures[1])
 
     def test_a_player_whose_link_went_down_at_a_table_logs_on_again_as_the_realm_says(self):
-        def seated_then_dropped():
-            client = self.enter()
-            client.receive_until(1, 102)
-            client.send(3, 3, support.sit_down(1, 2))
-            client.send(100, 1, support.game_option())
-            client.receive_until(200, 100)
-            client.send(200, 18)
-            client.receive_until(200, 119)
-            client.close()
-
         def own_seat(got):
             return users_in(got)[1001][:2]
 
         # No seat kept (the default): back at no table.
-        seated_then_dropped()
+        self.seated().close()  # seated, then the link dropped
         self.assertEqual(own_seat(self.enter().receive_until(1, 102)), (0xFFFF, 0xFFFF))
         # The seat kept: back at it, and the table names it again; late, the same after a wait in
         # which a shot is a check failure. Each link closed leaves the player away again.
         self.world.world.realm.relogon = "seat"
-        seated_then_dropped()
+        self.seated().close()
         for mode in ("seat", "late:0.3"):
             with self.subTest(mode=mode):
                 self.world.world.realm.relogon = mode
@@ -256,7 +257,7 @@ class RoomServer(unittest.TestCase):
         client.send(3, 4, bytes([1, 0, 2, 0, 1]))
         got = client.receive_until(3, 102)
         self.assertFalse([m for m in got if m[:2] in ((200, 119), (200, 113))], got)
-        seated_then_dropped()
+        self.seated().close()
         # Every link of the away player closed unanswered; or his logon refused with no text.
         self.world.world.realm.relogon = "close"
         self.assertIsNone(self.enter().receive())
@@ -264,13 +265,7 @@ class RoomServer(unittest.TestCase):
         self.assertEqual(support.text_at(self.enter().receive_until(1, 101)[-1][2], 4), "")
 
     def test_a_game_record_that_crossed_the_rooms_stand_up_is_ignored_and_one_sent_after_it_was_read_fails(self):
-        client = self.enter()
-        client.receive_until(1, 102)
-        client.send(3, 3, support.sit_down(1, 2))
-        client.send(100, 1, support.game_option())
-        client.receive_until(200, 100)
-        client.send(200, 18)
-        client.receive_until(200, 119)
+        client = self.seated()
         self.world.call(lambda: self.room.relay.tables[1].command("stand-up"))
         # A shot the client sent before it read anything of the stand-up: it crossed the status.
         client.send(200, 2, bytes(22))
