@@ -630,7 +630,7 @@ class FishTable:
             # when it crossed the status, a check failure when it was sent after the status was read.
             for chair, user in sorted(self.players.items()):
                 log.info("table %d: the room stands chair %d up (user %d)", self.index, chair, user.user_id)
-                self.room.stand_up(user)
+                self.room.take_off_table(user)
         elif name == "drop":
             # The room links of the table's players break, as a lost network would break them.
             for chair, user in sorted(self.players.items()):

@@ -53,8 +53,8 @@ class RoomUser:
         self.chair = layouts.NONE
         self.status = STATUS_FREE
         self.config_sent = False
-        # The number of the heartbeat sent on his link right behind the status that last took him off
-        # a table (Room.stand_up), or None.
+        # The number of the heartbeat sent on his link right behind the status with which the room last
+        # took him off a table (Room.take_off_table), or None.
         self.stand_up_heartbeat = None
 
     def stand_up_unread(self):
@@ -135,13 +135,20 @@ class Room:
         self.broadcast(MAIN_USER, 102, layouts.user_status(user.user_id, user.table, user.chair, status))
 
     def stand_up(self, user):
-        """Takes a seated user off his table: his status becomes 1 (free, at no table), told to all, and
-        a heartbeat follows it on his own link (RoomUser.stand_up_unread)."""
+        """Takes a seated user off his table: his status becomes 1 (free, at no table), told to all."""
         if user.status == STATUS_FREE:
             return
         self.relay.on_stand_up(self, user)
         user.table, user.chair = layouts.NONE, layouts.NONE
         self.set_status(user, STATUS_FREE)
+
+    def take_off_table(self, user):
+        """The room's own stand-up of a seated user (he did not ask for it): a heartbeat follows the
+        status on his own link, so that what he sent before reading it can be told from what he sent
+        after (RoomUser.stand_up_unread)."""
+        if user.status == STATUS_FREE:
+            return
+        self.stand_up(user)
         if user.session is not None:
             user.stand_up_heartbeat = user.session.send_heartbeat()
 
