@@ -12,6 +12,9 @@ MAIN_LOGON = 100
 MAIN_SERVER_LIST = 101
 MAIN_USER_SERVICE = 3
 MAIN_GAME = 200  # the game's records belong to a room's table, never to the login server
+# What only a room speaks (table information, seats, the user rule, the game option), never the
+# login server: the room's requests that the login server does not share.
+ROOM_RECORDS = frozenset(layouts.ROOM_REQUESTS) - frozenset(layouts.LOGIN_REQUESTS)
 
 FAILURE_BAD_LOGON = 1
 FAILURE_TAKEN = 2
@@ -27,6 +30,9 @@ class LoginService(CheckedService):
     def on_message(self, session, packet):
         if packet.main == MAIN_GAME:
             session.check_failure("a game record (main=%d sub=%d) on the login server" % (packet.main, packet.sub))
+            return
+        if (packet.main, packet.sub) in ROOM_RECORDS:
+            session.check_failure("a room record (main=%d sub=%d) on the login server" % (packet.main, packet.sub))
             return
         super().on_message(session, packet)
 

@@ -18,7 +18,7 @@ log = logging.getLogger("world")
 
 class Realm:
     def __init__(self, silences=None, bank_answers=None, relogon=room.NO_SEAT, sit_down_refusals=0,
-                 table_info_refusals=()):
+                 table_info_refusals=(), chooser_take_out=None):
         self.accounts = AccountStore()
         self.rooms = []
         # Requests the servers leave unanswered, to show the client's waits ending: kind -> how many
@@ -34,6 +34,17 @@ class Realm:
         # The texts ("" none) of the request failures that answer the next table-information requests
         # (the table chooser's), in order; from (count, text) pairs.
         self.table_info_refusals = [text for count, text in table_info_refusals for _ in range(count)]
+        # How a room takes the next player at its table chooser out of the room, once
+        # (room.CHOOSER_TAKE_OUTS), or None.
+        self.chooser_take_out = chooser_take_out
+
+    def take_chooser_take_out(self, when):
+        """True (and none left) when the next chooser's player is to be taken out of the room `when`
+        (room.CHOOSER_TAKE_OUTS)."""
+        if self.chooser_take_out != when:
+            return False
+        self.chooser_take_out = None
+        return True
 
     def take_table_info_refusal(self):
         """The text ("" none) of the request failure that answers the next table-information request,
@@ -61,14 +72,16 @@ class Realm:
 
 
 def build_world(port, accounts=(), room_ports=(), table=None, silences=None, bank_answers=None,
-                relogon=room.NO_SEAT, sit_down_refusals=0, table_info_refusals=(), **options):
+                relogon=room.NO_SEAT, sit_down_refusals=0, table_info_refusals=(), chooser_take_out=None,
+                **options):
     """The login server on `port` with its rooms; `accounts` are NAME:PASSWORD[:BANK[:SCORE]] texts;
     `table` the fish tables' settings (fish_table.TableSettings), shared by the rooms; `silences` the
     requests left unanswered, `bank_answers` the bank answers lost or late, `relogon` the answer
     to a player whose link went down at a table, `sit_down_refusals` the first sit-downs refused
     with an empty text and `table_info_refusals` (count, text) pairs of the first table-information
-    requests refused (see Realm)."""
-    realm = Realm(silences, bank_answers, relogon, sit_down_refusals, table_info_refusals)
+    requests refused and `chooser_take_out` how the next player at a table chooser is taken out of
+    the room (see Realm)."""
+    realm = Realm(silences, bank_answers, relogon, sit_down_refusals, table_info_refusals, chooser_take_out)
     for text in accounts:
         name, password, bank_password, score = parse_account(text)
         realm.accounts.add(name, password, bank_password, score=score)

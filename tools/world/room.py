@@ -37,6 +37,11 @@ FAILURE_CHOOSER = 4  # a request failure answering a table chooser's table infor
 NO_SEAT = "no-seat"
 RELOGON_MODES = (NO_SEAT, "seat", "seat-no-info", "late", "close", "refuse")
 
+# How a room may take a player at its table chooser (free, at no table) out of the room, with his
+# own status 1, once (Realm.chooser_take_out): "leave" as its answer to his leave (the one his client
+# sends after a refused request), "unprompted" right after it answered his first table information.
+CHOOSER_TAKE_OUTS = ("leave", "unprompted")
+
 EXCHANGE_DIVISOR = 1
 EXCHANGE_AMOUNT = 100
 
@@ -142,6 +147,12 @@ class Room:
         user.table, user.chair = layouts.NONE, layouts.NONE
         self.set_status(user, STATUS_FREE)
 
+    def take_out_at_chooser(self, user):
+        """Takes a player at the table chooser out of the room: his own status 1, told to all. His client
+        goes back to the login server."""
+        log.info("room %s: user %d taken out of the room at the table chooser", self.name, user.user_id)
+        self.set_status(user, STATUS_FREE)
+
     def take_off_table(self, user):
         """The room's own stand-up of a seated user (he did not ask for it): a heartbeat follows the
         status on his own link, so that what he sent before reading it can be told from what he sent
@@ -189,6 +200,9 @@ class RoomService(CheckedService):
                                       % (seat + (self.user.table, self.user.chair)))
                 return
             self.left = True
+            if self.user.status == STATUS_FREE and self.room.realm.take_chooser_take_out("leave"):
+                self.room.take_out_at_chooser(self.user)
+                return
             self._stand_up()
         elif key == (MAIN_USER, 9):
             text = self.room.realm.take_table_info_refusal()
@@ -201,6 +215,8 @@ class RoomService(CheckedService):
             for user in list(self.room.users.values()):
                 if first <= user.table < first + TABLE_PAGE:
                     session.send(MAIN_USER, 100, layouts.user_record(user))
+            if self.user.status == STATUS_FREE and self.room.realm.take_chooser_take_out("unprompted"):
+                self.room.take_out_at_chooser(self.user)
         elif key == (MAIN_USER, 11):
             user = self.room.seat_of(fields["table"], fields["chair"])
             if user is not None:

@@ -360,6 +360,7 @@ class World:
 
 
 def parse_args(argv):
+    from world import room  # the login server's world builds on this module
     parser = values.Parser(prog="server", description="Local game world on 127.0.0.1.")
     parser.add_argument("--port", type=values.option(values.port_text), default=None,
                         help="TCP port; 0 picks a free one (default: %d for the login server, else 0)"
@@ -407,6 +408,10 @@ def parse_args(argv):
                          metavar="N[:TEXT]",
                          help="the next N table-information requests (the table chooser's) are answered with "
                               "a request failure with TEXT, or none (repeatable: each after the one before)")
+    silence.add_argument("--take-out-at-chooser", choices=room.CHOOSER_TAKE_OUTS, metavar="WHEN",
+                         help="the next player at a table chooser is taken out of the room (his own status 1), "
+                              "once: leave (the answer to his leave, which his client sends after a refused "
+                              "request) or unprompted (right after his first table information is answered)")
     silence.add_argument("--silent-bank", type=values.option(sub_count_text), action="append", default=[],
                          metavar="SUB[:N]",
                          help="the first N (default 1) bank requests of sub command SUB, on either "
@@ -541,6 +546,7 @@ def main(argv=None):
                                   silences=silences_of(args), bank_answers=bank_answers,
                                   relogon=args.room_relogon, sit_down_refusals=args.refuse_sit_down,
                                   table_info_refusals=args.refuse_table_info,
+                                  chooser_take_out=args.take_out_at_chooser,
                                   **options)
     else:
         world = World(SERVICES[args.service], port=args.port or 0, **options)

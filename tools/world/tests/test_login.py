@@ -167,6 +167,23 @@ class LoginServer(unittest.TestCase):
         self.assertIn("a game record (main=200 sub=2) on the login server", failures[0])
         self.assertIn("a game record (main=200 sub=3) on the login server", failures[1])
 
+    def test_a_room_record_on_the_login_server_is_a_check_failure(self):
+        # A table chooser that stays after the room sent its player back: its requests reach the
+        # login server. Main 3 and main 100 are the login server's too: its own requests there (the
+        # bank query below, the logon) are no room records.
+        client = self.logon()
+        client.receive_until(101, 200)
+        room_records = [(3, 9, bytes(6)), (3, 3, bytes(70)), (3, 1, bytes(13)), (100, 1, bytes(9)),
+                        (3, 4, bytes(5)), (3, 10, b""), (3, 11, bytes(4))]
+        for main, sub, payload in room_records:
+            client.send(main, sub, payload)
+        client.send(3, 404, struct.pack("<I", 1001))
+        client.receive_until(3, 403)
+        failures = [line for line in self.handler.lines if "check failure:" in line]
+        self.assertEqual(len(failures), len(room_records), failures)
+        for (main, sub, _), failure in zip(room_records, failures):
+            self.assertIn("a room record (main=%d sub=%d) on the login server" % (main, sub), failure)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -147,6 +147,33 @@ class RoomServer(unittest.TestCase):
         self.assertEqual(users_in(client.receive_until(3, 100)), {9001: (0, 1, 2)})
         self.assertNoCheckFailure()
 
+    def test_a_player_at_the_chooser_is_taken_out_of_the_room_once_as_the_realm_says(self):
+        refused_info = struct.pack("<HHH", 0xFFFF, 0, 0)
+        for when in ("leave", "unprompted"):
+            with self.subTest(when=when):
+                self.world.world.realm.chooser_take_out = when
+                self.world.world.realm.table_info_refusals = [""] if when == "leave" else []
+                client = self.enter()
+                client.receive_until(1, 102)
+                client.send(3, 9, refused_info)
+                if when == "leave":
+                    client.receive_until(3, 103)
+                    client.send(3, 4, bytes([0, 0, 0, 0, 1]))  # the leave after a refused request
+                self.assertEqual(statuses(client.receive_until(3, 102)), [(1001, 0xFFFF, 0xFFFF, 1)])
+                self.assertIsNone(self.world.world.realm.chooser_take_out)
+                client.close()
+        # Only once: the next player's leave and table information are answered as ever.
+        client = self.enter()
+        client.receive_until(1, 102)
+        client.send(3, 4, bytes([0, 0, 0, 0, 1]))
+        client.send(3, 9, refused_info)
+        client.send(3, 3, support.sit_down(7, 3))  # a mark to stop reading at
+        got = client.receive_until(3, 102)
+        self.assertEqual(users_in(got), {9001: (0, 1, 2), 9002: (2, 0, 2)})
+        self.assertEqual(statuses(got), [(1001, 7, 3, 2)])
+        self.assertEqual(len([line for line in self.handler.lines if "taken out of the room" in line]), 2)
+        self.assertNoCheckFailure()
+
     def test_the_game_stand_up_names_the_own_seat(self):
         client = self.enter()
         client.receive_until(1, 102)
