@@ -780,10 +780,8 @@ bool CGameScene::roomLogonPending()
 
 bool CGameScene::sendToRoom(uint16_t main, uint16_t sub, const void* data, size_t length)
 {
-    // Out of the room the link is the login server's (or none): no game record belongs there, not
-    // even the catch of a bullet still in flight.
-    if (!CClientKernel::getInstance()->IsInRoom()) {
-        reef::log("CGameScene: the player is not in the room; main %u sub %u not sent", main, sub);
+    // Out of the room no game record goes, not even the catch of a bullet still in flight.
+    if (!CClientKernel::getInstance()->MaySendRoomRecord(main, sub)) {
         return false;
     }
     if (roomLogonPending()) {

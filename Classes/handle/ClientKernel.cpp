@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "base/Log.h"
 #include "base/Scheduler.h"
 #include "handle/ClientPlazz.h"
 #include "handle/HudNodes.h"
@@ -151,9 +152,23 @@ bool CClientKernel::SendSocketData(uint16_t main, uint16_t sub, const void* data
     return _engine && _engine->Send(main, sub, data, length);
 }
 
+bool CClientKernel::MaySendRoomRecord(uint16_t main, uint16_t sub) const
+{
+    if (!_inRoom) {
+        reef::log("CClientKernel: the player is not in the room; main %u sub %u not sent", main, sub);
+        return false;
+    }
+    return true;
+}
+
+bool CClientKernel::SendRoomData(uint16_t main, uint16_t sub, const void* data, size_t length)
+{
+    return MaySendRoomRecord(main, sub) && SendSocketData(main, sub, data, length);
+}
+
 bool CClientKernel::SendUserReady()
 {
-    return SendData(MDM_GF_FRAME, SUB_GF_USER_READY);
+    return SendRoomData(MDM_GF_FRAME, SUB_GF_USER_READY);
 }
 
 void CClientKernel::ClearLookupRecord(uint32_t key)
@@ -189,13 +204,13 @@ bool CClientKernel::PushMessageCacheB(const void* data, size_t length)
 
 bool CClientKernel::SendChairRequestA()
 {
-    return SendData(MDM_GR_USER, SUB_GR_CHAIR_REQUEST);
+    return SendRoomData(MDM_GR_USER, SUB_GR_CHAIR_REQUEST);
 }
 
 bool CClientKernel::SendChairUserInfoRequest(uint16_t table, uint16_t chair)
 {
     const CMD_GR_ChairUserInfo request{table, chair};
-    return SendSocketData(MDM_GR_USER, SUB_GR_CHAIR_USER_INFO, &request, sizeof(request));
+    return SendRoomData(MDM_GR_USER, SUB_GR_CHAIR_USER_INFO, &request, sizeof(request));
 }
 
 bool CClientKernel::OnSocketRead(uint16_t main, uint16_t sub, void* data, uint16_t size)

@@ -87,6 +87,12 @@ public:
     void OnSocketNotify() override {}
 
     bool IsInRoom() const { return _inRoom; }
+    // Whether a record that only the room speaks (table information, sitting down and standing up,
+    // the user rule, the game option, the game's records) may go now: only while the player is in
+    // the room. Out of it the link is the login server's, or none; a refused record is logged.
+    bool MaySendRoomRecord(uint16_t main, uint16_t sub) const;
+    // Sends such a record, when MaySendRoomRecord lets it go.
+    bool SendRoomData(uint16_t main, uint16_t sub, const void* data = nullptr, size_t length = 0);
     // Ends the link whatever it is doing, a connect in progress included, so that a new one can
     // start at once (the mission does this before it connects anywhere).
     void EndLink();

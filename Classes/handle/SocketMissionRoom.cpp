@@ -116,7 +116,7 @@ void CSocketMission::SendRoomLogon(float delta)
     request.wPageTableCount = kRoomPageTableCount;
     request.dwUserID = ownUserId32();
     std::memcpy(request.szPassword, ClientPlazz::getInstance()->GetPassword(), sizeof(request.szPassword));
-    kernel()->SendSocketData(MDM_GR_LOGON, SUB_GR_LOGON_MOBILE, &request, sizeof(request));
+    kernel()->SendRoomData(MDM_GR_LOGON, SUB_GR_LOGON_MOBILE, &request, sizeof(request));
     secureZero(&request, sizeof(request));
     // A room that takes the link and then says nothing must not hold the screen for ever.
     schedule(REEF_SCHEDULE_SELECTOR(CSocketMission::RoomLogonTimeout), kRoomLogonReplySeconds, _roomReplyLink);
@@ -163,12 +163,12 @@ void CSocketMission::NotifyEnterRoom(float delta)
 void CSocketMission::sendGameOption()
 {
     const CMD_GF_GameOption option{0, kPlazaVersion, kPlazaVersion};
-    kernel()->SendSocketData(MDM_GF_FRAME, SUB_GF_GAME_OPTION, &option, sizeof(option));
+    kernel()->SendRoomData(MDM_GF_FRAME, SUB_GF_GAME_OPTION, &option, sizeof(option));
 }
 
 void CSocketMission::sendUserRule()
 {
-    kernel()->SendSocketData(MDM_GR_USER, SUB_GR_USER_RULE, kUserRuleRequest, sizeof(kUserRuleRequest));
+    kernel()->SendRoomData(MDM_GR_USER, SUB_GR_USER_RULE, kUserRuleRequest, sizeof(kUserRuleRequest));
 }
 
 bool CSocketMission::OnRoomMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
@@ -443,7 +443,7 @@ void CSocketMission::OnSocketSubUserStatus(const void* data, size_t size)
 void CSocketMission::OnSocketRequestFailure(const void* data, size_t size)
 {
     log("OnSocketRequestFailure");
-    kernel()->SendSocketData(MDM_GR_USER, SUB_GR_USER_STANDUP, kStandUpRequest, sizeof(kStandUpRequest));
+    kernel()->SendRoomData(MDM_GR_USER, SUB_GR_USER_STANDUP, kStandUpRequest, sizeof(kStandUpRequest));
     unschedule(REEF_SCHEDULE_SELECTOR(CSocketMission::NotifyEnterRoom));
     char16_t text[kRoomTextUnits];
     readServerText(data, size, 4, text, kRoomTextUnits);
@@ -489,7 +489,7 @@ bool CSocketMission::OnRoomGameMessage(uint16_t main, uint16_t sub, const void* 
         }
     } else if (sub == SUB_S_GAME_CONFIG && size == static_cast<size_t>(kGameConfigBytes)) {
         k->SetGameConfig(data, size);
-        k->SendData(MDM_GF_GAME, SUB_C_GAME_CONFIG_ACK);
+        k->SendRoomData(MDM_GF_GAME, SUB_C_GAME_CONFIG_ACK);
     }
     // Kept messages go first: a message that arrives before they are handed over waits behind them.
     if (!m_pGameCallback || !m_keptGameMessages.empty()) {
@@ -543,14 +543,18 @@ void CSocketMission::DeliverKeptGameMessages(float delta)
 
 void CSocketMission::SendSitDown(uint16_t table, uint16_t chair, CMDCallback* callback)
 {
+    CClientKernel* k = kernel();
+    // Out of the room nothing of the sit-down goes, and no table follows a tap on a chair.
+    if (!k->MaySendRoomRecord(MDM_GR_USER, SUB_GR_USER_SITDOWN)) {
+        return;
+    }
     CMD_GR_UserSitDown request{};
     request.wTableID = table;
     request.wChairID = chair;
-    CClientKernel* k = kernel();
     m_bTableFailure = false;
     m_tableFailureText.clear();
     _sitDownLink = k->GetLinkSerial();
-    k->SendSocketData(MDM_GR_USER, SUB_GR_USER_SITDOWN, &request, sizeof(request));
+    k->SendRoomData(MDM_GR_USER, SUB_GR_USER_SITDOWN, &request, sizeof(request));
     sendUserRule();
     sendGameOption();
     m_pEnterRoomCallback = callback;
@@ -563,7 +567,7 @@ void CSocketMission::SendSitDown(uint16_t table, uint16_t chair, CMDCallback* ca
 void CSocketMission::SendTableInfoRequest(uint16_t firstTable)
 {
     const CMD_GR_TableInfo request{0xFFFF, 0, firstTable};
-    kernel()->SendSocketData(MDM_GR_USER, SUB_GR_TABLE_INFO, &request, sizeof(request));
+    kernel()->SendRoomData(MDM_GR_USER, SUB_GR_TABLE_INFO, &request, sizeof(request));
 }
 
 }  // namespace reef

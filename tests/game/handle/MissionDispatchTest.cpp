@@ -433,12 +433,17 @@ TEST_F(MissionDispatch, RequestFailureAndLogonFailureTexts)
 TEST_F(MissionDispatch, SitDownCallsOnceAndForgets)
 {
     RecordingScreen chooserScreen;
+    kernel->SetInRoom(true);
     mission->SendSitDown(1, 2, &chooserScreen);
     EXPECT_EQ(chooserScreen.events, (std::vector<std::string>{"ok"}));
     room(1, 101, Payload().u32(1).raw(u"late").bytes);
     EXPECT_EQ(chooserScreen.events.size(), 1u);  // the registration was cleared
     mission->SendSitDown(1, 2, nullptr);
+    // Out of the room a chair's tap is refused: no table follows it.
     kernel->SetInRoom(false);
+    RecordingScreen outOfTheRoom;
+    mission->SendSitDown(1, 2, &outOfTheRoom);
+    EXPECT_TRUE(outOfTheRoom.events.empty());
 }
 
 TEST_F(MissionDispatch, PlazaBankRepliesAndCaches)
