@@ -214,11 +214,32 @@ void CChoseTable::UpdateChairUser(uint32_t table, uint32_t chair, bool occupied,
 void CChoseTable::RequestFailure(const char16_t* text)
 {
     log("CChoseTable: the room refused a request; the chooser says why");
-    showTip(text != nullptr && text[0] != u'\0' ? text : kRequestFailedMessage);
+    m_failureText = text != nullptr && text[0] != u'\0' ? text : kRequestFailedMessage;
+    showTip(m_failureText.c_str());
+}
+
+bool CChoseTable::leaveWhenOutOfTheRoom()
+{
+    if (CClientKernel::getInstance()->IsInRoom()) {
+        // Said on the chooser already; the room keeps the player.
+        m_failureText.clear();
+        return false;
+    }
+    log("CChoseTable: the room has taken the player out; back to the room list");
+    unscheduleUpdate();
+    Scene* rooms = RoomLayer::scene();
+    Director::getInstance()->replaceScene(rooms);
+    if (auto* lobby = dynamic_cast<CBaseLayer*>(rooms->getChildByName(kMainLayerName))) {
+        lobby->showTip(m_failureText.empty() ? kLeftRoomMessage : m_failureText.c_str());
+    }
+    return true;
 }
 
 void CChoseTable::update(float dt)
 {
+    if (leaveWhenOutOfTheRoom()) {
+        return;
+    }
     m_refreshTimer += dt;
     if (m_refreshTimer > kRefreshSeconds) {
         m_refreshTimer = 0.0f;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "2d/Scene.h"
 #include "handle/ChoseTableInterface.h"
@@ -29,6 +30,9 @@ public:
     static constexpr const char* kReturnName = "chosetablereturn";
     // A request failure without the room's text, as the table says it too.
     static constexpr const char16_t* kRequestFailedMessage = u"请求失败，请重新选择桌子";
+    // The room list's tip when the room has taken the player out (his own status 1, or its link
+    // given up for the login server's).
+    static constexpr const char16_t* kLeftRoomMessage = u"已离开房间，请重新选择房间";
 
     // A scene named "CChoseTable" holding a new chooser under "mainLayer", registered with the mission.
     static reef::Scene* scene();
@@ -42,7 +46,8 @@ public:
     void SetTableCount(int count) override;
     void UpdateChairUser(uint32_t table, uint32_t chair, bool occupied, const char16_t* nickname) override;
     // Shows the room's text of a refused request, or kRequestFailedMessage when it gave none; the
-    // chooser stays, for another table.
+    // chooser stays, for another table, unless the room takes the player out before the next frame:
+    // then the room list says this text instead of kLeftRoomMessage.
     void RequestFailure(const char16_t* text) override;
     // Asks for the status of the last touched row and of its neighbours.
     void requestTableInfo();
@@ -56,7 +61,12 @@ public:
 protected:
     CChoseTable();
 
+    // Once the room has taken the player out, back to the room list with the reason; true then.
+    bool leaveWhenOutOfTheRoom();
+
     int m_maxTableCount = kDefaultMaxTableCount;
     int16_t m_tableCount = kDefaultTableCount;
     float m_refreshTimer = 0.0f;
+    // The text of a request failure read since the last frame.
+    std::u16string m_failureText;
 };

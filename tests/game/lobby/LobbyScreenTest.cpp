@@ -17,6 +17,7 @@
 #include "handle/BaseLayer.h"
 #include "handle/ClientKernel.h"
 #include "handle/DigtalFont.h"
+#include "handle/RoomMessages.h"
 #include "handle/UserInfo.h"
 #include "platform/UserDefault.h"
 #include "renderer/TextureCache.h"
@@ -360,6 +361,62 @@ TEST_F(LobbyScreenTest, ChairsShowTheirOccupantsAndLongNamesGrowAwayFromTheTable
     EXPECT_TRUE(digits->getDigitSprite(1)->isVisible());
     EXPECT_FALSE(digits->getDigitSprite(2)->isVisible());
     EXPECT_EQ(digits->getDigitSprite(1)->getPosition().x, 170.0f);
+}
+
+// The room takes the player at the chooser out (his own status 1, or the room link given up for the
+// login server's) with or without a request failure before: the chooser leaves for the room list in
+// its next frame. A failure read since its last frame wins with its own text (the default one when the
+// room gave none); one read a frame earlier was said on the chooser already.
+TEST_F(LobbyScreenTest, TheChooserTakenOutOfTheRoomLeavesWithAFailureOfTheSameFrameOrItsOwnMessage)
+{
+    constexpr uint32_t kOwnUserId = 1001;
+    const struct {
+        const char* how;
+        std::function<void()> apply;
+    } takeOuts[] = {
+        {"own status 1",
+         [&] {
+             kernel->GetUserManage()->SetSelfUserID(kOwnUserId);
+             tagUserStatusMessage free{kOwnUserId, 0xFFFF, 0xFFFF, 1};
+             kernel->OnSocketRead(3, 102, &free, sizeof(free));
+         }},
+        {"the room link given up", [&] { mission->RecoverSocketConnect(); }},
+    };
+    const struct {
+        const char* what;
+        const char16_t* failure;  // none: null
+        bool sameFrame;
+        std::string shown;
+    } cases[] = {
+        {"a failure with its text", u"房间繁忙", true, "房间繁忙"},
+        {"a failure without text", u"", true, "请求失败，请重新选择桌子"},
+        {"a failure a frame before", u"房间繁忙", false, "已离开房间，请重新选择房间"},
+        {"no failure", nullptr, true, "已离开房间，请重新选择房间"},
+    };
+    for (const auto& takeOut : takeOuts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(takeOut.how) + ", " + c.what);
+            feedTableCount(8);
+            CChoseTable* chooser = show<CChoseTable>(CChoseTable::scene());
+            ASSERT_NE(chooser, nullptr);
+            if (c.failure != nullptr) {
+                const std::u16string text(c.failure);
+                feed(3, 103, Payload().u16(4).u16(0).text(text, 2 * (text.size() + 1)).bytes);
+            }
+            if (!c.sameFrame) {
+                frame(0.0f);
+                ASSERT_EQ(runningSceneName(), CChoseTable::kSceneName);
+            }
+            takeOut.apply();
+            ASSERT_FALSE(kernel->IsInRoom());
+            frame(0.0f);
+            ASSERT_EQ(runningSceneName(), RoomLayer::kSceneName);
+            auto* tip = dynamic_cast<reef::ui::Text*>(runningLayer<RoomLayer>()->getChildByName(CBaseLayer::kTipName));
+            ASSERT_NE(tip, nullptr);
+            EXPECT_TRUE(tip->isVisible());
+            EXPECT_EQ(tip->getString(), c.shown);
+        }
+    }
 }
 
 TEST_F(LobbyScreenTest, OverTheChooserTheLobbyTakesNoTouchesButTheBackKeyAsksToQuit)

@@ -119,12 +119,12 @@ protected:
         kernel->SetInRoom(false);
         feed(101, 101, list);
     }
-    // The room's configuration with this table count.
+    // The room's configuration with this table count; the player stays in the room, as at the
+    // table chooser that follows (out of the room it leaves for the room list).
     void feedTableCount(uint16_t count)
     {
         kernel->SetInRoom(true);
         feed(2, 101, Payload().u16(count).u16(4).zeros(6).bytes);
-        kernel->SetInRoom(false);
     }
     void feed(uint16_t main, uint16_t sub, const Bytes& payload)
     {

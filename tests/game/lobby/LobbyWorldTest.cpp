@@ -378,6 +378,84 @@ INSTANTIATE_TEST_SUITE_P(RoomsTextOrNone, RefusingChooserLobby,
                              return info.index == 0 ? "WithItsText" : "WithNoText";
                          });
 
+// The room takes the player at the chooser out of the room with his own status 1: as its answer to
+// the leave that follows a refused table request, or unprompted.
+struct ChooserTakeOut {
+    const char* name;
+    std::vector<std::string> options;  // the world's
+};
+
+void PrintTo(const ChooserTakeOut& takeOut, std::ostream* out) { *out << takeOut.name; }
+
+class TakenOutAtTheChooserLobby : public LobbyWorld, public ::testing::WithParamInterface<ChooserTakeOut> {
+protected:
+    std::vector<std::string> silences() const override { return GetParam().options; }
+};
+
+// The chooser leaves for the room list with its message in the frame after the status was read; no
+// record that only the room speaks goes to the login server, not even from that chooser once the
+// login server has the player back; and the room can be entered again and a table played.
+TEST_P(TakenOutAtTheChooserLobby, TheChooserLeavesWithItsMessageAndNoRoomRecordReachesTheLoginServer)
+{
+    CChoseTable* chooser = enterRoom(0);
+    ASSERT_NE(chooser, nullptr);
+    // Held past its leave, to be asked for what it would send.
+    chooser->retain();
+    struct Release {
+        reef::Ref* held;
+        ~Release() { held->release(); }
+    } release{chooser};
+    const size_t logons = worldCount("logon of 'tester'");
+    // Up to the frame that read the status, and one more.
+    ASSERT_TRUE(poll([&] { return !kernel->IsInRoom(); })) << world.log();
+    EXPECT_EQ(worldCount("taken out of the room at the table chooser"), 1u);
+    frame(0.0f);
+    EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName) << "the chooser stayed";
+    RoomLayer* lobby = runningLayer<RoomLayer>();
+    ASSERT_NE(lobby, nullptr);
+    auto* tip = dynamic_cast<reef::ui::Text*>(lobby->getChildByName(CBaseLayer::kTipName));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->getString(), "已离开房间，请重新选择房间");
+
+    // Back on the login server, the chooser that was on screen asks for its tables and takes a tap on
+    // a free chair: none of it goes.
+    ASSERT_TRUE(poll([&] { return worldCount("logon of 'tester'") == logons + 1; })) << world.log();
+    chooser->requestTableInfo();
+    CUITable* table = chooser->getTable(1);
+    table->TouchChair(table->getChildByTag(2), reef::ui::Widget::TouchEventType::ENDED);
+    frame(0.0f);
+    EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName) << "a table followed the tap";
+    EXPECT_GE(LogCapture::count("the player is not in the room; main 3 sub 9 not sent"), 1u);
+    EXPECT_EQ(LogCapture::count("the player is not in the room; main 3 sub 3 not sent"), 1u);
+    // Two heartbeats echoed on the login link since: the world has read whatever went before them.
+    const size_t echoes = worldCount("heartbeat echoed ok");
+    ASSERT_TRUE(poll([&] { return worldCount("heartbeat echoed ok") >= echoes + 2; })) << world.log();
+    EXPECT_EQ(worldCount("a room record"), 0u) << world.log();
+
+    // The room entered again: a table is played.
+    auto* rooms = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
+    tapNode(rooms->getItem(0));
+    ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
+    CChoseTable* again = runningLayer<CChoseTable>();
+    ASSERT_NE(again, nullptr);
+    tapNode(again->getTable(1)->getChildByTag(2));
+    frame(0.0f);
+    EXPECT_EQ(runningSceneName(), "Longing");
+    ASSERT_TRUE(frames([&] { return runningGame() != nullptr; }, 3000)) << world.log();
+    ASSERT_TRUE(poll([&] { return !SeatInfoPending; })) << world.log();
+    EXPECT_EQ(SelfChairID, 2);
+    ASSERT_TRUE(poll([&] { return worldCount("game configuration answered") == 1; })) << world.log();
+    EXPECT_EQ(worldCount("a room record"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnswerOrUnprompted, TakenOutAtTheChooserLobby,
+    ::testing::Values(ChooserTakeOut{"AsTheAnswerToTheLeaveAfterARefusal",
+                                     {"--refuse-table-info", "1:房间繁忙", "--take-out-at-chooser", "leave"}},
+                      ChooserTakeOut{"Unprompted", {"--take-out-at-chooser", "unprompted"}}),
+    [](const ::testing::TestParamInfo<ChooserTakeOut>& info) { return info.param.name; });
+
 TEST_F(LobbyWorld, StatusRequestsCoverTheRowsAroundTheTouchedOneAndTheLastPartialRow)
 {
     CChoseTable* chooser = enterRoom(0);
