@@ -425,7 +425,7 @@ TEST_P(TakenOutAtTheChooserLobby, TheChooserLeavesWithItsMessageAndNoRoomRecordR
     CUITable* table = chooser->getTable(1);
     table->TouchChair(table->getChildByTag(2), reef::ui::Widget::TouchEventType::ENDED);
     frame(0.0f);
-    EXPECT_EQ(runningSceneName(), RoomLayer::kSceneName) << "a table followed the tap";
+    ASSERT_EQ(runningSceneName(), RoomLayer::kSceneName) << "a table followed the tap";
     EXPECT_GE(LogCapture::count("the player is not in the room; main 3 sub 9 not sent"), 1u);
     EXPECT_EQ(LogCapture::count("the player is not in the room; main 3 sub 3 not sent"), 1u);
     // Two heartbeats echoed on the login link since: the world has read whatever went before them.
@@ -434,6 +434,8 @@ TEST_P(TakenOutAtTheChooserLobby, TheChooserLeavesWithItsMessageAndNoRoomRecordR
     EXPECT_EQ(worldCount("a room record"), 0u) << world.log();
 
     // The room entered again: a table is played.
+    lobby = runningLayer<RoomLayer>();
+    ASSERT_NE(lobby, nullptr);
     auto* rooms = dynamic_cast<reef::ui::ListView*>(lobby->getChildByName(RoomLayer::kRoomListName));
     tapNode(rooms->getItem(0));
     ASSERT_TRUE(poll([&] { return runningSceneName() == CChoseTable::kSceneName; })) << world.log();
