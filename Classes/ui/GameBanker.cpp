@@ -160,9 +160,19 @@ bool CGameBanker::endRequest()
 
 bool CGameBanker::Error(const char16_t* text)
 {
+    // Every request of a dialog is waited for, so a text that comes while none is answers none of
+    // them: the bank's rate line, which follows the figures that the lobby's bank button asks for.
+    const bool answersRequest = m_wait.isWaiting();
     if (endRequest()) {
         // The time-out has spoken for this request already.
         log("bank: a refusal came after the time-out; not shown");
+        return true;
+    }
+    if (!answersRequest && MoneyInFlight::getInstance()->isNotKnown()) {
+        // What holds the money stays in the tip, as the dialog showed it on opening: the rate line
+        // comes within a frame of that and would replace it before it was ever seen.
+        log("bank: a text that answers no request while money is held; the tip keeps what holds it");
+        showTip(moneyOutText());
         return true;
     }
     showTip(text);

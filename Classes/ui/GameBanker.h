@@ -42,6 +42,8 @@ public:
     bool init() override;
     // The lobby's frame step, and the wait for a request's answer.
     void update(float dt) override;
+    // Shows a refusal or the bank's rate line in the tip. While money is held, a text that answers
+    // none of the dialog's requests (the rate line) leaves what holds it there.
     bool Error(const char16_t* text) override;
 
     void onCloseTouch(reef::Ref* sender, TouchType type);

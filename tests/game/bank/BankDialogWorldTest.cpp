@@ -3,7 +3,8 @@
 // withdrawals that move gold in the world, the tabs, a refused request that leaves the dialog idle,
 // a request the bank never answers ending after its time-out (a late answer only updating the
 // figures), a transfer the bank carried out with its answer lost or late (its result not known, no
-// gold moved again until the late answer or fresh figures came), and the back key's quit question.
+// gold moved again until the late answer or fresh figures came), a held payment's text on screen as
+// the lobby's bank button opens the bank, and the back key's quit question.
 // Neither password nor digest reaches the client's or the world's log.
 #include <gtest/gtest.h>
 
@@ -270,6 +271,21 @@ protected:
         auto* tip = dynamic_cast<reef::ui::Text*>(dialog->getChildByName(CBaseLayer::kTipName));
         return tip != nullptr ? tip->getString() : std::string();
     }
+    // The text the dialog's tip shows on screen: drawn in the running scene, visible and not faded
+    // out; "(not on screen)" otherwise.
+    static std::string tipOnScreen(CBaseLayer* dialog)
+    {
+        auto* tip = dynamic_cast<reef::ui::Text*>(dialog->getChildByName(CBaseLayer::kTipName));
+        if (tip == nullptr || !tip->isRunning() || !tip->isVisible() || tip->getDisplayedOpacity() == 0) {
+            return "(not on screen)";
+        }
+        return tip->getString();
+    }
+    // The bank's rate line as the world's figures bring it (it names the transfer's least amount).
+    static std::string rateLine()
+    {
+        return u8"取款税率:0 - 转账税率:10 - 最低转账:" + std::to_string(CSubsidize::kMinimumTransfer);
+    }
     // Whether the dialog's tip (the bank's rate line, a refusal) stands clear between its tabs and
     // the figure `figure` (the topmost the dialog writes), with the text it shows.
     static bool tipBetweenTabsAndFigures(CBaseLayer* dialog, const char* figure)
@@ -316,7 +332,7 @@ TEST_F(BankWorld, DepositAsksForTheFiguresChecksTheAmountAndMovesGoldPastThirtyT
     EXPECT_EQ(text(dialog, CDeposit::kBankName), "0");
     EXPECT_EQ(text(dialog, CDeposit::kAmountFieldName), "100000");
     // The world's rate line names the transfer dialog's own least amount.
-    EXPECT_EQ(tipText(dialog), u8"取款税率:0 - 转账税率:10 - 最低转账:" + std::to_string(CSubsidize::kMinimumTransfer));
+    EXPECT_EQ(tipText(dialog), rateLine());
     awaitLogonAfter(before);
     // The rate line that follows the figures stands above them, clear of their fields.
     EXPECT_TRUE(tipBetweenTabsAndFigures(dialog, CDeposit::kCreditName)) << tipText(dialog);
@@ -930,6 +946,73 @@ TEST_F(TransferAnswerFault, AMoneyRequestOfAnyKindSentOrNotKnownHoldsEveryDialog
     type(deposit, CDeposit::kAmountFieldName, "20000");
     confirmAndWait(deposit, CDeposit::kConfirmName);
     EXPECT_EQ(worldCount(kDeposits), deposits + 1);
+}
+
+// The lobby's bank button opens the deposit dialog, which asks for the bank's figures. While a
+// payment is held, the dialog shows what holds it as it opens, as it does when reached by its tab: the
+// rate line that comes with the figures does not replace it, and every confirm refuses with it. A
+// bank request not known is ended by those figures, and the rate line shows. No game time passes
+// until the figures came, so the tip's timeline cannot end it however long they take; then 40 frames
+// of 1/30 s, inside the tip's hold.
+TEST_F(BankWorld, TheLobbysBankButtonOpensTheBankWithTheHoldsTextOnScreen)
+{
+    using Kind = MoneyInFlight::Kind;
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool verifying;       // a card its cashier answered "WAIT" for
+        const char16_t* text;  // what the dialog says as it opens
+        bool heldAfterFigures;
+    };
+    const Case cases[] = {
+        {"a card order not known", Kind::CardOrder, false, kPaymentNotKnownText, true},
+        {"a card being verified", Kind::CardOrder, true, kCardBeingVerifiedText, true},
+        {"a wallet payment not known", Kind::WalletPayment, false, kPaymentNotKnownText, true},
+        {"a transfer not known", Kind::BankTransfer, false, BankRequestWait::kUnknownOutcomeText, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reef::test::forgetMoneyInFlight();
+        MoneyInFlight::getInstance()->sent(c.kind, 3, 150000);
+        if (c.verifying) {
+            MoneyInFlight::getInstance()->beingVerified();
+        } else {
+            MoneyInFlight::getInstance()->notKnown();
+        }
+        const size_t logonsBefore = logons();
+        const size_t queries = worldCount("recv main=3 sub=404");
+        RoomLayer* lobby = show<RoomLayer>(RoomLayer::scene());
+        ASSERT_NE(lobby, nullptr);
+        tapNode(lobby->getChildByName("room_bank"));
+        frame(0.0f);
+        CDeposit* deposit = running<CDeposit>();
+        ASSERT_NE(deposit, nullptr);
+        for (int i = 0; i < 2500 && !deposit->isReady(); ++i) {
+            EXPECT_EQ(tipOnScreen(deposit), utf8(c.text)) << "frame " << i << ", waiting for the figures";
+            frame(0.0f);
+        }
+        ASSERT_TRUE(deposit->isReady()) << world.log();
+        EXPECT_EQ(worldCount("recv main=3 sub=404"), queries + 1);
+        EXPECT_EQ(MoneyInFlight::getInstance()->isOut(), c.heldAfterFigures);
+        const std::string shown = c.heldAfterFigures ? utf8(c.text) : rateLine();
+        for (int i = 0; i <= 40; ++i) {
+            if (tipOnScreen(deposit) != shown) {
+                ADD_FAILURE() << "frame " << i << " of 1/30 s after the figures shows " << tipOnScreen(deposit);
+                break;
+            }
+            frame(1.0f / 30);
+        }
+        if (c.heldAfterFigures) {
+            const size_t deposits = worldCount(kDeposits);
+            type(deposit, CDeposit::kAmountFieldName, "20000");
+            tapNode(deposit->getChildByName(CDeposit::kConfirmName));
+            EXPECT_TRUE(deposit->isReady());
+            EXPECT_EQ(tipOnScreen(deposit), shown);
+            frame();
+            EXPECT_EQ(worldCount(kDeposits), deposits);
+        }
+        awaitLogonAfter(logonsBefore);
+    }
 }
 
 class LostTransferAnswer : public TransferAnswerFault {

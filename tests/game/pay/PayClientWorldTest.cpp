@@ -788,10 +788,11 @@ TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsHeldOnlyByOrdersThatCanBeItsOwn
 {
     // The create step's answer is lost: the order has no number, and never reached the cashier. The
     // orders that can be its own are those of its channel and amount made since it went, measured
-    // on the service's clock. It is held only while one of them is listed neither settled nor unpaid
-    // (being paid, or a state the records do not know), and then in that one's state;
-    // "--backdate-orders 40" keeps the order the world makes of it out of the window, where seeded
-    // ones ("USER:CHANNEL:STATUS:AGE", 10 yuan; the list shows the last seeded first) stand in for it.
+    // on the service's clock, with an hour's slack. It is held only while one of them is listed
+    // neither settled nor unpaid (being paid, or a state the records do not know), and then in that
+    // one's state; "--backdate-orders 40" keeps the order the world makes of it out of the window,
+    // where seeded ones ("USER:CHANNEL:STATUS:AGE", 10 yuan; the list shows the last seeded first)
+    // stand in for it.
     const std::string user = std::to_string(kUserId);
     auto seed = [&user](const char* order) { return std::vector<std::string>{"--seed-order", user + ":" + order}; };
     struct Case {
@@ -816,13 +817,20 @@ TEST_F(PayClientWorldTest, ACardOrderNeverNamedIsHeldOnlyByOrdersThatCanBeItsOwn
         {"its own listed unpaid", 3, 1000, with({}, false), nullptr, -1},
         {"an unpaid and a paid one", 3, 1000, with({seed("3:19:0"), seed("3:0:0")}), nullptr, -1},
         {"an unpaid and a failed one", 3, 1000, with({seed("3:11:0"), seed("3:0:0")}), nullptr, -1},
+        {"a completed one and an unpaid one", 3, 1000, with({seed("3:39:0"), seed("3:0:0")}), nullptr, -1},
         // Listed first, the unpaid one is not the one that holds.
         {"a paying one among unpaid and paid ones", 3, 1000, with({seed("3:19:0"), seed("3:10:0"), seed("3:0:0")}),
          nullptr, 10},
+        // A state the records do not know may still be charged: it holds, between unpaid ones.
+        {"a state the records do not know among unpaid ones", 3, 1000,
+         with({seed("3:0:0"), seed("3:12:0"), seed("3:0:0")}), nullptr, 12},
         // A game card paid a minute before, then its own listed unpaid: nothing can still be charged.
         {"its own unpaid, a game card paid a minute before", 4, 3000, with({seed("4:19:60")}, false), nullptr, -1},
         {"every one settled", 3, 1000, with({seed("3:11:0"), seed("3:19:0")}), nullptr, -1},
         {"an unpaid one of the half hour before", 3, 1000, with({seed("3:0:1800")}), nullptr, -1},
+        // Half an hour older than the request by the service's clock, beyond any second by which the
+        // two clocks' readings may differ: it can be its own only within the hour's slack.
+        {"a paying one of the half hour before", 3, 1000, with({seed("3:10:1800")}), nullptr, 10},
         {"a paying one of two hours before", 3, 1000, with({seed("3:10:7200")}), nullptr, -1},
         {"a paying one of another amount", 3, 2000, with({seed("3:10:0")}), nullptr, -1},
         {"a paying one of another channel", 3, 1000, with({seed("5:10:0")}), nullptr, -1},
