@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,33 @@ TEST_F(MissionDispatch, SitDownCallsOnceAndForgets)
     RecordingScreen outOfTheRoom;
     mission->SendSitDown(1, 2, &outOfTheRoom);
     EXPECT_TRUE(outOfTheRoom.events.empty());
+}
+
+// Out of the room every record that only the room speaks is refused at the one check, whichever
+// screen asks for it; in the room the same calls pass it.
+TEST_F(MissionDispatch, OutOfTheRoomNoRecordThatOnlyTheRoomSpeaksGoes)
+{
+    const struct {
+        const char* refused;  // the check's log line
+        std::function<void()> send;
+    } records[] = {
+        {"main 3 sub 9 not sent", [&] { mission->SendTableInfoRequest(3); }},
+        {"main 3 sub 3 not sent", [&] { mission->SendSitDown(1, 2, nullptr); }},
+        {"main 3 sub 10 not sent", [&] { kernel->SendChairRequestA(); }},
+        {"main 3 sub 11 not sent", [&] { kernel->SendChairUserInfoRequest(1, 2); }},
+        {"main 100 sub 2 not sent", [&] { kernel->SendUserReady(); }},
+        {"main 200 sub 2 not sent", [&] { kernel->SendRoomData(200, 2); }},
+    };
+    for (bool inRoom : {false, true}) {
+        kernel->SetInRoom(inRoom);
+        for (const auto& record : records) {
+            SCOPED_TRACE(std::string(record.refused) + (inRoom ? ", in the room" : ", out of it"));
+            const size_t before = LogCapture::count(record.refused);
+            record.send();
+            EXPECT_EQ(LogCapture::count(record.refused), before + (inRoom ? 0u : 1u));
+        }
+    }
+    kernel->SetInRoom(false);
 }
 
 TEST_F(MissionDispatch, PlazaBankRepliesAndCaches)
