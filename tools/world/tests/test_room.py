@@ -105,11 +105,7 @@ class RoomServer(unittest.TestCase):
         self.assertNoCheckFailure()
 
     def test_no_game_record_follows_the_players_own_leave(self):
-        client = self.enter()
-        client.receive_until(1, 102)
-        client.send(3, 3, support.sit_down(1, 2))
-        client.send(100, 1, support.game_option())
-        client.receive_until(200, 100)
+        client = self.seated()
         client.send(3, 4, bytes([0, 0, 0, 0, 1]))  # the leave that answers a request failure
         client.receive_until(3, 102)
         client.send(200, 2, bytes(22))
